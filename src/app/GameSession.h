@@ -1,0 +1,22 @@
+#pragma once
+// One game: the scene loaded from its file, the player's saved progress attached, the random
+// generator seeded. The window, the web page and the headless runner all start from here.
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+#include "platform/Scene.h"
+
+namespace ts {
+
+struct GameSession {
+    std::unique_ptr<Scene> scene;
+    std::string sceneFile;
+    std::string saveFile;  // empty when progress stays in memory
+};
+
+// Builds the session; on failure returns nullptr with one line in `error` (bad scene file,
+// unusable save folder).
+std::unique_ptr<GameSession> StartGameSession(const Options& options, std::string& error);
+
+}  // namespace ts

@@ -1,0 +1,128 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+namespace ts {
+namespace {
+bool ParseDouble(const std::string& s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
+}
+bool ParseU64(const std::string& s, uint64_t& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && !s.empty();
+}
+}  // namespace
+
+std::string UsageText() {
+    return "usage: toyshop [options]\n"
+           "\n"
+           "  --headless        run without a window at a fixed step and write a report\n"
+           "  --seconds S       simulated seconds to run (default 60)\n"
+           "  --step DT         fixed frame time in seconds (default 1/60)\n"
+           "  --seed N          random seed; the same seed gives the same run (default 1)\n"
+           "  --scene FILE      scene file to load (default: the game's own scene)\n"
+           "  --save FILE       keep progress in FILE (default: the user's data folder)\n"
+           "  --no-save         keep progress in memory only\n"
+           "  --report FILE     where the JSON report goes (default toyshop-report.json)\n"
+           "  --help            show this text\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = a + " needs " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--seconds") {
+            const std::string* v = value("a number of seconds");
+            if (!v) return std::nullopt;
+            if (!ParseDouble(*v, o.seconds) || o.seconds < 0) {
+                error = "--seconds wants a number of seconds >= 0, got \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.secondsGiven = true;
+        } else if (a == "--step") {
+            const std::string* v = value("a frame time in seconds");
+            if (!v) return std::nullopt;
+            if (!ParseDouble(*v, o.step) || o.step <= 0 || o.step > 1) {
+                error = "--step wants a frame time in seconds, above 0 and at most 1, got \"" + *v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--seed") {
+            const std::string* v = value("a number");
+            if (!v) return std::nullopt;
+            if (!ParseU64(*v, o.seed)) {
+                error = "--seed wants a whole number >= 0, got \"" + *v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--scene") {
+            const std::string* v = value("a file name");
+            if (!v) return std::nullopt;
+            o.scene = *v;
+        } else if (a == "--save") {
+            const std::string* v = value("a file name");
+            if (!v) return std::nullopt;
+            o.save = *v;
+        } else if (a == "--no-save") {
+            o.noSave = true;
+        } else if (a == "--report") {
+            const std::string* v = value("a file name");
+            if (!v) return std::nullopt;
+            o.report = *v;
+        } else {
+            error = "unknown option \"" + a + "\" (see --help)";
+            return std::nullopt;
+        }
+    }
+    if (o.noSave && !o.save.empty()) {
+        error = "--save and --no-save cannot be used together";
+        return std::nullopt;
+    }
+    return o;
+}
+
+std::string DefaultSaveFile() {
+    namespace fs = std::filesystem;
+    fs::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = fs::path(home) / ".local" / "share";
+    } else {
+        base = fs::temp_directory_path();
+    }
+    return (base / "toyshop" / "save.db").string();
+}
+
+std::string DefaultSceneFile() {
+    namespace fs = std::filesystem;
+    // Next to an installed binary first, then the source tree it was built from.
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (const fs::path& candidate : {exe.parent_path() / "content" / "scene.json",
+                                          exe.parent_path().parent_path().parent_path() / "content" / "scene.json"})
+            if (fs::exists(candidate, ec)) return candidate.string();
+    }
+#ifdef TOYSHOP_CONTENT_DIR
+    return std::string(TOYSHOP_CONTENT_DIR) + "/scene.json";
+#else
+    return "content/scene.json";
+#endif
+}
+
+}  // namespace ts

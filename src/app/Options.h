@@ -1,0 +1,31 @@
+#pragma once
+// The command line.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ts {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    double seconds = 60.0;
+    double step = 1.0 / 60.0;
+    uint64_t seed = 1;
+    std::string scene;   // empty: the game's own scene
+    std::string save;    // empty: the user's data folder
+    bool noSave = false;
+    std::string report;  // empty: toyshop-report.json in the current folder
+    bool secondsGiven = false;
+};
+
+// Parses argv. On a bad option returns nullopt and sets `error` to one line saying what is wrong.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+std::string UsageText();
+
+// Where the game keeps the player's progress: $XDG_DATA_HOME/toyshop, else ~/.local/share/toyshop.
+std::string DefaultSaveFile();
+// The scene file shipped with the game.
+std::string DefaultSceneFile();
+
+}  // namespace ts

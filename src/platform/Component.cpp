@@ -1,0 +1,60 @@
+#include "platform/Component.h"
+
+#include <string>
+#include <unordered_map>
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+
+namespace ts {
+namespace {
+std::unordered_map<std::string, const ComponentType*>& Types() {
+    static std::unordered_map<std::string, const ComponentType*> types;
+    return types;
+}
+}  // namespace
+
+void detail::RegisterComponentType(const ComponentType& type) { Types()[type.name] = &type; }
+
+const ComponentType* FindComponentType(std::string_view name) {
+    auto it = Types().find(std::string(name));
+    return it == Types().end() ? nullptr : it->second;
+}
+
+const char* Component::TypeName() const { return Type().name; }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && gameObject_->activeInHierarchy(); }
+
+void Component::SetEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    Scene& s = scene();
+    if (!gameObject_->activeInHierarchy() || s.suspendActivation_ > 0) return;
+    if (on) {
+        s.AwakeAndEnable(*this);
+    } else {
+        s.DisableComponent(*this);
+    }
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (destroyed_ || !gameObject_->activeInHierarchy()) {
+        Log::WarnOnce(std::string("inactive-routine:") + TypeName(),
+                      std::string("a routine was started on ") + TypeName() + " of " + gameObject_->Path() +
+                          " while its object is inactive; it does not run");
+        return {};
+    }
+    return scene().routines().Start(*this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineHandle& handle) {
+    if (handle) scene().routines().Stop(handle);
+    handle = {};
+}
+
+void Component::StopAllRoutines() { scene().routines().StopAll(*this); }
+
+bool Component::IsRunning(RoutineHandle handle) const { return scene().routines().IsRunning(handle); }
+
+}  // namespace ts

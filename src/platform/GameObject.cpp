@@ -1,0 +1,57 @@
+#include "platform/GameObject.h"
+
+#include "platform/Scene.h"
+
+namespace ts {
+
+GameObject::GameObject(Scene& scene, std::string name_) : name(std::move(name_)), scene_(&scene), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (!t->gameObject().activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    const bool was = activeInHierarchy();
+    activeSelf_ = active;
+    OnHierarchyChanged(was);
+}
+
+void GameObject::OnHierarchyChanged(bool wasActiveInHierarchy) {
+    if (scene_->suspendActivation_ > 0 || destroyQueued_) return;
+    const bool now = activeInHierarchy();
+    if (now && !wasActiveInHierarchy) scene_->ActivateHierarchy(*this);
+    if (!now && wasActiveInHierarchy) scene_->DeactivateHierarchy(*this);
+}
+
+Component* GameObject::AddComponent(const ComponentType& type) {
+    auto c = type.create();
+    Component* raw = c.get();
+    AttachComponent(std::move(c));
+    return raw;
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> c) {
+    c->gameObject_ = this;
+    Component* raw = c.get();
+    components_.push_back(std::move(c));
+    if (scene_->suspendActivation_ == 0 && activeInHierarchy()) scene_->AwakeAndEnable(*raw);
+}
+
+std::string GameObject::Path() const {
+    std::string path = name;
+    for (const Transform* t = transform_.parent(); t; t = t->parent()) {
+        if (t->gameObject().scene_->prefabRoot_ == &t->gameObject()) {
+            path = "[prefab]/" + path;
+            break;
+        }
+        path = t->gameObject().name + "/" + path;
+    }
+    return path;
+}
+
+}  // namespace ts

@@ -1,0 +1,169 @@
+// Lifecycle order, activation, deferred destroy and handles.
+#include <gtest/gtest.h>
+
+#include "TestComponents.h"
+#include "platform/Log.h"
+
+namespace ts::test {
+namespace {
+
+class SceneLifecycle : public ::testing::Test {
+protected:
+    void SetUp() override { Recorder::Journal().clear(); }
+    std::vector<std::string>& journal() { return Recorder::Journal(); }
+    Recorder* AddRecorder(GameObject& o, const std::string& label) {
+        auto* r = o.AddComponent<Recorder>();
+        r->label = label;
+        return r;
+    }
+    Scene scene;
+};
+
+TEST_F(SceneLifecycle, HooksRunInOrderAndStartPrecedesFirstUpdate) {
+    GameObject& o = scene.CreateObject("o");
+    auto* r = o.AddComponent<Recorder>();  // active object: wakes at once
+    EXPECT_EQ(journal(), (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    scene.Step(1 / 60.f);
+    scene.Step(1 / 60.f);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate",
+                                                   "r.Update", "r.LateUpdate"}));
+    journal().clear();
+    o.SetActive(false);
+    scene.Destroy(o);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"r.OnDisable"}));
+    scene.Step(1 / 60.f);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
+    EXPECT_EQ(r->updates, 2);
+}
+
+TEST_F(SceneLifecycle, InactiveObjectsComponentsWakeOnFirstActivationOnly) {
+    GameObject& parent = scene.CreateObject("parent");
+    parent.SetActive(false);
+    GameObject& child = scene.CreateObject("child", &parent.transform());
+    auto* r = AddRecorder(child, "c");
+    scene.Step(1 / 60.f);
+    EXPECT_TRUE(journal().empty());
+    EXPECT_FALSE(r->isAwake());
+
+    parent.SetActive(true);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+    parent.SetActive(false);
+    parent.SetActive(true);
+    scene.Step(1 / 60.f);
+    // Awake and Start once; enable/disable every time.
+    EXPECT_EQ(journal(), (std::vector<std::string>{"c.Awake", "c.OnEnable", "c.OnDisable", "c.OnEnable", "c.Start",
+                                                   "c.Update", "c.LateUpdate"}));
+}
+
+TEST_F(SceneLifecycle, DisabledComponentStartsWhenEnabledAndSkipsUpdates) {
+    GameObject& o = scene.CreateObject("o");
+    auto* r = AddRecorder(o, "r");
+    r->SetEnabled(false);
+    scene.Step(1 / 60.f);
+    EXPECT_EQ(r->updates, 0);
+    EXPECT_FALSE(r->isStarted());
+    r->SetEnabled(true);
+    scene.Step(1 / 60.f);
+    EXPECT_TRUE(r->isStarted());
+    EXPECT_EQ(r->updates, 1);
+}
+
+TEST_F(SceneLifecycle, DestroyTakesEffectAtFrameEndAndRefsReadNull) {
+    GameObject& o = scene.CreateObject("o");
+    GameObject& child = scene.CreateObject("child", &o.transform());
+    auto* r = AddRecorder(child, "c");
+    Ref<GameObject> ref(&o);
+    Ref<Recorder> childRef(r);
+    Ref<Transform> transformRef(&child.transform());
+    scene.Step(1 / 60.f);
+
+    scene.Destroy(o);
+    EXPECT_TRUE(ref);  // still there during this frame
+    EXPECT_EQ(scene.FindObjectOfType<Recorder>(), nullptr);  // but no longer found
+    scene.Step(1 / 60.f);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(transformRef);
+    EXPECT_EQ(scene.ObjectCount(), 0u);
+}
+
+TEST_F(SceneLifecycle, DestroyedSlotReusedDoesNotReviveOldRef) {
+    GameObject& a = scene.CreateObject("a");
+    Ref<GameObject> old(&a);
+    scene.Destroy(a);
+    scene.FlushDestroyed();
+    GameObject& b = scene.CreateObject("b");  // likely reuses the slot
+    EXPECT_FALSE(old);
+    EXPECT_EQ(Ref<GameObject>(&b).Get(), &b);
+}
+
+TEST_F(SceneLifecycle, ReparentingKeepsWorldPose) {
+    GameObject& a = scene.CreateObject("a");
+    a.transform().SetPosition({10, 0, 0});
+    a.transform().SetLocalEulerAngles({0, 90, 0});
+    a.transform().SetLocalScale({2, 2, 2});
+    GameObject& b = scene.CreateObject("b");
+    b.transform().SetPosition({12, 1, 3});
+    b.transform().SetParent(&a.transform());
+    const glm::vec3 p = b.transform().position();
+    EXPECT_NEAR(p.x, 12, 1e-4);
+    EXPECT_NEAR(p.y, 1, 1e-4);
+    EXPECT_NEAR(p.z, 3, 1e-4);
+    EXPECT_NEAR(b.transform().lossyScale().x, 1, 1e-4);
+    // Moving the parent carries the child.
+    a.transform().SetPosition({0, 0, 0});
+    EXPECT_NEAR(glm::length(b.transform().position() - glm::vec3(2, 1, 3)), 0, 1e-4);
+}
+
+TEST_F(SceneLifecycle, ReparentingUnderInactiveParentDeactivates) {
+    GameObject& hidden = scene.CreateObject("hidden");
+    hidden.SetActive(false);
+    GameObject& o = scene.CreateObject("o");
+    o.AddComponent<Recorder>();
+    o.transform().SetParent(&hidden.transform());
+    EXPECT_EQ(journal(), (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.OnDisable"}));
+}
+
+TEST_F(SceneLifecycle, ExceptionInUpdateIsLoggedAndFrameGoesOn) {
+    std::vector<std::string> lines;
+    Log::SetSink([&](LogLevel, std::string_view m) { lines.emplace_back(m); });
+    GameObject& o = scene.CreateObject("bad");
+    auto* t = o.AddComponent<Thrower>();
+    auto* r = AddRecorder(scene.CreateObject("good"), "good");
+    scene.Step(1 / 60.f);
+    scene.Step(1 / 60.f);
+    Log::SetSink(nullptr);
+    EXPECT_EQ(t->calls, 2);
+    EXPECT_EQ(r->updates, 2);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("Thrower.Update on bad: boom"), std::string::npos) << lines[0];
+}
+
+TEST_F(SceneLifecycle, LookupsByTypeOnObjectChildrenAndScene) {
+    GameObject& root = scene.CreateObject("root");
+    GameObject& mid = scene.CreateObject("mid", &root.transform());
+    GameObject& leaf = scene.CreateObject("leaf", &mid.transform());
+    auto* h = leaf.AddComponent<Holder>();
+    EXPECT_EQ(root.GetComponent<Holder>(), nullptr);
+    EXPECT_EQ(root.GetComponentInChildren<Holder>(), h);
+    EXPECT_EQ(leaf.GetComponentInParent<Holder>(), h);
+    EXPECT_EQ(scene.FindObjectOfType<Holder>(), h);
+    mid.SetActive(false);
+    EXPECT_EQ(root.GetComponentInChildren<Holder>(), nullptr);
+    EXPECT_EQ(root.GetComponentInChildren<Holder>(true), h);
+    EXPECT_EQ(scene.FindObjectOfType<Holder>(), nullptr);
+    EXPECT_EQ(scene.FindObjectsOfType<Holder>(true).size(), 1u);
+}
+
+TEST_F(SceneLifecycle, StepClampsLongFramesAndAppliesTimeScale) {
+    scene.clock().timeScale = 0.5f;
+    scene.Step(1.0f);  // clamped to a third of a second
+    EXPECT_NEAR(scene.clock().unscaledDeltaTime, 1.0f / 3.0f, 1e-6);
+    EXPECT_NEAR(scene.clock().deltaTime, 1.0f / 6.0f, 1e-6);
+    scene.Step(-1.0f);
+    EXPECT_EQ(scene.clock().deltaTime, 0.0f);
+    EXPECT_EQ(scene.clock().frameCount, 2);
+}
+
+}  // namespace
+}  // namespace ts::test
