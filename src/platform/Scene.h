@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/GameObject.h"
+#include "platform/Geometry.h"
 
 namespace ts {
 
@@ -98,6 +99,8 @@ public:
     // Wakes and enables everything loaded so far (called once after loading a scene file).
     void Activate();
     Clock& clock() { return clock_; }
+    ScreenInfo& screen() { return screen_; }
+    const ScreenInfo& screen() const { return screen_; }
     const Clock& clock() const { return clock_; }
 
     RoutineScheduler& routines() { return *routines_; }
@@ -172,6 +175,7 @@ private:
     std::vector<Component*> componentDestroyQueue_;
     GameObject* prefabRoot_ = nullptr;
     Clock clock_;
+    ScreenInfo screen_;
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<TweenEngine> tweens_;
     std::unique_ptr<Preferences> preferences_;
