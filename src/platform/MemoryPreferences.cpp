@@ -1,0 +1,70 @@
+// In-memory preferences: nothing is ever written anywhere, so Save and CommitFrame have nothing
+// to do. Standard library only; this file is part of the web build.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "platform/Preferences.h"
+
+namespace ts {
+namespace {
+
+class MemoryPreferences final : public Preferences {
+public:
+    bool HasKey(std::string_view key) const override { return values_.find(key) != values_.end(); }
+
+    int GetInt(std::string_view key, int defaultValue) const override {
+        auto it = values_.find(key);
+        if (it == values_.end()) return defaultValue;
+        const int* value = std::get_if<int>(&it->second);
+        return value ? *value : defaultValue;
+    }
+
+    std::string GetString(std::string_view key, std::string_view defaultValue) const override {
+        auto it = values_.find(key);
+        if (it == values_.end()) return std::string(defaultValue);
+        const std::string* value = std::get_if<std::string>(&it->second);
+        return value ? *value : std::string(defaultValue);
+    }
+
+    void SetInt(std::string_view key, int value) override {
+        auto it = values_.find(key);
+        if (it == values_.end()) {
+            values_.emplace(std::string(key), value);
+        } else {
+            it->second = value;
+        }
+    }
+
+    void SetString(std::string_view key, std::string_view value) override {
+        auto it = values_.find(key);
+        if (it == values_.end()) {
+            values_.emplace(std::string(key), std::string(value));
+        } else if (auto* text = std::get_if<std::string>(&it->second)) {
+            text->assign(value);  // keeps the old capacity for values rewritten every frame
+        } else {
+            it->second = std::string(value);
+        }
+    }
+
+    void DeleteKey(std::string_view key) override {
+        auto it = values_.find(key);
+        if (it != values_.end()) values_.erase(it);
+    }
+
+    void DeleteAll() override { values_.clear(); }
+    void Save() override {}
+    void CommitFrame() override {}
+
+private:
+    // std::less<> lets lookups take a string_view without building a std::string.
+    std::map<std::string, std::variant<int, std::string>, std::less<>> values_;
+};
+
+}  // namespace
+
+std::unique_ptr<Preferences> MakeMemoryPreferences() { return std::make_unique<MemoryPreferences>(); }
+
+}  // namespace ts
