@@ -1,0 +1,267 @@
+#include "world/Container.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+#include <string_view>
+
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/Transform.h"
+#include "platform/ui/Text.h"
+#include "world/Money.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(Container)
+
+namespace {
+
+// Reserving for a huge designer capacity would itself be the crash; the list grows past this.
+constexpr int kMaxReserve = 256;
+
+bool Matches(PortableType kind, PortableType wanted) { return wanted == PortableType::Any || kind == wanted; }
+
+}  // namespace
+
+void Container::Fields(FieldSink& f) {
+    f("_isPlayerContainer", _isPlayerContainer);
+    f("_transferSpeed", _transferSpeed);
+    f("_maxItems", _maxItems);
+    f("_portablesType", _portablesType);
+    f("_places", _places);
+    f("_capacityText", _capacityText);
+    f("_isInfinityContainer", _isInfinityContainer);
+    f("_needToReplaceAfterChanged", _needToReplaceAfterChanged);
+}
+
+void Container::Awake() {
+    if (_maxItems < 0) {
+        Log::WarnOnce("Container._maxItems<0:" + gameObject().Path(),
+                      "Container on " + gameObject().Path() + ": _maxItems " + std::to_string(_maxItems) +
+                          " is negative; using 0");
+        _maxItems = 0;
+    }
+    items_.reserve(static_cast<size_t>(std::min(_maxItems, kMaxReserve)));
+}
+
+void Container::Start() { UpdateCapacityText(); }
+
+bool Container::TryAdd(IPortable* item, TransferType transferType) {
+    Prune();
+    if (!item) return false;
+    const int count = Count();
+    if (!_isInfinityContainer && count >= _maxItems) return false;
+    if (!Matches(item->GetPortableType(), _portablesType)) return false;
+    const PortableRef ref(item);
+    if (!ref) {
+        Log::WarnOnce("Container.untracked", "Container.TryAdd: the item is not a scene object; refused");
+        return false;
+    }
+    for (const PortableRef& held : items_) {
+        if (held.Is(item)) {
+            Log::WarnOnce("Container.twice:" + gameObject().Path(),
+                          "Container on " + gameObject().Path() + ": an item it already holds was added again; refused");
+            return false;
+        }
+    }
+
+    Transform* place = PlaceAt(nextPlaceIndex_);
+    if (!_isInfinityContainer || count < _maxItems) {
+        items_.push_back(ref);
+        // Ids only: the capture stays small enough for std::function to keep it inline, and a
+        // container or item gone by the time of arrival is simply not announced.
+        item->MoveTo(
+            place, _transferSpeed,
+            [self = Id(), itemId = ref.Id()] {
+                auto* container = static_cast<Container*>(Object::Resolve(self));
+                auto* arrived = dynamic_cast<IPortable*>(Object::Resolve(itemId));
+                if (container && arrived) container->ItemArrived.Raise(arrived, container);
+            },
+            transferType, true);
+    } else if (item->GetPortableType() == PortableType::Money) {
+        // A full pile: the payment flies in and melts into the stack it lands on.
+        item->MoveTo(
+            place, _transferSpeed,
+            [itemId = ref.Id()] {
+                if (auto* flying = dynamic_cast<IPortable*>(Object::Resolve(itemId))) flying->Release();
+            },
+            transferType, true);
+        auto* flying = dynamic_cast<Money*>(item);
+        if (flying && nextPlaceIndex_ >= 0 && nextPlaceIndex_ < static_cast<int>(items_.size())) {
+            if (auto* stack = dynamic_cast<Money*>(items_[static_cast<size_t>(nextPlaceIndex_)].Get()))
+                stack->AddCost(flying->GetCost());
+        }
+    }
+    AdvancePlaceIndex(true);
+    UpdateCapacityText();
+    return true;
+}
+
+IPortable* Container::Take(PortableType type) {
+    Prune();
+    if (items_.empty()) return nullptr;
+    size_t chosen = items_.size() - 1;
+    if (_isPlayerContainer) {
+        // The most recent item of that kind, wherever it sits in the stack.
+        bool found = false;
+        for (size_t i = items_.size(); i-- > 0;) {
+            if (Matches(items_[i]->GetPortableType(), type)) {
+                chosen = i;
+                found = true;
+                break;
+            }
+        }
+        if (!found) return nullptr;
+    }
+    IPortable* item = items_[chosen].Get();
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(chosen));
+    ItemTaken.Raise();
+    nextPlaceIndex_ = Count();
+    ItemRemoved.Raise(item, this);
+    UpdateCapacityText();
+    return item;
+}
+
+bool Container::Contains(PortableType type) const {
+    for (const PortableRef& ref : items_) {
+        IPortable* item = ref.Get();
+        if (item && Matches(item->GetPortableType(), type)) return true;
+    }
+    return false;
+}
+
+int Container::CountOf(PortableType type) const {
+    if (type == PortableType::Any) return 0;
+    int n = 0;
+    for (const PortableRef& ref : items_) {
+        IPortable* item = ref.Get();
+        if (item && item->GetPortableType() == type) ++n;
+    }
+    return n;
+}
+
+int Container::Count() const {
+    int n = 0;
+    for (const PortableRef& ref : items_) n += ref ? 1 : 0;
+    return n;
+}
+
+bool Container::HasFreeSpace() const { return Count() < _maxItems; }
+
+int Container::SetMaxItems(int n) {
+    if (n < 0) {
+        Log::WarnOnce("Container.SetMaxItems<0:" + gameObject().Path(),
+                      "Container on " + gameObject().Path() + ": SetMaxItems(" + std::to_string(n) + ") is negative; using 0");
+        n = 0;
+    }
+    _maxItems = n;
+    items_.reserve(static_cast<size_t>(std::min(n, kMaxReserve)));
+    // The label shows the capacity too, so a booster's 100 is visible at once.
+    UpdateCapacityText();
+    return n;
+}
+
+std::vector<IPortable*> Container::GetItems() const {
+    std::vector<IPortable*> out;
+    out.reserve(items_.size());
+    for (const PortableRef& ref : items_)
+        if (IPortable* item = ref.Get()) out.push_back(item);
+    return out;
+}
+
+void Container::ReleaseAll() {
+    const int n = Count();
+    for (int i = 0; i < n; ++i)
+        if (IPortable* item = Take(_portablesType)) item->Release();
+}
+
+void Container::ReplaceAll() {
+    if (!_needToReplaceAfterChanged) return;
+    Prune();
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (IPortable* item = items_[i].Get())
+            item->MoveTo(PlaceAt(static_cast<int>(i)), _transferSpeed, nullptr, TransferType::MoveTo, false);
+}
+
+void Container::PlaceImmediately(IPortable* item) {
+    Prune();
+    const PortableRef ref(item);
+    if (!ref) return;
+    items_.push_back(ref);
+    item->MoveTo(PlaceAt(nextPlaceIndex_), 0.0f, nullptr, TransferType::MoveTo, false);
+    // Restoring is silent: the index cycles as usual but Filled is not announced.
+    AdvancePlaceIndex(false);
+    UpdateCapacityText();
+}
+
+void Container::UpdateCapacityText() {
+    Text* label = _capacityText.Get();
+    if (!label) return;
+    // Formatted in place: the label's string keeps its capacity, so this does not allocate.
+    char buffer[32];
+    char* end = buffer + sizeof(buffer);
+    char* p = std::to_chars(buffer, end, Count()).ptr;
+    *p++ = '/';
+    p = std::to_chars(p, end, _maxItems).ptr;
+    label->SetText(std::string_view(buffer, static_cast<size_t>(p - buffer)));
+}
+
+Transform* Container::PlaceAt(int index) {
+    if (_places.empty() || index < 0) return &transform();
+    if (index < static_cast<int>(_places.size())) {
+        if (Transform* place = _places[static_cast<size_t>(index)].Get()) return place;
+        Log::WarnOnce("Container.nullPlace:" + gameObject().Path(),
+                      "Container on " + gameObject().Path() + ": _places[" + std::to_string(index) +
+                          "] is missing; using the container's own transform");
+        return &transform();
+    }
+    return ExtraPlace(index);
+}
+
+void Container::Prune() {
+    const size_t before = items_.size();
+    std::erase_if(items_, [](const PortableRef& ref) { return !ref; });
+    if (items_.size() == before) return;
+    // Someone else destroyed an item: the same bookkeeping as a Take, without the events (there
+    // is no item left to hand to them).
+    nextPlaceIndex_ = Count();
+    UpdateCapacityText();
+}
+
+void Container::AdvancePlaceIndex(bool raiseFilled) {
+    ++nextPlaceIndex_;
+    if (nextPlaceIndex_ < _maxItems) return;
+    // Reset before raising, so a listener that adds at once gets a valid slot.
+    nextPlaceIndex_ = 0;
+    if (raiseFilled) Filled.Raise();
+}
+
+Transform* Container::ExtraPlace(int index) {
+    Transform* last = _places.back().Get();
+    if (!last) {
+        Log::WarnOnce("Container.nullPlace:" + gameObject().Path(),
+                      "Container on " + gameObject().Path() + ": the last of _places is missing; using the container's own transform");
+        return &transform();
+    }
+    const size_t slot = static_cast<size_t>(index) - _places.size();
+    if (slot < extraPlaces_.size()) {
+        if (Transform* t = extraPlaces_[slot].Get()) return t;
+    } else {
+        extraPlaces_.resize(slot + 1);
+    }
+    Transform* prev = _places.size() >= 2 ? _places[_places.size() - 2].Get() : nullptr;
+    const glm::vec3 step = prev ? last->position() - prev->position() : glm::vec3(0.0f, kExtraSlotStep, 0.0f);
+    // Kept inside the container's own hierarchy so the slot moves and dies with it.
+    Transform* parent = last->parent();
+    if (!parent || !parent->IsChildOf(transform())) parent = &transform();
+    GameObject& go = scene().CreateObject(gameObject().name + " place " + std::to_string(index), parent);
+    go.transform().SetPosition(last->position() + step * static_cast<float>(slot + 1));
+    go.transform().SetRotation(last->rotation());
+    extraPlaces_[slot] = &go.transform();
+    return &go.transform();
+}
+
+}  // namespace ts

@@ -1,0 +1,101 @@
+#include "world/ObjectPool.h"
+
+#include <string>
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "world/PooledObject.h"
+
+namespace ts {
+
+ObjectPool::ObjectPool(PooledObject* templateObject, int startCount, Transform* parent)
+    : template_(templateObject), parent_(parent) {
+    if (!templateObject) Log::WarnOnce("ObjectPool.noTemplate", "ObjectPool: no template object; the pool stays empty");
+    if (startCount < 0) {
+        Log::WarnOnce("ObjectPool.startCount<0",
+                      "ObjectPool: start count " + std::to_string(startCount) + " is negative; starting empty");
+        startCount = 0;
+    }
+    for (int i = 0; i < startCount; ++i) {
+        PooledObject* item = CreateItem();
+        if (!item) break;
+        Enqueue(item);
+    }
+}
+
+ObjectPool::~ObjectPool() {
+    for (const Ref<PooledObject>& ref : created_)
+        if (PooledObject* item = ref.Get(); item && item->_pool == this) {
+            item->_pool = nullptr;
+            item->idle_ = false;
+        }
+}
+
+PooledObject* ObjectPool::CreateItem() {
+    PooledObject* original = template_.Get();
+    if (!original) {
+        Log::WarnOnce("ObjectPool.templateGone", "ObjectPool: the template object is gone; nothing to copy");
+        return nullptr;
+    }
+    PooledObject* item = original->scene().Instantiate(*original, parent_.Get());
+    if (!item) return nullptr;
+    item->_pool = this;
+    item->idle_ = false;
+    item->gameObject().SetActive(false);
+    created_.emplace_back(item);
+    return item;
+}
+
+PooledObject* ObjectPool::Get() {
+    PooledObject* item = Dequeue();
+    if (!item) {
+        item = CreateItem();
+        if (!item) return nullptr;
+    }
+    item->idle_ = false;
+    item->gameObject().SetActive(true);
+    return item;
+}
+
+void ObjectPool::Return(PooledObject* item) {
+    if (!item) return;
+    if (item->_pool != this) {
+        Log::WarnOnce("ObjectPool.foreign", "ObjectPool.Return: " + item->gameObject().Path() +
+                                                " belongs to another pool; left alone");
+        return;
+    }
+    if (item->idle_) {
+        // Queuing it twice would hand the same copy to two holders.
+        Log::WarnOnce("ObjectPool.twice", "ObjectPool.Return: " + item->gameObject().Path() +
+                                              " is already back in the pool; left alone");
+        return;
+    }
+    item->gameObject().SetActive(false);
+    Enqueue(item);
+}
+
+void ObjectPool::Enqueue(PooledObject* item) {
+    if (size_ == ring_.size()) {
+        std::vector<Ref<PooledObject>> grown(ring_.empty() ? 8 : ring_.size() * 2);
+        for (size_t i = 0; i < size_; ++i) grown[i] = ring_[(head_ + i) % ring_.size()];
+        ring_.swap(grown);
+        head_ = 0;
+    }
+    ring_[(head_ + size_) % ring_.size()] = item;
+    ++size_;
+    item->idle_ = true;
+}
+
+PooledObject* ObjectPool::Dequeue() {
+    while (size_ > 0) {
+        PooledObject* item = ring_[head_].Get();
+        ring_[head_] = nullptr;
+        head_ = (head_ + 1) % ring_.size();
+        --size_;
+        if (item) return item;
+    }
+    return nullptr;
+}
+
+}  // namespace ts
