@@ -2,27 +2,12 @@
 // allocations in a steady frame (counted by replacing the global allocator).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "AllocationCounter.h"
 #include "platform/Event.h"
 #include "platform/Fields.h"
 #include "platform/Routine.h"
 #include "platform/Scene.h"
 #include "platform/Tween.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace ts::bench {
 
@@ -118,12 +103,12 @@ static void BM_SteadyFrameAllocations(benchmark::State& state) {
     }
     for (int i = 0; i < 120; ++i) scene.Step(1 / 60.f);  // warm up
     long frames = 0;
-    const long before = g_allocations.load();
+    const long before = AllocationCount();
     for (auto _ : state) {
         scene.Step(1 / 60.f);
         ++frames;
     }
-    const long allocations = g_allocations.load() - before;
+    const long allocations = AllocationCount() - before;
     state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
 BENCHMARK(BM_SteadyFrameAllocations);
