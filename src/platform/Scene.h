@@ -143,6 +143,8 @@ public:
 
     // Number of Update calls dispatched last frame (benchmarks and tests read it).
     size_t lastUpdateCount() const { return lastUpdateCount_; }
+    // True while the destructor runs the last OnDisable/OnDestroy hooks; services stay quiet then.
+    bool isTearingDown() const { return tearingDown_; }
 
 private:
     friend class GameObject;

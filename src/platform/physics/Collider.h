@@ -2,6 +2,13 @@
 // Colliders: boxes, spheres and capsules on objects. A trigger collider reports other colliders
 // entering and leaving it (OnTriggerEnter / OnTriggerExit on every component of its object);
 // a solid static collider blocks the character controller and is baked into the navigation grid.
+//
+// Shapes follow the object's world position, rotation and scale. A box keeps its orientation
+// (an oriented box); a sphere's radius scales with the largest axis; a capsule's radius with
+// the larger of X and Z and its height with Y. A negative (or non-finite) size, radius or height
+// is a designer error: the collider is logged once and treated as empty, so it never touches,
+// contains or blocks anything.
+#include <cstdint>
 #include <glm/glm.hpp>
 
 #include "platform/Component.h"
@@ -10,8 +17,20 @@
 namespace ts {
 
 class FieldSink;
+class Physics;
 
 enum class ColliderShape { Box, Sphere, Capsule };
+
+// A collider's shape in world space, computed from its transform when asked.
+struct WorldShape {
+    ColliderShape kind = ColliderShape::Box;
+    bool empty = true;
+    glm::vec3 center{0};
+    glm::vec3 axis[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // box: unit axes
+    glm::vec3 half{0};                                      // box: half extents along the axes
+    float radius = 0;                                       // sphere, capsule
+    glm::vec3 p0{0}, p1{0};                                 // capsule: ends of the core segment
+};
 
 class Collider : public Component {
 public:
@@ -19,10 +38,15 @@ public:
     glm::vec3 _center{0};  // local offset of the shape
 
     virtual ColliderShape shape() const = 0;
-    // World-space bounds of the shape (scale and rotation of the object applied).
-    virtual Bounds worldBounds() const = 0;
-    // True when the world-space point lies inside the shape.
-    virtual bool ContainsPoint(const glm::vec3& world) const = 0;
+    // World-space bounds of the shape (scale and rotation of the object applied). An empty
+    // collider reports a zero-size box at its centre.
+    Bounds worldBounds() const;
+    // True when the world-space point lies inside the shape (surface included).
+    bool ContainsPoint(const glm::vec3& world) const;
+    // The world-space shape; `empty` is set for a collider with a bad size.
+    WorldShape worldShape() const;
+    // True when the designer values make the shape unusable (negative or non-finite).
+    virtual bool hasBadSize() const = 0;
 
     bool isTrigger() const { return _isTrigger; }
     // A collider that has no rigid motion of its own: walls, shelves, counters.
@@ -31,6 +55,19 @@ public:
     void Fields(FieldSink& f) override;
     void OnEnable() override;
     void OnDisable() override;
+
+protected:
+    // Fills the shape from the transform; only called when the size is good.
+    virtual void BuildShape(WorldShape& s) const = 0;
+
+private:
+    friend class Physics;
+    // Physics bookkeeping: slot in its list (-1 when not registered) and registration number.
+    int physicsSlot_ = -1;
+    uint32_t physicsSeq_ = 0;
+    bool warnedBadSize_ = false;
+    // Logs the bad size once (per object path and type); returns true when the shape is empty.
+    bool CheckBadSize();
 };
 
 class BoxCollider : public Collider {
@@ -38,9 +75,11 @@ class BoxCollider : public Collider {
 public:
     glm::vec3 _size{1};
     ColliderShape shape() const override { return ColliderShape::Box; }
-    Bounds worldBounds() const override;
-    bool ContainsPoint(const glm::vec3& world) const override;
+    bool hasBadSize() const override;
     void Fields(FieldSink& f) override;
+
+protected:
+    void BuildShape(WorldShape& s) const override;
 };
 
 class SphereCollider : public Collider {
@@ -48,21 +87,25 @@ class SphereCollider : public Collider {
 public:
     float _radius = 0.5f;
     ColliderShape shape() const override { return ColliderShape::Sphere; }
-    Bounds worldBounds() const override;
-    bool ContainsPoint(const glm::vec3& world) const override;
+    bool hasBadSize() const override;
     void Fields(FieldSink& f) override;
+
+protected:
+    void BuildShape(WorldShape& s) const override;
 };
 
-// Upright capsule (along the object's Y axis).
+// Upright capsule (along the object's Y axis). A height below twice the radius makes a sphere.
 class CapsuleCollider : public Collider {
     TS_COMPONENT(CapsuleCollider)
 public:
     float _radius = 0.5f;
     float _height = 2.0f;
     ColliderShape shape() const override { return ColliderShape::Capsule; }
-    Bounds worldBounds() const override;
-    bool ContainsPoint(const glm::vec3& world) const override;
+    bool hasBadSize() const override;
     void Fields(FieldSink& f) override;
+
+protected:
+    void BuildShape(WorldShape& s) const override;
 };
 
 }  // namespace ts

@@ -1,0 +1,125 @@
+#include "platform/physics/Collider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/Fields.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/ShapeMath.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(BoxCollider)
+TS_REGISTER_COMPONENT(SphereCollider)
+TS_REGISTER_COMPONENT(CapsuleCollider)
+
+namespace {
+bool BadLength(float v) { return !std::isfinite(v) || v < 0; }
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+}  // namespace
+
+void Collider::Fields(FieldSink& f) {
+    f("_isTrigger", _isTrigger);
+    f("_center", _center);
+    f("_isStatic", _isStatic);
+}
+
+void Collider::OnEnable() { scene().System<Physics>().Register(*this); }
+
+void Collider::OnDisable() {
+    if (auto* physics = scene().FindSystem<Physics>()) physics->Unregister(*this);
+}
+
+WorldShape Collider::worldShape() const {
+    WorldShape s;
+    s.kind = shape();
+    if (hasBadSize() || !Finite(_center)) {
+        s.center = transform().position();
+        return s;
+    }
+    BuildShape(s);
+    s.empty = !Finite(s.center) || !Finite(s.half) || !std::isfinite(s.radius) || !Finite(s.p0) || !Finite(s.p1);
+    return s;
+}
+
+Bounds Collider::worldBounds() const { return shapes::BoundsOf(worldShape()); }
+
+bool Collider::ContainsPoint(const glm::vec3& world) const { return shapes::Contains(worldShape(), world); }
+
+bool Collider::CheckBadSize() {
+    if (!hasBadSize()) return false;
+    if (!warnedBadSize_) {
+        warnedBadSize_ = true;
+        const std::string path = gameObject().Path();
+        Log::WarnOnce(std::string("collider-size:") + TypeName() + ":" + path,
+                      std::string(TypeName()) + " on " + path +
+                          " has a negative or non-finite size; it is treated as empty and never collides");
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- box
+
+void BoxCollider::Fields(FieldSink& f) {
+    Collider::Fields(f);
+    f("_size", _size);
+}
+
+bool BoxCollider::hasBadSize() const { return BadLength(_size.x) || BadLength(_size.y) || BadLength(_size.z); }
+
+void BoxCollider::BuildShape(WorldShape& s) const {
+    const Transform& t = transform();
+    const glm::quat rot = t.rotation();
+    const glm::vec3 scale = glm::abs(t.lossyScale());
+    s.empty = false;
+    s.center = t.TransformPoint(_center);
+    s.axis[0] = rot * glm::vec3(1, 0, 0);
+    s.axis[1] = rot * glm::vec3(0, 1, 0);
+    s.axis[2] = rot * glm::vec3(0, 0, 1);
+    s.half = _size * 0.5f * scale;
+}
+
+// ---------------------------------------------------------------- sphere
+
+void SphereCollider::Fields(FieldSink& f) {
+    Collider::Fields(f);
+    f("_radius", _radius);
+}
+
+bool SphereCollider::hasBadSize() const { return BadLength(_radius); }
+
+void SphereCollider::BuildShape(WorldShape& s) const {
+    const Transform& t = transform();
+    const glm::vec3 scale = glm::abs(t.lossyScale());
+    s.empty = false;
+    s.center = t.TransformPoint(_center);
+    s.radius = _radius * std::max({scale.x, scale.y, scale.z});
+    s.p0 = s.p1 = s.center;
+}
+
+// ---------------------------------------------------------------- capsule
+
+void CapsuleCollider::Fields(FieldSink& f) {
+    Collider::Fields(f);
+    f("_radius", _radius);
+    f("_height", _height);
+}
+
+bool CapsuleCollider::hasBadSize() const { return BadLength(_radius) || BadLength(_height); }
+
+void CapsuleCollider::BuildShape(WorldShape& s) const {
+    const Transform& t = transform();
+    const glm::vec3 scale = glm::abs(t.lossyScale());
+    s.empty = false;
+    s.center = t.TransformPoint(_center);
+    s.radius = _radius * std::max(scale.x, scale.z);
+    const float halfSegment = std::max(0.0f, _height * scale.y * 0.5f - s.radius);
+    const glm::vec3 up = t.rotation() * glm::vec3(0, 1, 0);
+    s.p0 = s.center - up * halfSegment;
+    s.p1 = s.center + up * halfSegment;
+}
+
+}  // namespace ts

@@ -1,0 +1,134 @@
+#pragma once
+// Trigger contacts, ray casts and static-collider queries for one scene
+// (scene.System<Physics>(); colliders register themselves while enabled).
+//
+// Contacts. Each Physics phase reads every registered collider's world shape (so anything that
+// moved an object since, a tween, an agent, the controller or a plain transform write, is seen)
+// and finds, for every trigger, the solid (non-trigger) colliders overlapping it. Triggers do not
+// sense other triggers, and a pair of two `_isStatic` colliders never touches: zones see the
+// character and the agents, not the walls or each other. Changes are reported as
+// OnTriggerExit / OnTriggerEnter on every awake component of the trigger's object (the other
+// collider as argument) and then of the other's object (the trigger as argument). All exits of a
+// phase come before its enters; within each, triggers in registration order, then the other
+// colliders in registration order.
+//
+// A collider that stops taking part (its component disabled, its object deactivated or
+// destroyed) ends its contacts at once: the exits are reported right then, so no zone keeps a
+// stale occupant. Coming back inside a trigger is a fresh enter at the next Physics phase.
+// Nothing is reported while the scene is being torn down.
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/Geometry.h"
+#include "platform/Scene.h"
+#include "platform/physics/Collider.h"
+
+namespace ts {
+
+struct RaycastHit {
+    // Valid for the frame of the cast; keep a Ref<Collider> to hold on to it.
+    Collider* collider = nullptr;
+    glm::vec3 point{0};
+    glm::vec3 normal{0};
+    float distance = 0;
+};
+
+class Physics final : public SceneSystem {
+public:
+    static constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
+    static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+    explicit Physics(Scene& scene);
+    ~Physics() override;
+
+    void OnPhase(FramePhase phase, Scene& scene) override;
+
+    // Recomputes the contacts and reports what changed (the Physics phase calls this).
+    void UpdateContacts();
+
+    // Nearest collider the ray enters within maxDistance whose object's layer (mod 32) is in
+    // layerMask; triggers only when asked. Ties go to the earlier-registered collider.
+    bool Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, RaycastHit& hit, bool hitTriggers = false) const;
+    // Every such hit, nearest first; returns the count. `hits` is replaced.
+    size_t RaycastAll(const Ray& ray, float maxDistance, uint32_t layerMask, std::vector<RaycastHit>& hits,
+                      bool hitTriggers = false) const;
+
+    // World bounds of every enabled, non-empty, non-trigger `_isStatic` collider, in registration
+    // order (the navigation grid is baked from these). `out` is replaced.
+    void CollectStaticObstacles(std::vector<Bounds>& out) const;
+    // The enabled, non-empty, non-trigger `_isStatic` colliders whose bounds meet `region`
+    // (appended to `out`, registration order).
+    void QueryStaticSolids(const Bounds& region, std::vector<Collider*>& out) const;
+
+    // The trigger currently reports `other` as inside it.
+    bool IsTouching(const Collider& trigger, const Collider& other) const;
+    size_t contactCount() const { return current_.size(); }
+    size_t colliderCount() const { return liveCount_; }
+
+private:
+    friend class Collider;
+    void Register(Collider& c);
+    void Unregister(Collider& c);
+
+    struct Contact {
+        uint64_t key;  // trigger's registration number, then the other's: the report order
+        Collider* trigger;
+        Collider* other;
+    };
+    struct Entry {
+        Bounds bounds;
+        WorldShape shape;
+        Collider* collider;
+        GameObject* object;
+        uint32_t seq;
+        float lo, hi;  // extent on the sweep axis
+        bool trigger;
+        bool isStatic;
+    };
+    struct PendingEvent {
+        Contact contact;
+        bool enter;
+        bool cancelled;
+    };
+
+    static uint64_t KeyOf(const Collider& trigger, const Collider& other) {
+        return (static_cast<uint64_t>(trigger.physicsSeq_) << 32) | other.physicsSeq_;
+    }
+    void Compact();
+    void BuildEntries();
+    void SortEntries();
+    void FindContacts();
+    void Dispatch();
+    void Deliver(const Contact& c, bool enter, const PendingEvent* ev);
+    void DeliverTo(GameObject& object, Collider& argument, bool enter, const PendingEvent* ev);
+    void InsertContact(const Contact& c);
+    bool EraseContact(uint64_t key);
+
+    Scene& scene_;
+    std::vector<Collider*> colliders_;  // registration order; null where one left
+    size_t liveCount_ = 0;
+    bool needsCompact_ = false;
+    uint32_t nextSeq_ = 1;
+
+    // Per-phase scratch, kept so steady frames do not allocate.
+    std::vector<Entry> entries_;
+    std::vector<uint32_t> order_;  // entries_ sorted along the sweep axis
+    std::vector<Collider*> previousOwners_;
+    int sweepAxis_ = 0;
+    std::vector<Contact> found_;
+    std::vector<PendingEvent> events_;
+    size_t dispatchIndex_ = 0;
+    bool inPass_ = false;
+
+    std::vector<Contact> current_;  // reported contacts, sorted by key
+};
+
+// Casts from the main camera through a point in screen pixels (top-left origin). False when the
+// scene has no main camera.
+bool RaycastFromScreen(Scene& scene, glm::vec2 screenPixels, RaycastHit& hit, float maxDistance = Physics::kInfinity,
+                       uint32_t layerMask = Physics::kAllLayers, bool hitTriggers = false);
+
+}  // namespace ts
