@@ -39,6 +39,8 @@ public:
     bool isActiveAndEnabled() const;
     bool isAwake() const { return awake_; }
     bool isStarted() const { return started_; }
+    // Destroy() was called on it (or its object); it is gone at the end of the frame.
+    bool isDestroyed() const { return destroyed_; }
 
     virtual const ComponentType& Type() const = 0;
     const char* TypeName() const;
