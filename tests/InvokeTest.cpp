@@ -152,8 +152,10 @@ TEST_F(Invokes, UnknownNameLogsOnceAndDoesNothing) {
 }
 
 TEST_F(Invokes, DestroyedOwnerIsNeverCalled) {
-    Invoke(*bell, "Ring", 0.5f);
-    scene.Destroy(bell->gameObject());
+    Invoke(*bell, "Ring", 0.25f);
+    Invoke(*bell, "Chime", 0.5f);
+    scene.Destroy(bell->gameObject());  // due before the end-of-frame destroy, and after it
+    EXPECT_FALSE(IsInvoking(*bell));
     Frames(4);
     EXPECT_TRUE(Calls().empty());
 }

@@ -39,7 +39,7 @@ public:
     bool isActiveAndEnabled() const;
     bool isAwake() const { return awake_; }
     bool isStarted() const { return started_; }
-    // Destroy() was called on it (or its object); it is gone at the end of the frame.
+    // Destroy() was called on it; it is gone at the end of the frame.
     bool isDestroyed() const { return destroyed_; }
 
     virtual const ComponentType& Type() const = 0;

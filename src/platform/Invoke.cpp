@@ -32,6 +32,11 @@ const InvokableMethod* FindInvokable(const Component& owner, std::string_view na
 
 namespace {
 
+// Destroying the component or its object, or deactivating the object, ends its pending calls.
+bool Alive(const Component& c) {
+    return !c.isDestroyed() && !c.gameObject().isDestroyed() && c.gameObject().activeInHierarchy();
+}
+
 // The scene's pending calls, kept in the order they fall due.
 class InvokeSystem final : public SceneSystem {
 public:
@@ -53,7 +58,7 @@ public:
     bool Any(Match&& match) const {
         for (const Pending& p : pending_) {
             auto* owner = static_cast<Component*>(Object::Resolve(p.owner));
-            if (owner && !owner->isDestroyed() && match(p)) return true;
+            if (owner && Alive(*owner) && match(p)) return true;
         }
         return false;
     }
@@ -72,7 +77,7 @@ public:
             const Pending p = pending_[i];
             pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
             auto* owner = static_cast<Component*>(Object::Resolve(p.owner));
-            if (!owner || owner->isDestroyed() || !owner->gameObject().activeInHierarchy()) continue;
+            if (!owner || !Alive(*owner)) continue;
             Scene::Guard(*owner, p.method->name, [&] { p.method->call(*owner); });
         }
     }
@@ -106,7 +111,7 @@ void Invoke(Component& owner, std::string_view methodName, float delaySeconds) {
                           std::string(methodName) + "\" registered with TS_INVOKABLE; nothing is called");
         return;
     }
-    if (owner.isDestroyed() || !owner.gameObject().activeInHierarchy()) {
+    if (!Alive(owner)) {
         Log::WarnOnce(std::string("invoke-inactive:") + owner.TypeName() + "." + method->name,
                       std::string("Invoke: ") + owner.TypeName() + " on " + owner.gameObject().Path() +
                           " is inactive or destroyed; \"" + method->name + "\" is not scheduled");
