@@ -1,0 +1,49 @@
+#include "ui/Popup.h"
+
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/Transform.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(Popup)
+
+void Popup::Fields(FieldSink& f) { f("_hidePositon", _hidePositon); }
+
+void Popup::Show() {
+    IsShown = true;
+    gameObject().SetActive(true);
+    StopAllRoutines();
+    PlayShowAnimation();
+    Shown.Raise();
+}
+
+void Popup::Hide() {
+    if (!IsShown) return;
+    IsShown = false;
+    PlayHideAnimation();
+    Hidden.Raise();
+    // A listener may have shown it again; then nothing is pending.
+    if (!IsShown) StartRoutine(SwitchOff());
+}
+
+void Popup::PlayHideAnimation() {
+    slide_.Kill();
+    // Real time: a popup must still slide while the game is slowed or paused.
+    slide_ = scene().tweens().LocalMove(transform(), _hidePositon, kSlideDuration).SetUpdate(true);
+}
+
+void Popup::PlayShowAnimation() {
+    slide_.Kill();
+    glm::vec3 shown = transform().localPosition();
+    shown.x = 0.0f;
+    slide_ = scene().tweens().LocalMove(transform(), shown, kSlideDuration).SetUpdate(true);
+}
+
+Routine Popup::SwitchOff() {
+    co_await WaitForSecondsRealtime(kSwitchOffDelay);
+    gameObject().SetActive(false);
+}
+
+}  // namespace ts
