@@ -1,0 +1,96 @@
+#include "ui/CamerasHandler.h"
+
+#include <string>
+
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/Transform.h"
+#include "platform/Tween.h"
+#include "platform/camera/VirtualCamera.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(CamerasHandler)
+
+void CamerasHandler::Fields(FieldSink& f) {
+    f("_playerCamera", _playerCamera);
+    f("_shopEntranceCamera", _shopEntranceCamera);
+    f("_cashMachineCamera", _cashMachineCamera);
+    f("_upgradesCamera", _upgradesCamera);
+    f("_changableCamera", _changableCamera);
+}
+
+Routine CamerasHandler::ShowObject(float preDelay, Transform* objectToShow, float zoomValue) {
+    // Held by handle: the target or a camera may be destroyed while the show waits.
+    Ref<Transform> target = objectToShow;
+    if (!_playerCamera || !_changableCamera || !target) {
+        Log::WarnOnce("CamerasHandler.ShowObject", "CamerasHandler on " + gameObject().Path() +
+                                                       ": camera show needs _playerCamera, _changableCamera and an "
+                                                       "object to show; skipped");
+        co_return;
+    }
+    // 1.
+    const float originFoV = _playerCamera->FieldOfView();
+    co_await WaitForSecondsRealtime(preDelay);
+
+    // 2.
+    if (VirtualCamera* player = _playerCamera.Get())
+        scene().tweens().Value(originFoV, kShowFieldOfView, 1.0f, [this](float v) { SetPlayerCameraFieldOfView(v); }, player)
+            .SetUpdate(true);
+    co_await WaitForSecondsRealtime(0.5f);
+
+    // 3.
+    if (VirtualCamera* changable = _changableCamera.Get()) {
+        changable->SetFollow(target.Get());
+        changable->SetPriority(kShowPriority);
+        changable->SetFieldOfView(kShowFieldOfView);
+    }
+    co_await WaitForSecondsRealtime(0.5f);
+
+    // 4.
+    if (VirtualCamera* changable = _changableCamera.Get())
+        scene().tweens().Value(kShowFieldOfView, zoomValue, 1.0f, [this](float v) { SetChangableCameraFieldOfView(v); },
+                               changable)
+            .SetUpdate(true);
+    co_await WaitForSecondsRealtime(2.0f);
+
+    // 5.
+    SetPlayerCameraFieldOfView(originFoV);
+    if (VirtualCamera* changable = _changableCamera.Get()) {
+        changable->SetPriority(kOffPriority);
+        changable->transform().SetParent(&transform());
+    }
+}
+
+RoutineHandle CamerasHandler::StartShowObject(float preDelay, Transform* objectToShow, float zoomValue) {
+    return StartRoutine(ShowObject(preDelay, objectToShow, zoomValue));
+}
+
+void CamerasHandler::ShowShopEntrance() { SetPriority(_shopEntranceCamera, "_shopEntranceCamera", kOnPriority); }
+void CamerasHandler::HideShopEntrance() { SetPriority(_shopEntranceCamera, "_shopEntranceCamera", kOffPriority); }
+void CamerasHandler::ShowCashMachine() { SetPriority(_cashMachineCamera, "_cashMachineCamera", kOnPriority); }
+void CamerasHandler::HideCashMachine() { SetPriority(_cashMachineCamera, "_cashMachineCamera", kOffPriority); }
+void CamerasHandler::ShowUpgrades() { SetPriority(_upgradesCamera, "_upgradesCamera", kOnPriority); }
+void CamerasHandler::HideUpgrades() { SetPriority(_upgradesCamera, "_upgradesCamera", kOffPriority); }
+
+void CamerasHandler::SetPlayerCameraFieldOfView(float degrees) {
+    if (VirtualCamera* c = _playerCamera.Get()) c->SetFieldOfView(degrees);
+}
+
+void CamerasHandler::SetChangableCameraFieldOfView(float degrees) {
+    if (VirtualCamera* c = _changableCamera.Get()) c->SetFieldOfView(degrees);
+}
+
+void CamerasHandler::SetPriority(Ref<VirtualCamera>& camera, const char* name, int priority) {
+    VirtualCamera* c = camera.Get();
+    if (!c) {
+        Log::WarnOnce(std::string("CamerasHandler.missing.") + name,
+                      "CamerasHandler on " + gameObject().Path() + ": " + name + " is not set; not switched");
+        return;
+    }
+    c->SetPriority(priority);
+}
+
+}  // namespace ts
