@@ -1,0 +1,499 @@
+#include "platform/navigation/NavMesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "platform/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/navigation/NavMeshSurface.h"
+
+namespace ts {
+namespace {
+
+constexpr uint32_t kStraightCost = 10;
+constexpr uint32_t kDiagonalCost = 14;
+
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Bounds& b) { return Finite(b.min) && Finite(b.max); }
+
+uint32_t Octile(int dx, int dz) {
+    const auto ax = static_cast<uint32_t>(std::abs(dx));
+    const auto az = static_cast<uint32_t>(std::abs(dz));
+    return kStraightCost * std::max(ax, az) + (kDiagonalCost - kStraightCost) * std::min(ax, az);
+}
+
+// Min-heap order on (f, h, cell): the lowest cost first, then the one nearer the goal, then the
+// lower index, so equal-cost choices never depend on anything but the grid.
+bool Worse(uint32_t fa, uint32_t ha, int32_t ca, uint32_t fb, uint32_t hb, int32_t cb) {
+    if (fa != fb) return fa > fb;
+    if (ha != hb) return ha > hb;
+    return ca > cb;
+}
+
+}  // namespace
+
+NavMesh::NavMesh(Scene& scene) : scene_(&scene) {}
+
+void NavMesh::SetCellSize(float size) { cellSetting_ = size; }
+void NavMesh::SetAgentRadius(float radius) { radiusSetting_ = radius; }
+void NavMesh::SetStaticObstacleSource(ObstacleSource source) { source_ = std::move(source); }
+
+void NavMesh::EnsureBaked() {
+    if (!baked_) Bake();
+}
+
+void NavMesh::Rebake() { Bake(); }
+
+void NavMesh::Bake() {
+    float cell = cellSetting_;
+    float radius = radiusSetting_;
+    Bounds area;
+    bool haveArea = false;
+    floorY_ = 0.0f;
+
+    if (NavMeshSurface* surface = scene_->FindObjectOfType<NavMeshSurface>()) {
+        cell = surface->_cellSize;
+        radius = surface->_agentRadius;
+        const Bounds fb = surface->floorBounds();
+        if (Finite(fb) && fb.max.x > fb.min.x && fb.max.z > fb.min.z) {
+            area = fb;
+            haveArea = true;
+            floorY_ = fb.min.y;
+        } else {
+            Log::WarnOnce("NavMeshSurface._size", "NavMeshSurface on " + surface->gameObject().Path() +
+                                                      ": _size needs positive x and z; baking from the obstacles");
+        }
+    }
+    if (!(cell > 0.0f) || !std::isfinite(cell)) {
+        Log::WarnOnce("NavMesh.cellSize", "NavMesh: cell size " + std::to_string(cell) + " is not positive; using " +
+                                              std::to_string(kDefaultCellSize));
+        cell = kDefaultCellSize;
+    }
+    if (!(radius >= 0.0f) || !std::isfinite(radius)) {
+        Log::WarnOnce("NavMesh.agentRadius", "NavMesh: agent radius " + std::to_string(radius) +
+                                                 " is negative; using " + std::to_string(kDefaultAgentRadius));
+        radius = kDefaultAgentRadius;
+    }
+    radius_ = radius;
+
+    obstacleScratch_.clear();
+    if (source_) {
+        source_(obstacleScratch_);
+    } else if (Physics* physics = scene_->FindSystem<Physics>()) {  // colliders create it when enabled
+        physics->CollectStaticObstacles(obstacleScratch_);
+    }
+    // Bad bounds would poison the union and the cell ranges.
+    std::erase_if(obstacleScratch_, [](const Bounds& b) {
+        if (Finite(b) && b.min.x <= b.max.x && b.min.z <= b.max.z) return false;
+        Log::WarnOnce("NavMesh.badObstacle", "NavMesh: skipped a static obstacle with invalid bounds");
+        return true;
+    });
+
+    if (!haveArea) {
+        bool any = false;
+        auto grow = [&](const Bounds& b) {
+            if (!any) {
+                area = b;
+                any = true;
+            } else {
+                area.min = glm::min(area.min, b.min);
+                area.max = glm::max(area.max, b.max);
+            }
+        };
+        for (const Bounds& b : obstacleScratch_) grow(b);
+        if (any)  // carves alone do not bound a floor: they could only shrink an open one
+            for (const Carve& c : carves_)
+                if (c.live) grow(c.bounds);
+        if (!any) {
+            width_ = depth_ = 0;
+            for (Carve& c : carves_) c.applied = false;
+            baked_ = true;
+            ++version_;
+            return;
+        }
+        area.min -= glm::vec3(kBoundsMargin + radius);
+        area.max += glm::vec3(kBoundsMargin + radius);
+    }
+
+    const double spanX = static_cast<double>(area.max.x) - area.min.x;
+    const double spanZ = static_cast<double>(area.max.z) - area.min.z;
+    if (std::ceil(spanX / cell) * std::ceil(spanZ / cell) > kMaxCells) {
+        const float coarse = static_cast<float>(std::sqrt(spanX * spanZ / kMaxCells) * 1.01);
+        Log::WarnOnce("NavMesh.tooManyCells", "NavMesh: " + std::to_string(spanX) + " x " + std::to_string(spanZ) +
+                                                  " m at cell size " + std::to_string(cell) + " is too many cells; using " +
+                                                  std::to_string(coarse));
+        cell = coarse;
+    }
+    cell_ = cell;
+    minX_ = area.min.x;
+    minZ_ = area.min.z;
+    width_ = std::max(1, static_cast<int>(std::ceil(spanX / cell)));
+    depth_ = std::max(1, static_cast<int>(std::ceil(spanZ / cell)));
+    const size_t n = static_cast<size_t>(width_) * static_cast<size_t>(depth_);
+
+    static_.assign(n, 0);
+    carved_.assign(n, 0);
+    blocked_.assign(n, 0);
+    g_.assign(n, 0);
+    parent_.assign(n, -1);
+    seen_.assign(n, 0);
+    closed_.assign(n, 0);
+    stamp_ = 0;
+    open_.clear();
+    open_.reserve(n);
+    cellPath_.reserve(static_cast<size_t>(width_ + depth_) * 2);
+
+    for (const Bounds& o : obstacleScratch_) {
+        if (o.max.y <= floorY_ + kStepHeight || o.min.y >= floorY_ + kAgentHeight) continue;
+        Bounds inflated{o.min - glm::vec3(radius_), o.max + glm::vec3(radius_)};
+        int x0, z0, x1, z1;
+        CellRangeOf(inflated, x0, z0, x1, z1);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) static_[static_cast<size_t>(z * width_ + x)] = 1;
+    }
+    blocked_ = static_;
+    for (Carve& c : carves_) {
+        c.applied = c.live;
+        if (c.live) ApplyCarve(c.bounds, +1);
+    }
+    baked_ = true;
+    ++version_;
+}
+
+void NavMesh::CellRangeOf(const Bounds& b, int& x0, int& z0, int& x1, int& z1) const {
+    // Cells whose centre lies inside b.
+    auto lo = [&](float v, float origin) { return static_cast<int>(std::ceil((v - origin) / cell_ - 0.5f)); };
+    auto hi = [&](float v, float origin) { return static_cast<int>(std::floor((v - origin) / cell_ - 0.5f)); };
+    x0 = std::max(0, lo(b.min.x, minX_));
+    z0 = std::max(0, lo(b.min.z, minZ_));
+    x1 = std::min(width_ - 1, hi(b.max.x, minX_));
+    z1 = std::min(depth_ - 1, hi(b.max.z, minZ_));
+}
+
+void NavMesh::ApplyCarve(const Bounds& b, int delta) {
+    if (isOpen()) return;
+    Bounds inflated{b.min - glm::vec3(radius_), b.max + glm::vec3(radius_)};
+    int x0, z0, x1, z1;
+    CellRangeOf(inflated, x0, z0, x1, z1);
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            const size_t i = static_cast<size_t>(z * width_ + x);
+            if (delta > 0) {
+                ++carved_[i];
+            } else if (carved_[i] > 0) {
+                --carved_[i];
+            }
+            blocked_[i] = static_cast<uint8_t>(static_[i] || carved_[i] > 0);
+        }
+}
+
+int NavMesh::AddCarve(const Bounds& footprint) {
+    if (!Finite(footprint)) {
+        Log::WarnOnce("NavMesh.badCarve", "NavMesh: ignored a carve with invalid bounds");
+        return -1;
+    }
+    size_t slot = 0;
+    while (slot < carves_.size() && carves_[slot].live) ++slot;
+    if (slot == carves_.size()) carves_.emplace_back();
+    Carve& c = carves_[slot];
+    c.bounds = footprint;
+    c.live = true;
+    c.applied = false;
+    if (baked_ && !isOpen()) {
+        ApplyCarve(c.bounds, +1);
+        c.applied = true;
+        ++version_;
+    } else if (baked_) {
+        Log::WarnOnce("NavMesh.openCarve",
+                      "NavMesh: carving has no effect on an open floor; add a NavMeshSurface or static colliders");
+    }
+    return static_cast<int>(slot);
+}
+
+void NavMesh::MoveCarve(int handle, const Bounds& footprint) {
+    if (handle < 0 || static_cast<size_t>(handle) >= carves_.size() || !carves_[static_cast<size_t>(handle)].live) return;
+    if (!Finite(footprint)) return;
+    Carve& c = carves_[static_cast<size_t>(handle)];
+    if (c.applied) ApplyCarve(c.bounds, -1);
+    c.bounds = footprint;
+    if (c.applied) {
+        ApplyCarve(c.bounds, +1);
+        ++version_;
+    }
+}
+
+void NavMesh::RemoveCarve(int handle) {
+    if (handle < 0 || static_cast<size_t>(handle) >= carves_.size() || !carves_[static_cast<size_t>(handle)].live) return;
+    Carve& c = carves_[static_cast<size_t>(handle)];
+    if (c.applied) {
+        ApplyCarve(c.bounds, -1);
+        ++version_;
+    }
+    c.live = false;
+    c.applied = false;
+}
+
+bool NavMesh::IsWalkable(const glm::vec3& pos) {
+    if (!Finite(pos)) return false;
+    EnsureBaked();
+    if (isOpen()) return true;
+    const glm::vec2 g = ToGrid(pos);
+    return Walkable(static_cast<int>(std::floor(g.x)), static_cast<int>(std::floor(g.y)));
+}
+
+bool NavMesh::SegmentClear(const glm::vec3& a, const glm::vec3& b) {
+    if (!Finite(a) || !Finite(b)) return false;
+    EnsureBaked();
+    if (isOpen()) return true;
+    return LineOfSight(ToGrid(a), ToGrid(b));
+}
+
+bool NavMesh::SamplePosition(const glm::vec3& pos, float maxDistance, glm::vec3& hit) {
+    if (!Finite(pos) || !(maxDistance >= 0.0f)) return false;
+    EnsureBaked();
+    if (isOpen() || IsWalkable(pos)) {
+        hit = pos;
+        return true;
+    }
+    const float rings = std::min(maxDistance / cell_ + 2.0f, static_cast<float>(std::max(width_, depth_)));
+    int cell;
+    glm::vec3 point;
+    if (!NearestWalkable(pos, static_cast<int>(rings), cell, point)) return false;
+    const float dx = point.x - pos.x, dz = point.z - pos.z;
+    if (dx * dx + dz * dz > maxDistance * maxDistance) return false;
+    hit = point;
+    return true;
+}
+
+bool NavMesh::NearestWalkable(const glm::vec3& p, int maxRings, int& cellOut, glm::vec3& pointOut) const {
+    if (isOpen()) return false;
+    // Search rings of cells around p's projection q onto the grid. Every point r of the grid has
+    // |p-r|^2 >= |p-q|^2 + |q-r|^2, so ring k cannot beat the best once |p-q|^2 + ((k-1)*cell)^2
+    // exceeds it.
+    const float gx0 = minX_, gz0 = minZ_;
+    const float gx1 = minX_ + static_cast<float>(width_) * cell_, gz1 = minZ_ + static_cast<float>(depth_) * cell_;
+    const float qx = std::clamp(p.x, gx0, gx1), qz = std::clamp(p.z, gz0, gz1);
+    const float outside2 = (p.x - qx) * (p.x - qx) + (p.z - qz) * (p.z - qz);
+    const int cx = std::clamp(static_cast<int>(std::floor((qx - gx0) / cell_)), 0, width_ - 1);
+    const int cz = std::clamp(static_cast<int>(std::floor((qz - gz0) / cell_)), 0, depth_ - 1);
+    const float inset = cell_ * 1e-3f;
+
+    float best2 = std::numeric_limits<float>::infinity();
+    int best = -1;
+    glm::vec3 bestPoint{0};
+    const int lastRing = std::min(maxRings, std::max(width_, depth_));
+    for (int k = 0; k <= lastRing; ++k) {
+        if (best >= 0) {
+            const float reach = static_cast<float>(std::max(0, k - 1)) * cell_;
+            if (outside2 + reach * reach > best2) break;
+        }
+        for (int z = cz - k; z <= cz + k; ++z) {
+            if (z < 0 || z >= depth_) continue;
+            const bool edgeRow = z == cz - k || z == cz + k;
+            for (int x = cx - k; x <= cx + k; x += (edgeRow ? 1 : 2 * k)) {
+                if (x >= 0 && x < width_ && !blocked_[static_cast<size_t>(z * width_ + x)]) {
+                    const float lx = minX_ + static_cast<float>(x) * cell_;
+                    const float lz = minZ_ + static_cast<float>(z) * cell_;
+                    const glm::vec3 r{std::clamp(p.x, lx + inset, lx + cell_ - inset), p.y,
+                                      std::clamp(p.z, lz + inset, lz + cell_ - inset)};
+                    const float d2 = (r.x - p.x) * (r.x - p.x) + (r.z - p.z) * (r.z - p.z);
+                    const int idx = z * width_ + x;
+                    if (d2 < best2 || (d2 == best2 && idx < best)) {
+                        best2 = d2;
+                        best = idx;
+                        bestPoint = r;
+                    }
+                }
+                if (k == 0) break;
+            }
+        }
+    }
+    if (best < 0) return false;
+    cellOut = best;
+    pointOut = bestPoint;
+    return true;
+}
+
+bool NavMesh::LineOfSight(glm::vec2 a, glm::vec2 b) const {
+    int x = static_cast<int>(std::floor(a.x)), z = static_cast<int>(std::floor(a.y));
+    const int ex = static_cast<int>(std::floor(b.x)), ez = static_cast<int>(std::floor(b.y));
+    if (!Walkable(x, z) || !Walkable(ex, ez)) return false;
+    const int sx = ex > x ? 1 : -1, sz = ez > z ? 1 : -1;
+    int rx = std::abs(ex - x), rz = std::abs(ez - z);
+    const float dx = b.x - a.x, dz = b.y - a.y;
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const float tdx = dx != 0.0f ? 1.0f / std::abs(dx) : inf;
+    const float tdz = dz != 0.0f ? 1.0f / std::abs(dz) : inf;
+    float tx = dx > 0.0f ? (static_cast<float>(x + 1) - a.x) * tdx : dx < 0.0f ? (a.x - static_cast<float>(x)) * tdx : inf;
+    float tz = dz > 0.0f ? (static_cast<float>(z + 1) - a.y) * tdz : dz < 0.0f ? (a.y - static_cast<float>(z)) * tdz : inf;
+    constexpr float kCornerEps = 1e-5f;
+    // Counting the remaining steps per axis (instead of trusting t) always ends on b's cell.
+    while (rx > 0 || rz > 0) {
+        if (rz == 0 || (rx > 0 && tx < tz - kCornerEps)) {
+            x += sx;
+            tx += tdx;
+            --rx;
+        } else if (rx == 0 || tz < tx - kCornerEps) {
+            z += sz;
+            tz += tdz;
+            --rz;
+        } else {
+            // Through a corner: both side cells must be free, as for a diagonal step.
+            if (!Walkable(x + sx, z) || !Walkable(x, z + sz)) return false;
+            x += sx;
+            z += sz;
+            tx += tdx;
+            tz += tdz;
+            --rx;
+            --rz;
+        }
+        if (!Walkable(x, z)) return false;
+    }
+    return true;
+}
+
+bool NavMesh::Search(int start, int goal) {
+    if (++stamp_ == 0) {
+        std::fill(seen_.begin(), seen_.end(), 0u);
+        std::fill(closed_.begin(), closed_.end(), 0u);
+        stamp_ = 1;
+    }
+    const int gx = goal % width_, gz = goal / width_;
+    auto heuristic = [&](int c) { return Octile(c % width_ - gx, c / width_ - gz); };
+    auto worse = [](const OpenNode& a, const OpenNode& b) { return Worse(a.f, a.h, a.cell, b.f, b.h, b.cell); };
+
+    open_.clear();
+    const size_t s = static_cast<size_t>(start);
+    g_[s] = 0;
+    parent_[s] = -1;
+    seen_[s] = stamp_;
+    const uint32_t hs = heuristic(start);
+    open_.push_back({hs, hs, start});
+
+    // Nearest expanded cell to the goal (squared cell distance, then cost, then index): where an
+    // unreachable goal's path ends.
+    int best = start;
+    long long bestD = std::numeric_limits<long long>::max();
+    bool reached = false;
+
+    static constexpr int kDx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
+    static constexpr int kDz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+    while (!open_.empty()) {
+        std::pop_heap(open_.begin(), open_.end(), worse);
+        const int c = open_.back().cell;
+        open_.pop_back();
+        const size_t ci = static_cast<size_t>(c);
+        if (closed_[ci] == stamp_) continue;  // a stale, costlier entry
+        closed_[ci] = stamp_;
+        if (c == goal) {
+            reached = true;
+            best = c;
+            break;
+        }
+        const int x = c % width_, z = c / width_;
+        const long long d = static_cast<long long>(x - gx) * (x - gx) + static_cast<long long>(z - gz) * (z - gz);
+        if (d < bestD || (d == bestD && (g_[ci] < g_[static_cast<size_t>(best)] ||
+                                         (g_[ci] == g_[static_cast<size_t>(best)] && c < best)))) {
+            bestD = d;
+            best = c;
+        }
+        for (int k = 0; k < 8; ++k) {
+            const int nx = x + kDx[k], nz = z + kDz[k];
+            if (!Walkable(nx, nz)) continue;
+            const bool diagonal = k >= 4;
+            if (diagonal && (!Walkable(nx, z) || !Walkable(x, nz))) continue;  // no corner cutting
+            const int n = nz * width_ + nx;
+            const size_t ni = static_cast<size_t>(n);
+            if (closed_[ni] == stamp_) continue;
+            const uint32_t ng = g_[ci] + (diagonal ? kDiagonalCost : kStraightCost);
+            if (seen_[ni] == stamp_ && ng >= g_[ni]) continue;
+            seen_[ni] = stamp_;
+            g_[ni] = ng;
+            parent_[ni] = c;
+            const uint32_t h = heuristic(n);
+            open_.push_back({ng + h, h, n});
+            std::push_heap(open_.begin(), open_.end(), worse);
+        }
+    }
+
+    cellPath_.clear();
+    for (int c = best; c >= 0; c = parent_[static_cast<size_t>(c)]) cellPath_.push_back(c);
+    std::reverse(cellPath_.begin(), cellPath_.end());
+    return reached;
+}
+
+bool NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& out,
+                            NavPathResult* result) {
+    out.clear();
+    NavPathResult local;
+    NavPathResult& r = result ? *result : local;
+    r = NavPathResult{};
+    r.start = from;
+    if (!Finite(from) || !Finite(to)) return false;
+    EnsureBaked();
+    // Waypoints keep the height of `from`: the grid is flat and agents move in the XZ plane.
+    const float y = from.y;
+    if (isOpen()) {
+        out.push_back({to.x, y, to.z});
+        r.complete = true;
+        return true;
+    }
+
+    const int unlimited = std::max(width_, depth_);
+    glm::vec3 startPoint = from;
+    const glm::vec2 gs = ToGrid(from);
+    const int sx = static_cast<int>(std::floor(gs.x)), sz = static_cast<int>(std::floor(gs.y));
+    int start;
+    if (Walkable(sx, sz)) {
+        start = sz * width_ + sx;
+    } else {
+        if (!NearestWalkable(from, unlimited, start, startPoint)) return false;  // nothing walkable
+        r.startSnapped = true;
+        r.start = startPoint;
+    }
+
+    const glm::vec2 gt = ToGrid(to);
+    const int tx = static_cast<int>(std::floor(gt.x)), tz = static_cast<int>(std::floor(gt.y));
+    int target;
+    glm::vec3 endPoint{to.x, y, to.z};
+    bool goalWalkable = Walkable(tx, tz);
+    if (goalWalkable) {
+        target = tz * width_ + tx;
+    } else if (!NearestWalkable(to, unlimited, target, endPoint)) {
+        return false;
+    }
+    endPoint.y = y;
+
+    const bool reached = Search(start, target);
+    const int last = cellPath_.back();
+    if (!reached) {
+        // Stop at the point of the nearest reachable cell closest to the goal.
+        const float lx = minX_ + static_cast<float>(last % width_) * cell_;
+        const float lz = minZ_ + static_cast<float>(last / width_) * cell_;
+        const float inset = cell_ * 1e-3f;
+        endPoint = {std::clamp(to.x, lx + inset, lx + cell_ - inset), y,
+                    std::clamp(to.z, lz + inset, lz + cell_ - inset)};
+    }
+    r.complete = reached && goalWalkable;
+
+    // String pulling: keep a cell centre only where the anchor cannot see past it.
+    const int n = static_cast<int>(cellPath_.size());
+    auto point = [&](int i) -> glm::vec3 {
+        if (i == n - 1) return endPoint;
+        const int c = cellPath_[static_cast<size_t>(i)];
+        return CellCentre(c % width_, c / width_, y);
+    };
+    glm::vec3 anchor = startPoint;
+    for (int i = 1; i < n - 1; ++i) {
+        if (!LineOfSight(ToGrid(anchor), ToGrid(point(i + 1)))) {
+            anchor = point(i);
+            out.push_back(anchor);
+        }
+    }
+    out.push_back(endPoint);
+    return true;
+}
+
+}  // namespace ts

@@ -1,0 +1,143 @@
+#pragma once
+// The walkable floor as a grid over XZ, shared by every agent of a scene (scene.System<NavMesh>()).
+//
+// Baked lazily on the first query, and again on Rebake(): bounds come from the scene's
+// NavMeshSurface if there is one, else from the static obstacles' overall bounds plus a margin.
+// A cell is blocked when its centre lies inside a static obstacle or a carving NavMeshObstacle,
+// both inflated by the agent radius, so an agent standing on any free cell centre keeps its
+// radius clear of them. Obstacles lower than a step or higher than an agent (floor slabs,
+// ceilings) only widen the bounds.
+//
+// With nothing to bake (no surface, no obstacles) the floor is open and unbounded: every point
+// is walkable and a path is the straight line to the goal.
+//
+// Paths: A* over 8-connected cells (no corner cutting, octile heuristic, integer costs and a
+// fixed tie order so the same grid always gives the same path), then string-pulled by line of
+// sight. Queries reuse their buffers: once warm they do not touch the heap.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/Geometry.h"
+#include "platform/Scene.h"
+
+namespace ts {
+
+struct NavPathResult {
+    bool complete = false;      // the path ends at the goal itself, not at the nearest reachable cell
+    bool startSnapped = false;  // `from` was off the walkable floor; the path starts at `start`
+    glm::vec3 start{0};         // where the path starts (== from unless snapped)
+};
+
+class NavMesh final : public SceneSystem {
+public:
+    static constexpr float kDefaultCellSize = 0.25f;
+    static constexpr float kDefaultAgentRadius = 0.3f;
+    // Margin around the obstacles' bounds when no surface sets them.
+    static constexpr float kBoundsMargin = 2.0f;
+    // Obstacles whose top is no higher than this above the floor are stepped over; those whose
+    // bottom is higher than an agent are walked under.
+    static constexpr float kStepHeight = 0.4f;
+    static constexpr float kAgentHeight = 2.0f;
+    // Larger bakes coarsen the cells instead of growing without bound.
+    static constexpr int kMaxCells = 1 << 22;
+
+    explicit NavMesh(Scene& scene);
+
+    // Used when the scene has no NavMeshSurface. Take effect at the next bake.
+    void SetCellSize(float size);
+    void SetAgentRadius(float radius);
+
+    // Where static obstacles come from (world AABBs). Defaults to the scene's physics: enabled
+    // solid colliders marked _isStatic.
+    using ObstacleSource = std::function<void(std::vector<Bounds>&)>;
+    void SetStaticObstacleSource(ObstacleSource source);
+
+    void Rebake();
+
+    // Fills `out` with the waypoints after `from` (the last one is the goal, or the reachable
+    // point nearest to it). False when no path could be made (bad input, nothing walkable).
+    bool CalculatePath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& out,
+                       NavPathResult* result = nullptr);
+    // Nearest walkable point within `maxDistance` (on the floor plane) of `pos`.
+    bool SamplePosition(const glm::vec3& pos, float maxDistance, glm::vec3& hit);
+    bool IsWalkable(const glm::vec3& pos);
+    // True when the straight segment stays on walkable cells.
+    bool SegmentClear(const glm::vec3& a, const glm::vec3& b);
+
+    // Carved footprints (NavMeshObstacle). The footprint is inflated by the agent radius here.
+    int AddCarve(const Bounds& footprint);
+    void MoveCarve(int handle, const Bounds& footprint);
+    void RemoveCarve(int handle);
+
+    // Changes whenever the walkable cells change (bake, carve); agents re-check their paths.
+    uint32_t version() const { return version_; }
+
+    // Grid facts, for tools and tests. Zero size while open (nothing baked).
+    bool isBaked() const { return baked_; }
+    bool isOpen() const { return width_ == 0; }
+    int width() const { return width_; }
+    int depth() const { return depth_; }
+    float cellSize() const { return cell_; }
+    float agentRadius() const { return radius_; }
+    float floorHeight() const { return floorY_; }
+
+private:
+    struct Carve {
+        Bounds bounds;
+        bool live = false;
+        bool applied = false;
+    };
+
+    void EnsureBaked();
+    void Bake();
+    void ApplyCarve(const Bounds& b, int delta);
+    void CellRangeOf(const Bounds& inflated, int& x0, int& z0, int& x1, int& z1) const;
+    bool Walkable(int x, int z) const {
+        return x >= 0 && z >= 0 && x < width_ && z < depth_ && !blocked_[static_cast<size_t>(z * width_ + x)];
+    }
+    glm::vec2 ToGrid(const glm::vec3& p) const { return {(p.x - minX_) / cell_, (p.z - minZ_) / cell_}; }
+    glm::vec3 CellCentre(int x, int z, float y) const {
+        return {minX_ + (static_cast<float>(x) + 0.5f) * cell_, y, minZ_ + (static_cast<float>(z) + 0.5f) * cell_};
+    }
+    // Nearest walkable cell to `p` within `maxCells` rings; the point of that cell nearest to p.
+    bool NearestWalkable(const glm::vec3& p, int maxCells, int& cellOut, glm::vec3& pointOut) const;
+    bool LineOfSight(glm::vec2 a, glm::vec2 b) const;
+    // A* from cell `start` toward `goal`; fills cellPath_ (start..end). True when it reached goal.
+    bool Search(int start, int goal);
+
+    Scene* scene_;
+    ObstacleSource source_;
+    float cellSetting_ = kDefaultCellSize;
+    float radiusSetting_ = kDefaultAgentRadius;
+
+    bool baked_ = false;
+    uint32_t version_ = 0;
+    float cell_ = kDefaultCellSize;
+    float radius_ = kDefaultAgentRadius;
+    float floorY_ = 0.0f;
+    float minX_ = 0.0f, minZ_ = 0.0f;
+    int width_ = 0, depth_ = 0;
+    std::vector<uint8_t> static_;   // blocked by static obstacles
+    std::vector<uint16_t> carved_;  // number of carves covering the cell
+    std::vector<uint8_t> blocked_;  // static || carved
+    std::vector<Carve> carves_;
+
+    // Search scratch, sized at bake and reused by every query.
+    struct OpenNode {
+        uint32_t f, h;
+        int32_t cell;
+    };
+    std::vector<uint32_t> g_;
+    std::vector<int32_t> parent_;
+    std::vector<uint32_t> seen_;    // == stamp_: g_/parent_ valid this query
+    std::vector<uint32_t> closed_;  // == stamp_: expanded this query
+    uint32_t stamp_ = 0;
+    std::vector<OpenNode> open_;
+    std::vector<int32_t> cellPath_;
+    std::vector<Bounds> obstacleScratch_;
+};
+
+}  // namespace ts

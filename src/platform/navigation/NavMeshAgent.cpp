@@ -1,0 +1,239 @@
+#include "platform/navigation/NavMeshAgent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/navigation/NavMesh.h"
+
+namespace ts {
+namespace {
+
+constexpr float kArriveEpsilon = 1e-4f;
+// A destination this close to the current one keeps the current path (callers re-send the same
+// point every frame).
+constexpr float kSameDestination = 1e-3f;
+
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+float NonNegative(float v) { return v >= 0.0f && std::isfinite(v) ? v : 0.0f; }
+float PlanarDistance(const glm::vec3& a, const glm::vec3& b) {
+    const float dx = b.x - a.x, dz = b.z - a.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+std::string Where(const glm::vec3& p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.z) + ")"; }
+
+}  // namespace
+
+void NavMeshAgent::Fields(FieldSink& f) {
+    f("_speed", _speed);
+    f("_angularSpeed", _angularSpeed);
+    f("_acceleration", _acceleration);
+    f("_stoppingDistance", _stoppingDistance);
+    f("_radius", _radius);
+    f("_autoBraking", _autoBraking);
+}
+
+NavMesh* NavMeshAgent::Mesh() const { return &scene().System<NavMesh>(); }
+
+void NavMeshAgent::OnEnable() { path_.reserve(32); }
+
+void NavMeshAgent::OnDisable() { ResetPath(); }
+
+bool NavMeshAgent::SetDestination(const glm::vec3& target) {
+    if (!Finite(target)) {
+        Log::WarnOnce("NavMeshAgent.badDestination." + gameObject().Path(),
+                      "NavMeshAgent on " + gameObject().Path() + ": destination is not a finite point; ignored");
+        return false;
+    }
+    if (!isActiveAndEnabled()) {
+        Log::WarnOnce("NavMeshAgent.inactive." + gameObject().Path(),
+                      "NavMeshAgent on " + gameObject().Path() + ": SetDestination on a disabled agent; ignored");
+        return false;
+    }
+    if (hasPath_ && glm::distance(target, destination_) < kSameDestination && meshVersion_ == Mesh()->version())
+        return true;
+    destination_ = target;
+    return Plan();
+}
+
+bool NavMeshAgent::Plan() {
+    NavMesh* mesh = Mesh();
+    const glm::vec3 pos = transform().position();
+    NavPathResult r;
+    const bool ok = mesh->CalculatePath(pos, destination_, path_, &r);
+    meshVersion_ = mesh->version();
+    next_ = 0;
+    velocity_ = glm::vec3(0.0f);
+    if (!ok) {
+        path_.clear();
+        hasPath_ = complete_ = false;
+        currentSpeed_ = 0.0f;
+        Log::WarnOnce("NavMeshAgent.noPath." + std::to_string(gameObject().Id().index) + "." +
+                          std::to_string(gameObject().Id().generation),
+                      "NavMeshAgent on " + gameObject().Path() + ": no walkable floor to plan a path on");
+        return false;
+    }
+    if (r.startSnapped) {
+        Log::WarnOnce("NavMeshAgent.offMesh." + std::to_string(gameObject().Id().index) + "." +
+                          std::to_string(gameObject().Id().generation),
+                      "NavMeshAgent on " + gameObject().Path() + ": stands off the walkable floor at " + Where(pos) +
+                          "; moved to " + Where(r.start));
+        transform().SetPosition({r.start.x, pos.y, r.start.z});
+    }
+    hasPath_ = true;
+    complete_ = r.complete;
+    return true;
+}
+
+bool NavMeshAgent::PathStillClear() {
+    NavMesh* mesh = Mesh();
+    glm::vec3 from = transform().position();
+    for (size_t i = next_; i < path_.size(); ++i) {
+        if (!mesh->SegmentClear(from, path_[i])) return false;
+        from = path_[i];
+    }
+    return true;
+}
+
+float NavMeshAgent::remainingDistance() const {
+    if (!hasPath_ || path_.empty()) return 0.0f;
+    float total = PlanarDistance(transform().position(), path_[next_]);
+    for (size_t i = next_ + 1; i < path_.size(); ++i) total += PlanarDistance(path_[i - 1], path_[i]);
+    return total;
+}
+
+void NavMeshAgent::SetSpeed(float speed) {
+    if (!(speed >= 0.0f) || !std::isfinite(speed)) {
+        Log::WarnOnce("NavMeshAgent.badSpeed." + gameObject().Path(),
+                      "NavMeshAgent on " + gameObject().Path() + ": speed " + std::to_string(speed) + " ignored");
+        return;
+    }
+    _speed = speed;
+}
+
+void NavMeshAgent::SetStoppingDistance(float distance) {
+    if (!(distance >= 0.0f) || !std::isfinite(distance)) {
+        Log::WarnOnce("NavMeshAgent.badStoppingDistance." + gameObject().Path(),
+                      "NavMeshAgent on " + gameObject().Path() + ": stopping distance " + std::to_string(distance) +
+                          " ignored");
+        return;
+    }
+    _stoppingDistance = distance;
+}
+
+void NavMeshAgent::SetStopped(bool stopped) {
+    stopped_ = stopped;
+    if (stopped) {
+        velocity_ = glm::vec3(0.0f);
+        currentSpeed_ = 0.0f;
+    }
+}
+
+void NavMeshAgent::ResetPath() {
+    path_.clear();
+    next_ = 0;
+    hasPath_ = complete_ = false;
+    velocity_ = glm::vec3(0.0f);
+    currentSpeed_ = 0.0f;
+}
+
+bool NavMeshAgent::Warp(const glm::vec3& position) {
+    if (!Finite(position)) return false;
+    ResetPath();
+    glm::vec3 hit;
+    if (!Mesh()->SamplePosition(position, std::numeric_limits<float>::max(), hit)) {
+        transform().SetPosition(position);
+        return false;
+    }
+    transform().SetPosition({hit.x, position.y, hit.z});
+    return true;
+}
+
+bool NavMeshAgent::isOnNavMesh() const { return isActiveAndEnabled() && Mesh()->IsWalkable(transform().position()); }
+
+void NavMeshAgent::Turn(const glm::vec3& direction, float dt) {
+    const float rate = NonNegative(_angularSpeed);
+    if (rate <= 0.0f) return;
+    const glm::vec3 f = transform().forward();
+    const float current = std::atan2(f.x, f.z);
+    const float wanted = std::atan2(direction.x, direction.z);
+    float delta = std::remainder(wanted - current, 2.0f * glm::pi<float>());
+    const float maxTurn = glm::radians(rate) * dt;
+    delta = std::clamp(delta, -maxTurn, maxTurn);
+    transform().SetRotation(glm::angleAxis(current + delta, glm::vec3(0, 1, 0)));
+}
+
+void NavMeshAgent::Update() {
+    velocity_ = glm::vec3(0.0f);
+    if (!hasPath_) return;
+    NavMesh* mesh = Mesh();
+    if (mesh->version() != meshVersion_) {
+        // The floor changed: keep a clear path, re-plan one that is blocked or that fell short
+        // (the goal may be reachable now).
+        meshVersion_ = mesh->version();
+        if ((!complete_ || !PathStillClear()) && !Plan()) return;
+    }
+    if (stopped_) {
+        currentSpeed_ = 0.0f;
+        return;
+    }
+    const float dt = time().deltaTime;
+    if (!(dt > 0.0f) || path_.empty()) return;
+
+    const float stopAt = NonNegative(_stoppingDistance);
+    const float remaining = remainingDistance();
+    const float ahead = remaining - stopAt;
+    if (ahead <= kArriveEpsilon) {
+        currentSpeed_ = 0.0f;
+        return;
+    }
+
+    float wanted = NonNegative(_speed);
+    const float accel = NonNegative(_acceleration);
+    if (_autoBraking && accel > 0.0f) wanted = std::min(wanted, std::sqrt(2.0f * accel * ahead));
+    if (accel > 0.0f && currentSpeed_ < wanted) {
+        currentSpeed_ = std::min(wanted, currentSpeed_ + accel * dt);
+    } else {
+        currentSpeed_ = wanted;
+    }
+
+    // Walk along the path, never past the stopping point.
+    float step = std::min(currentSpeed_ * dt, ahead);
+    const float moved = step;
+    glm::vec3 pos = transform().position();
+    glm::vec3 dir{0.0f};
+    while (step > 0.0f) {
+        const glm::vec3 wp{path_[next_].x, pos.y, path_[next_].z};
+        const glm::vec3 to = wp - pos;
+        const float d = std::sqrt(to.x * to.x + to.z * to.z);
+        if (d > step) {
+            dir = to / d;
+            pos += dir * step;
+            break;
+        }
+        if (d > 0.0f) dir = to / d;
+        pos = wp;
+        step -= d;
+        if (next_ + 1 >= path_.size()) break;
+        ++next_;
+    }
+    transform().SetPosition(pos);
+    if (dir == glm::vec3(0.0f)) return;
+    Turn(dir, dt);
+    if (remaining - moved - stopAt <= kArriveEpsilon) {
+        currentSpeed_ = 0.0f;  // arrived this frame
+        return;
+    }
+    velocity_ = dir * (moved / dt);
+}
+
+TS_REGISTER_COMPONENT(NavMeshAgent)
+
+}  // namespace ts

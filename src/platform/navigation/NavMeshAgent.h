@@ -1,0 +1,84 @@
+#pragma once
+// Walks its object over the scene's NavMesh toward a destination.
+//
+// Paths are computed at once (pathPending() is always false). Each Update moves the transform
+// along the path in the XZ plane, keeping its height: speed rises by `_acceleration`, and with
+// `_autoBraking` it falls in time to stop at the stopping distance; the object turns toward its
+// motion at `_angularSpeed`. Arrived means remainingDistance() <= stoppingDistance(); velocity()
+// is zero then, and while stopped.
+//
+// Agents do not avoid each other: shoppers and staff may overlap. `_radius` is kept for the
+// designer's view; the clearance from walls is the NavMesh's agent radius.
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/Component.h"
+
+namespace ts {
+
+class NavMesh;
+
+class NavMeshAgent : public Component {
+    TS_COMPONENT(NavMeshAgent)
+public:
+    float _speed = 3.5f;
+    float _angularSpeed = 720.0f;
+    float _acceleration = 8.0f;
+    float _stoppingDistance = 0.0f;
+    float _radius = 0.3f;
+    bool _autoBraking = true;
+    // _speed in m/s, _angularSpeed in degrees/s, _acceleration in m/s^2, _stoppingDistance in m.
+
+    void Fields(FieldSink& f) override;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+    // Plans a path from where the agent stands. False when no path could be made (bad point,
+    // agent disabled, nothing walkable); an unreachable point still gives a path to the nearest
+    // reachable one and returns true.
+    bool SetDestination(const glm::vec3& target);
+    const glm::vec3& destination() const { return destination_; }
+
+    float speed() const { return _speed; }
+    void SetSpeed(float speed);
+    float stoppingDistance() const { return _stoppingDistance; }
+    void SetStoppingDistance(float distance);
+
+    glm::vec3 velocity() const { return velocity_; }
+    // Along the path, from the agent to its last waypoint; 0 without a path.
+    float remainingDistance() const;
+    bool hasPath() const { return hasPath_; }
+    // True when the path ends at the destination itself, not at the reachable point nearest it.
+    bool pathComplete() const { return hasPath_ && complete_; }
+    bool pathPending() const { return false; }
+    bool isStopped() const { return stopped_; }
+    void SetStopped(bool stopped);
+    void ResetPath();
+    // Moves the agent at once (onto the walkable floor if `position` is off it) and drops its path.
+    bool Warp(const glm::vec3& position);
+    bool isOnNavMesh() const;
+
+    const std::vector<glm::vec3>& path() const { return path_; }
+
+private:
+    NavMesh* Mesh() const;
+    bool Plan();
+    bool PathStillClear();
+    void Turn(const glm::vec3& direction, float dt);
+
+    glm::vec3 destination_{0};
+    std::vector<glm::vec3> path_;  // waypoints still ahead; reused between plans
+    size_t next_ = 0;              // index of the waypoint being walked to
+    glm::vec3 velocity_{0};
+    float currentSpeed_ = 0.0f;
+    uint32_t meshVersion_ = 0;
+    bool hasPath_ = false;
+    bool complete_ = false;
+    bool stopped_ = false;
+};
+
+}  // namespace ts
