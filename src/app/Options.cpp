@@ -29,6 +29,8 @@ std::string UsageText() {
            "  --save FILE       keep progress in FILE (default: the user's data folder)\n"
            "  --no-save         keep progress in memory only\n"
            "  --report FILE     where the JSON report goes (default toyshop-report.json)\n"
+           "  --screenshot FILE step the game --seconds S (default 0), draw one frame, write it as PNG\n"
+           "  --fresh           start over: the old save is moved aside first\n"
            "  --help            show this text\n";
 }
 
@@ -83,6 +85,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             const std::string* v = value("a file name");
             if (!v) return std::nullopt;
             o.report = *v;
+        } else if (a == "--screenshot") {
+            const std::string* v = value("a PNG file name");
+            if (!v) return std::nullopt;
+            o.screenshot = *v;
+        } else if (a == "--fresh") {
+            o.fresh = true;
         } else {
             error = "unknown option \"" + a + "\" (see --help)";
             return std::nullopt;

@@ -17,6 +17,8 @@ struct Options {
     bool noSave = false;
     std::string report;  // empty: toyshop-report.json in the current folder
     bool secondsGiven = false;
+    std::string screenshot;  // write one frame as a PNG and exit
+    bool fresh = false;      // start over, moving the old save aside
 };
 
 // Parses argv. On a bad option returns nullopt and sets `error` to one line saying what is wrong.

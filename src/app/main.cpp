@@ -1,10 +1,11 @@
-// toyshop: the game. Without a window (not built yet, or no display) it plays headless.
+// toyshop: the game. A window when there is a display; headless otherwise or when asked.
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "app/desktop/DesktopApp.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,9 +20,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        if (!options->headless)
-            std::cerr << "toyshop: this build has no window yet; playing headless (see --help)\n";
-        return ts::RunHeadless(*options, std::cout, std::cerr);
+        if (!options->screenshot.empty()) {
+            if (!options->secondsGiven) options->seconds = 0;
+            return ts::RunScreenshot(*options, std::cout, std::cerr);
+        }
+        if (options->headless) return ts::RunHeadless(*options, std::cout, std::cerr);
+        if (!ts::DisplayAvailable()) {
+            std::cerr << "toyshop: no display to open a window on; playing headless instead "
+                         "(see --help for --headless and its options)\n";
+            return ts::RunHeadless(*options, std::cout, std::cerr);
+        }
+        return ts::RunWindow(*options, std::cout, std::cerr);
     } catch (const std::exception& e) {
         std::cerr << "toyshop: " << e.what() << "\n";
         return 2;

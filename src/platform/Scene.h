@@ -90,6 +90,16 @@ public:
         return out;
     }
 
+    // Calls fn(T&) for every component of type T on live objects, without building a list.
+    template <class T, class Fn>
+    void ForEachComponent(Fn&& fn, bool includeInactive = false) const {
+        for (const auto& o : objects_) {
+            if (o->destroyQueued_ || (!includeInactive && !o->activeInHierarchy())) continue;
+            for (const auto& c : o->components_)
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) fn(*t);
+        }
+    }
+
     // Prefabs: templates loaded once, kept out of the live hierarchy, copied with Instantiate.
     Transform& PrefabRoot();
 
