@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   nlohmann-json3-dev libglm-dev libsqlite3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libglfw3-dev libgl-dev libstb-dev fonts-dejavu-core
+  xvfb xauth libgl1-mesa-dri
 )
 
 missing=()
