@@ -1,0 +1,206 @@
+#include "app/desktop/Painter2D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "app/desktop/SceneRenderer.h"
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+
+namespace ts::gfx {
+namespace {
+const char* kVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+const char* kFragment = R"(
+uniform sampler2D uAtlas;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float a = texture(uAtlas, vUv).r;
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+constexpr float kPi = 3.14159265358979f;
+
+// Decodes one UTF-8 code point; unknown bytes become '?'.
+unsigned NextCodePoint(std::string_view s, size_t& i) {
+    const unsigned char c = static_cast<unsigned char>(s[i++]);
+    if (c < 0x80) return c;
+    if ((c & 0xE0) == 0xC0 && i < s.size()) return ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i++]) & 0x3Fu);
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+    return '?';
+}
+}  // namespace
+
+bool Painter2D::Init(const std::string& fontFile, std::string& error) {
+    std::ifstream in(fontFile, std::ios::binary);
+    if (!in) {
+        error = "cannot read the font " + fontFile + " (install fonts-dejavu-core)";
+        return false;
+    }
+    const std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> bitmap(kAtlasSize * kAtlasSize, 0);
+    std::vector<stbtt_bakedchar> baked(224);
+    if (stbtt_BakeFontBitmap(ttf.data(), 0, kBakeHeight, bitmap.data(), kAtlasSize, kAtlasSize, 32, 224, baked.data()) <= 0) {
+        error = "the font " + fontFile + " could not be read as TrueType";
+        return false;
+    }
+    stbtt_fontinfo info;
+    if (stbtt_InitFont(&info, ttf.data(), 0)) {
+        int asc = 0, desc = 0, gap = 0;
+        stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
+        ascent_ = static_cast<float>(asc) * stbtt_ScaleForPixelHeight(&info, kBakeHeight);
+    }
+    // A solid corner for untextured shapes.
+    for (int y = kAtlasSize - 4; y < kAtlasSize; ++y)
+        for (int x = kAtlasSize - 4; x < kAtlasSize; ++x) bitmap[static_cast<size_t>(y * kAtlasSize + x)] = 255;
+    whiteUv_ = glm::vec2((kAtlasSize - 2) / static_cast<float>(kAtlasSize), (kAtlasSize - 2) / static_cast<float>(kAtlasSize));
+    glyphs_.resize(224);
+    for (size_t i = 0; i < baked.size(); ++i) {
+        const auto& b = baked[i];
+        glyphs_[i] = {static_cast<float>(b.x0), static_cast<float>(b.y0), static_cast<float>(b.x1), static_cast<float>(b.y1),
+                      b.xoff,                    b.yoff,                    b.xadvance};
+    }
+    glGenTextures(1, &atlas_);
+    glBindTexture(GL_TEXTURE_2D, atlas_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, bitmap.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    program_ = CompileProgram(kVertex, kFragment, error);
+    if (!program_) return false;
+    uScreen_ = glGetUniformLocation(program_, "uScreen");
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(4 * sizeof(float)));
+    glBindVertexArray(0);
+    vertices_.reserve(8192);
+    return true;
+}
+
+Painter2D::~Painter2D() {
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (atlas_) glDeleteTextures(1, &atlas_);
+    if (program_) glDeleteProgram(program_);
+}
+
+void Painter2D::Begin(int width, int height) {
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    vertices_.clear();
+}
+
+void Painter2D::Quad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, glm::vec4 c) {
+    const Vertex v0{a.x, a.y, uvA.x, uvA.y, c.r, c.g, c.b, c.a};
+    const Vertex v1{b.x, a.y, uvB.x, uvA.y, c.r, c.g, c.b, c.a};
+    const Vertex v2{b.x, b.y, uvB.x, uvB.y, c.r, c.g, c.b, c.a};
+    const Vertex v3{a.x, b.y, uvA.x, uvB.y, c.r, c.g, c.b, c.a};
+    Push(v0), Push(v1), Push(v2), Push(v0), Push(v2), Push(v3);
+}
+
+void Painter2D::Rect(glm::vec2 min, glm::vec2 max, glm::vec4 color) { Quad(min, max, whiteUv_, whiteUv_, color); }
+
+void Painter2D::Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 k) {
+    Push({a.x, a.y, whiteUv_.x, whiteUv_.y, k.r, k.g, k.b, k.a});
+    Push({b.x, b.y, whiteUv_.x, whiteUv_.y, k.r, k.g, k.b, k.a});
+    Push({c.x, c.y, whiteUv_.x, whiteUv_.y, k.r, k.g, k.b, k.a});
+}
+
+void Painter2D::Pie(glm::vec2 center, float radius, float startAngle, float fraction, glm::vec4 color) {
+    fraction = std::clamp(fraction, 0.0f, 1.0f);
+    if (fraction <= 0 || radius <= 0) return;
+    const int segments = std::max(3, static_cast<int>(48 * fraction));
+    auto at = [&](float t) {
+        const float angle = startAngle + t * fraction * 2 * kPi;
+        return center + glm::vec2(std::sin(angle), -std::cos(angle)) * radius;
+    };
+    for (int i = 0; i < segments; ++i)
+        Triangle(center, at(static_cast<float>(i) / segments), at(static_cast<float>(i + 1) / segments), color);
+}
+
+void Painter2D::Circle(glm::vec2 center, float radius, glm::vec4 color) { Pie(center, radius, 0, 1, color); }
+
+void Painter2D::RoundedRect(glm::vec2 min, glm::vec2 max, float radius, glm::vec4 color) {
+    radius = std::min({radius, (max.x - min.x) * 0.5f, (max.y - min.y) * 0.5f});
+    if (radius <= 0.5f) return Rect(min, max, color);
+    Rect({min.x + radius, min.y}, {max.x - radius, max.y}, color);
+    Rect({min.x, min.y + radius}, {min.x + radius, max.y - radius}, color);
+    Rect({max.x - radius, min.y + radius}, {max.x, max.y - radius}, color);
+    Pie({min.x + radius, min.y + radius}, radius, -kPi / 2, 0.25f, color);
+    Pie({max.x - radius, min.y + radius}, radius, 0, 0.25f, color);
+    Pie({max.x - radius, max.y - radius}, radius, kPi / 2, 0.25f, color);
+    Pie({min.x + radius, max.y - radius}, radius, kPi, 0.25f, color);
+}
+
+float Painter2D::MeasureText(std::string_view text, float pixelHeight) const {
+    const float scale = pixelHeight / kBakeHeight;
+    float w = 0;
+    for (size_t i = 0; i < text.size();) {
+        unsigned cp = NextCodePoint(text, i);
+        if (cp < 32 || cp > 255) cp = '?';
+        w += glyphs_[cp - 32].xadvance * scale;
+    }
+    return w;
+}
+
+float Painter2D::Text(std::string_view text, glm::vec2 origin, float pixelHeight, glm::vec4 color) {
+    if (glyphs_.empty()) return 0;
+    const float scale = pixelHeight / kBakeHeight;
+    float x = origin.x;
+    const float baseline = origin.y + ascent_ * scale;
+    for (size_t i = 0; i < text.size();) {
+        unsigned cp = NextCodePoint(text, i);
+        if (cp < 32 || cp > 255) cp = '?';
+        const Glyph& g = glyphs_[cp - 32];
+        const glm::vec2 a(x + g.xoff * scale, baseline + g.yoff * scale);
+        const glm::vec2 b = a + glm::vec2(g.x1 - g.x0, g.y1 - g.y0) * scale;
+        Quad(a, b, glm::vec2(g.x0, g.y0) / static_cast<float>(kAtlasSize), glm::vec2(g.x1, g.y1) / static_cast<float>(kAtlasSize),
+             color);
+        x += g.xadvance * scale;
+    }
+    return x - origin.x;
+}
+
+void Painter2D::End() {
+    if (vertices_.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_);
+    glUniform2f(uScreen_, static_cast<float>(width_), static_cast<float>(height_));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlas_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    vertices_.clear();
+}
+
+}  // namespace ts::gfx

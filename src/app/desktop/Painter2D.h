@@ -1,0 +1,54 @@
+#pragma once
+// Batched 2D drawing in screen pixels (origin top left): solid and rounded rectangles, circles,
+// pie fills, and text from a baked DejaVu atlas. One draw call per flush.
+#include <glm/glm.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/desktop/Gl.h"
+
+namespace ts::gfx {
+
+class Painter2D {
+public:
+    // Loads the font from `fontFile`; false with `error` set when it is missing or unreadable.
+    bool Init(const std::string& fontFile, std::string& error);
+    ~Painter2D();
+
+    void Begin(int width, int height);
+    void Rect(glm::vec2 min, glm::vec2 max, glm::vec4 color);
+    void RoundedRect(glm::vec2 min, glm::vec2 max, float radius, glm::vec4 color);
+    void Circle(glm::vec2 center, float radius, glm::vec4 color);
+    // A pie from `startAngle` (radians, 0 = up, clockwise) covering `fraction` of the circle.
+    void Pie(glm::vec2 center, float radius, float startAngle, float fraction, glm::vec4 color);
+    void Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color);
+    // Text with its top-left at `origin`, `pixelHeight` tall; returns its width.
+    float Text(std::string_view text, glm::vec2 origin, float pixelHeight, glm::vec4 color);
+    float MeasureText(std::string_view text, float pixelHeight) const;
+    void End();
+
+private:
+    struct Vertex {
+        float x, y, u, v;
+        float r, g, b, a;
+    };
+    void Push(const Vertex& v) { vertices_.push_back(v); }
+    void Quad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, glm::vec4 color);
+
+    GLuint program_ = 0, vao_ = 0, vbo_ = 0, atlas_ = 0;
+    GLint uScreen_ = -1;
+    std::vector<Vertex> vertices_;
+    int width_ = 1, height_ = 1;
+    static constexpr int kAtlasSize = 512;
+    static constexpr float kBakeHeight = 32.0f;
+    struct Glyph {
+        float x0, y0, x1, y1;     // atlas pixels
+        float xoff, yoff, xadvance;
+    };
+    std::vector<Glyph> glyphs_;  // code points 32..255
+    float ascent_ = 0;
+    glm::vec2 whiteUv_{0};
+};
+
+}  // namespace ts::gfx
