@@ -1,0 +1,59 @@
+#pragma once
+// A tappable control. onClick runs on a tap that is released over the button without sliding
+// past the drag threshold, while the button is interactable and no CanvasGroup above it says
+// otherwise. The pointer events are raised for every press, interactable or not, so that a
+// component can watch them. Subclasses extend the handlers and call the base first.
+//
+// The button takes the pointer through a raycast-target graphic on its object or below it
+// (usually its own Image, which is also targetGraphic, the image a panel paints).
+#include "platform/Event.h"
+#include "platform/Object.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/PointerEvents.h"
+
+namespace ts {
+
+class Image;
+
+class Button : public Component,
+               public IPointerDownHandler,
+               public IPointerUpHandler,
+               public IPointerClickHandler,
+               public IPointerEnterHandler,
+               public IPointerExitHandler {
+    TS_COMPONENT(Button)
+public:
+    bool interactable = true;
+    Ref<Graphic> targetGraphic;  // empty: the Graphic on the button's own object
+
+    // Designer fields: _interactable, _targetGraphic.
+    void Fields(FieldSink& f) override;
+    void Awake() override;
+
+    Event<> onClick;
+    Event<const PointerEventData&> pointerDown;
+    Event<const PointerEventData&> pointerUp;
+    Event<const PointerEventData&> pointerEnter;
+    Event<const PointerEventData&> pointerExit;
+
+    // interactable, enabled, active, and every CanvasGroup above allows interaction.
+    bool IsInteractable() const;
+    void SetInteractable(bool on) { interactable = on; }
+    // Clicks as a tap would (nothing when not interactable).
+    void Click();
+    // Pressed and not yet released.
+    bool isPressed() const { return pressed_; }
+    // The target graphic as an image, if it is one.
+    Image* image() const;
+
+    void OnPointerDown(PointerEventData& e) override;
+    void OnPointerUp(PointerEventData& e) override;
+    void OnPointerClick(PointerEventData& e) override;
+    void OnPointerEnter(PointerEventData& e) override;
+    void OnPointerExit(PointerEventData& e) override;
+
+protected:
+    bool pressed_ = false;
+};
+
+}  // namespace ts

@@ -1,0 +1,66 @@
+#include "platform/ui/CanvasGroup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Fields.h"
+#include "platform/Log.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(CanvasGroup)
+
+void CanvasGroup::Fields(FieldSink& f) {
+    f("_alpha", alpha);
+    f("_interactable", interactable);
+    f("_blocksRaycasts", blocksRaycasts);
+    f("_ignoreParentGroups", ignoreParentGroups);
+}
+
+void CanvasGroup::Awake() {
+    if (std::isnan(alpha)) alpha = 1.0f;
+    SetAlpha(alpha);
+}
+
+void CanvasGroup::SetAlpha(float a) {
+    if (std::isnan(a)) {
+        Log::WarnOnce("CanvasGroup.alpha:" + gameObject().Path(), "CanvasGroup on " + gameObject().Path() + ": alpha is not a number, ignored");
+        return;
+    }
+    alpha = std::clamp(a, 0.0f, 1.0f);
+}
+
+namespace {
+// Walks the enabled groups from `go` upward until one ignores its parents.
+template <class Fn>
+void ForEachGroup(const GameObject& go, Fn&& fn) {
+    for (const Transform* t = &go.transform(); t; t = t->parent()) {
+        for (const auto& c : t->gameObject().components()) {
+            auto* g = dynamic_cast<CanvasGroup*>(c.get());
+            if (!g || !g->enabled()) continue;
+            fn(*g);
+            if (g->ignoreParentGroups) return;
+        }
+    }
+}
+}  // namespace
+
+float CanvasGroup::EffectiveAlpha(const GameObject& go) {
+    float a = 1.0f;
+    ForEachGroup(go, [&](CanvasGroup& g) { a *= g.alpha; });
+    return a;
+}
+
+bool CanvasGroup::AllowsInteraction(const GameObject& go) {
+    bool on = true;
+    ForEachGroup(go, [&](CanvasGroup& g) { on = on && g.interactable; });
+    return on;
+}
+
+bool CanvasGroup::AllowsRaycasts(const GameObject& go) {
+    bool on = true;
+    ForEachGroup(go, [&](CanvasGroup& g) { on = on && g.blocksRaycasts; });
+    return on;
+}
+
+}  // namespace ts
