@@ -18,6 +18,8 @@ void Camera::Fields(FieldSink& f) {
 }
 
 Camera* Camera::Main(Scene& scene) {
+    // The usual scene has one camera: find it without building a list.
+    if (Camera* first = scene.FindObjectOfType<Camera>(); !first || (first->_isMain && first->enabled())) return first;
     for (Camera* c : scene.FindObjectsOfType<Camera>())
         if (c->_isMain && c->enabled()) return c;
     return nullptr;
