@@ -33,7 +33,8 @@ Routine CamerasHandler::ShowObject(float preDelay, Transform* objectToShow, floa
     }
     // 1.
     const float originFoV = _playerCamera->FieldOfView();
-    co_await WaitForSecondsRealtime(preDelay);
+    // Any wait costs at least a frame; no delay means the show starts now.
+    if (preDelay > 0.0f) co_await WaitForSecondsRealtime(preDelay);
 
     // 2.
     if (VirtualCamera* player = _playerCamera.Get())

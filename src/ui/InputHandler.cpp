@@ -1,0 +1,74 @@
+#include "ui/InputHandler.h"
+
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/physics/StarterAssetsInputs.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/Joystick.h"
+#include "ui/Popup.h"
+#include "ui/PopupsHandler.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(InputHandler)
+
+void InputHandler::Fields(FieldSink& f) {
+    f("_dynamicJoystick", _dynamicJoystick);
+    f("_starterAssetsInputs", _starterAssetsInputs);
+    f("_inputCanvas", _inputCanvas);
+}
+
+void InputHandler::Awake() {
+    // The popups start switched off, so the holder is searched among inactive objects too.
+    if (auto* popups = scene().FindObjectOfType<PopupsHandler>(true)) {
+        _terminalPopup = popups->TerminalPopup;
+        _upgradesPopup = popups->UpgradesPopup;
+    }
+}
+
+void InputHandler::Start() {
+    Listen(_terminalPopup, terminalShown_, terminalHidden_);
+    Listen(_upgradesPopup, upgradesShown_, upgradesHidden_);
+    if (Canvas* canvas = _inputCanvas.Get()) _raycaster = canvas->GetComponent<GraphicRaycaster>();
+    if (!_raycaster)
+        Log::WarnOnce("InputHandler.noRaycaster", "InputHandler on " + gameObject().Path() +
+                                                      ": _inputCanvas has no GraphicRaycaster; popups cannot block the joystick");
+}
+
+void InputHandler::Update() {
+    StarterAssetsInputs* inputs = _starterAssetsInputs.Get();
+    Joystick* joystick = _dynamicJoystick.Get();
+    if (!inputs || !joystick) return;
+    const glm::vec2 direction = joystick->Direction();
+    inputs->MoveInput(direction);
+    inputs->LookInput(direction);
+}
+
+void InputHandler::OnDestroy() {
+    StopListening(_terminalPopup, terminalShown_, terminalHidden_);
+    StopListening(_upgradesPopup, upgradesShown_, upgradesHidden_);
+}
+
+void InputHandler::Listen(Ref<Popup>& popup, EventHandle& shown, EventHandle& hidden) {
+    Popup* p = popup.Get();
+    if (!p) return;
+    // Either popup closing lets touches through again, even if the other is still open.
+    shown = p->Shown.Add([this] { SetRaycasterEnabled(false); });
+    hidden = p->Hidden.Add([this] { SetRaycasterEnabled(true); });
+}
+
+void InputHandler::StopListening(Ref<Popup>& popup, EventHandle& shown, EventHandle& hidden) {
+    if (Popup* p = popup.Get()) {
+        p->Shown.Remove(shown);
+        p->Hidden.Remove(hidden);
+    }
+}
+
+void InputHandler::SetRaycasterEnabled(bool on) {
+    if (GraphicRaycaster* r = _raycaster.Get()) r->SetEnabled(on);
+}
+
+}  // namespace ts
