@@ -1,0 +1,108 @@
+#include "constructor/ConstructorTutorial.h"
+
+#include "constructor/ConstructorStates.h"
+#include "constructor/TerminalPopup.h"
+#include "constructor/ToyPartButton.h"
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Preferences.h"
+#include "platform/Scene.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(ConstructorTutorial)
+
+namespace {
+void SetHint(const Ref<GameObject>& hint, bool on) {
+    if (GameObject* go = hint.Get()) go->SetActive(on);
+}
+}  // namespace
+
+void ConstructorTutorial::Fields(FieldSink& f) {
+    f("_buyTutorial", _buyTutorial);
+    f("_dropTutorial", _dropTutorial);
+    f("_startTutorial", _startTutorial);
+    f("_constructorStates", _constructorStates);
+    f("_terminalPopup", _terminalPopup);
+    f("_pickachuHead", _pickachuHead);
+}
+
+void ConstructorTutorial::Start() {
+    Preferences& prefs = scene().preferences();
+    popup_ = _terminalPopup.Get();
+    if (prefs.HasKey(kBlueFinishedKey)) {
+        _isFinished = true;
+    } else {
+        if (ToyPartButton* head = _pickachuHead.Get()) {
+            head_ = head;
+            boughtHandle_ = head->Bought.Add([this](ToyPartButton& b) { OnHeadBought(b); });
+            partsShownHandle_ = head->PartsShown.Add([this](ToyPartButton& b) { b.PartsShown.Remove(partsShownHandle_); });
+            clickedHandle_ = head->Clicked.Add([this](ToyPartButton& b) { OnHeadTapped(b); });
+        }
+        if (ConstructorStates* states = _constructorStates.Get()) {
+            states_ = states;
+            defaultHeadHandle_ = states->DefaultHeadShown.Add([this] { OnDefaultHeadShown(); });
+        }
+        if (TerminalPopup* popup = popup_.Get()) startHandle_ = popup->StartPressed.Add([this] { OnStartPressed(); });
+    }
+    if (!prefs.HasKey(kRedFinishedKey))
+        if (TerminalPopup* popup = popup_.Get()) shownHandle_ = popup->Shown.Add([this] { OnTerminalShown(); });
+}
+
+void ConstructorTutorial::OnDestroy() { StopListening(); }
+
+bool ConstructorTutorial::IsFinished() const {
+    // Bought earlier in this play counts too: the buy hint must not come back for a head
+    // that is already owned.
+    return _isFinished || scene().preferences().HasKey(kBlueFinishedKey);
+}
+
+void ConstructorTutorial::OnHeadBought(ToyPartButton& button) {
+    if (_isFinished) return;
+    scene().preferences().SetInt(kBlueFinishedKey, 1);
+    Finished.Raise();
+    button.Bought.Remove(boughtHandle_);
+    SetHint(_buyTutorial, false);
+    SetHint(_dropTutorial, true);
+}
+
+void ConstructorTutorial::OnHeadTapped(ToyPartButton& button) {
+    if (_isFinished) return;
+    button.Clicked.Remove(clickedHandle_);
+    SetHint(_dropTutorial, false);
+}
+
+void ConstructorTutorial::OnDefaultHeadShown() {
+    if (!_isFinished) SetHint(_startTutorial, true);
+}
+
+void ConstructorTutorial::OnStartPressed() {
+    const TerminalPopup* popup = popup_.Get();
+    if (popup && popup->_currentType == PortableType::RedToy) SetHint(_startTutorial, false);
+    if (!_isFinished) SetHint(_startTutorial, false);
+}
+
+void ConstructorTutorial::OnTerminalShown() {
+    TerminalPopup* popup = popup_.Get();
+    if (!popup || popup->_currentType != PortableType::RedToy) return;
+    Preferences& prefs = scene().preferences();
+    if (prefs.HasKey(kRedFinishedKey)) return;
+    popup->Shown.Remove(shownHandle_);
+    SetHint(_startTutorial, true);
+    prefs.SetInt(kRedFinishedKey, 1);
+}
+
+void ConstructorTutorial::StopListening() {
+    if (ToyPartButton* head = head_.Get()) {
+        head->Bought.Remove(boughtHandle_);
+        head->PartsShown.Remove(partsShownHandle_);
+        head->Clicked.Remove(clickedHandle_);
+    }
+    if (ConstructorStates* states = states_.Get()) states->DefaultHeadShown.Remove(defaultHeadHandle_);
+    if (TerminalPopup* popup = popup_.Get()) {
+        popup->StartPressed.Remove(startHandle_);
+        popup->Shown.Remove(shownHandle_);
+    }
+}
+
+}  // namespace ts

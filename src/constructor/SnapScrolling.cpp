@@ -1,0 +1,75 @@
+#include "constructor/SnapScrolling.h"
+
+#include "constructor/ToyPartButton.h"
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Transform.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(SnapScrolling)
+
+void SnapScrolling::Fields(FieldSink& f) {
+    f("_snapSpeed", _snapSpeed);
+    f("_scaleOffset", _scaleOffset);
+    f("_scaleSpeed", _scaleSpeed);
+    f("_minScale", _minScale);
+    f("_scrollVelocityMax", _scrollVelocityMax);
+    f("_scrollRect", _scrollRect);
+}
+
+void SnapScrolling::Awake() {
+    std::vector<ToyPartButton*> buttons;
+    gameObject().GetComponentsInChildren<ToyPartButton>(buttons, true);
+    _buttons.clear();
+    _itemTransforms.clear();
+    for (ToyPartButton* b : buttons) {
+        _buttons.emplace_back(b);
+        _itemTransforms.emplace_back(&b->transform());
+    }
+    _content = GetComponent<RectTransform>();
+}
+
+void SnapScrolling::Start() {
+    partsShownHandles_.clear();
+    for (const Ref<ToyPartButton>& b : _buttons) {
+        ToyPartButton* button = b.Get();
+        partsShownHandles_.push_back(button ? button->PartsShown.Add([this](ToyPartButton& shown) { Select(shown); })
+                                            : EventHandle{});
+    }
+}
+
+void SnapScrolling::OnDestroy() {
+    for (size_t i = 0; i < partsShownHandles_.size() && i < _buttons.size(); ++i)
+        if (ToyPartButton* button = _buttons[i].Get()) button->PartsShown.Remove(partsShownHandles_[i]);
+    partsShownHandles_.clear();
+}
+
+void SnapScrolling::SnapTo(Transform& item, bool forceSet) {
+    if (_current.Get() == &item && !forceSet) return;
+    _current = &item;
+    if (RectTransform* content = _content.Get()) {
+        glm::vec2 p = content->anchoredPosition();
+        p.x = -item.localPosition().x;
+        content->SetAnchoredPosition(p);
+    } else {
+        Log::WarnOnce("SnapScrolling.noContent",
+                      "SnapScrolling on " + gameObject().Path() + " has no RectTransform; the strip does not move");
+    }
+    // The handlers may switch strips around; the item may be gone when we come back.
+    const Ref<Transform> snapped(&item);
+    Snapped.Raise(item, true, true);
+    if (Transform* t = snapped.Get())
+        if (ToyPartButton* button = t->gameObject().GetComponent<ToyPartButton>()) Select(*button);
+}
+
+void SnapScrolling::Select(ToyPartButton& button) {
+    for (const Ref<ToyPartButton>& b : _buttons)
+        if (ToyPartButton* other = b.Get()) other->SetSelected(false);
+    button.SetSelected(true);
+}
+
+}  // namespace ts

@@ -1,0 +1,53 @@
+#pragma once
+// The constructor screen a conveyor opens. It remembers which conveyor opened it, so that the
+// toy confirmed with the start button goes to that conveyor and no other.
+#include <functional>
+
+#include "platform/Event.h"
+#include "platform/Object.h"
+#include "ui/Popup.h"
+#include "world/GameTypes.h"
+
+namespace ts {
+
+class Button;
+class ConstructorStates;
+class ConstructorTutorial;
+class Toy;
+class ToyTemplate;
+
+class TerminalPopup : public Popup {
+    TS_COMPONENT(TerminalPopup)
+public:
+    // _startProduction, _exitButton: the screen's buttons. _toyTemplate: the preview.
+    // _constructorStates, _constructorTutorial: the screen's controller and guided steps.
+    Ref<Button> _startProduction;
+    Ref<Button> _exitButton;
+    Ref<ToyTemplate> _toyTemplate;
+    Ref<ConstructorStates> _constructorStates;
+    Ref<ConstructorTutorial> _constructorTutorial;
+
+    // Run-time: the colour of the conveyor that opened the screen.
+    PortableType _currentType = PortableType::Money;
+
+    Event<> StartPressed;
+    Event<PortableType> ProductionStartedForType;
+
+    void Fields(FieldSink& f) override;
+
+    // Opens the screen for a conveyor of `type`; pressing start hands `action` the toy on
+    // display. Listeners last until Close, so start and exit only hide the screen.
+    void Open(std::function<void(Toy*)> action, PortableType type);
+    // The conveyor's player left: drops every button listener and hides the screen.
+    void Close();
+    // The first play: shows the placeholder toy and leads to the first purchase.
+    void PrepareTutorial();
+
+private:
+    void OnStartPressed(const std::function<void(Toy*)>& action);
+
+    EventHandle startHandle_;
+    EventHandle exitHandle_;
+};
+
+}  // namespace ts

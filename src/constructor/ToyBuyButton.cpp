@@ -1,0 +1,49 @@
+#include "constructor/ToyBuyButton.h"
+
+#include "platform/Fields.h"
+#include "platform/Scene.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(ToyBuyButton)
+
+void ToyBuyButton::Fields(FieldSink& f) {
+    Button::Fields(f);
+    f("_holdThreshold", _holdThreshold);
+}
+
+void ToyBuyButton::Update() {
+    if (_isHeld) _holdTime += time().deltaTime;
+}
+
+void ToyBuyButton::OnDisable() {
+    // A press cut short by the strip switching off must not count towards the next one.
+    _isHeld = false;
+    _holdTime = 0.0f;
+}
+
+void ToyBuyButton::OnPointerDown(PointerEventData& e) {
+    Button::OnPointerDown(e);
+    _isHeld = true;
+    clickedByHold_ = false;
+}
+
+void ToyBuyButton::OnPointerUp(PointerEventData& e) {
+    Button::OnPointerUp(e);
+    if (_isHeld && _holdTime > _holdThreshold) {
+        clickedByHold_ = true;
+        Click();
+    }
+    _isHeld = false;
+    _holdTime = 0.0f;
+}
+
+void ToyBuyButton::OnPointerClick(PointerEventData& e) {
+    if (clickedByHold_) {
+        clickedByHold_ = false;
+        return;
+    }
+    Button::OnPointerClick(e);
+}
+
+}  // namespace ts

@@ -1,0 +1,69 @@
+#include "constructor/ToyPart.h"
+
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/Transform.h"
+#include "platform/Tween.h"
+#include "platform/media/MeshRenderer.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(ToyPart)
+
+void ToyPart::Fields(FieldSink& f) {
+    f("_partType", _partType);
+    f("_portableType", _portableType);
+    f("_partOriginal", _partOriginal);
+    f("_subParts", _subParts);
+    f("_price", _price);
+    f("_canShow", _canShow);
+}
+
+void ToyPart::Awake() {
+    std::vector<MeshRenderer*> renderers;
+    gameObject().GetComponentsInChildren<MeshRenderer>(renderers, false);
+    _renderers.clear();
+    _colors.clear();
+    for (MeshRenderer* r : renderers) {
+        _renderers.emplace_back(r);
+        _colors.push_back(r->EffectiveMaterial().color);
+    }
+    _originalLocalPosition = transform().localPosition();
+    restScale_ = transform().localScale();
+}
+
+void ToyPart::Start() {
+    // Decorations switched off in the scene are not part of this toy: drop them, so copies of
+    // the part do not carry them either.
+    std::erase_if(_subParts, [this](const Ref<GameObject>& sub) {
+        GameObject* go = sub.Get();
+        if (!go) return true;
+        if (go->activeInHierarchy()) return false;
+        scene().Destroy(*go);
+        return true;
+    });
+}
+
+void ToyPart::Show(bool activateWithoutAnimation) {
+    if (!_canShow) return;
+    Transform& t = transform();
+    TweenEngine& tweens = scene().tweens();
+    tweens.Kill(t);
+    gameObject().SetActive(true);
+    if (activateWithoutAnimation) {
+        t.SetLocalScale(restScale_);
+    } else {
+        t.SetLocalScale(glm::vec3(0.0f));
+        tweens.Scale(t, restScale_, kShowDuration);
+    }
+    tweens.LocalMove(t, _originalLocalPosition, kShowDuration);
+}
+
+void ToyPart::Hide() {
+    // A grow or slide still running would keep moving a hidden part.
+    scene().tweens().Kill(transform());
+    gameObject().SetActive(false);
+}
+
+}  // namespace ts
