@@ -1,0 +1,499 @@
+// Colliders, trigger contacts and ray casts.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/Tween.h"
+#include "platform/camera/Camera.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/ShapeMath.h"
+
+namespace ts::test {
+namespace {
+
+constexpr float kFrame = 1 / 60.f;
+
+// Writes "<object>+<other>" on enter and "<object>-<other>" on exit.
+class ContactLog : public Component {
+    TS_COMPONENT(ContactLog)
+public:
+    static std::vector<std::string>& Journal() {
+        static std::vector<std::string> journal;
+        return journal;
+    }
+    void OnTriggerEnter(Collider& other) override { Journal().push_back(gameObject().name + "+" + other.gameObject().name); }
+    void OnTriggerExit(Collider& other) override { Journal().push_back(gameObject().name + "-" + other.gameObject().name); }
+};
+
+class Thrower : public Component {
+    TS_COMPONENT(Thrower)
+public:
+    void OnTriggerEnter(Collider&) override { throw std::runtime_error("boom"); }
+};
+
+// Switches another object off the moment its own object is entered.
+class DeactivateOnEnter : public Component {
+    TS_COMPONENT(DeactivateOnEnter)
+public:
+    GameObject* target = nullptr;
+    void OnTriggerEnter(Collider&) override {
+        if (target) target->SetActive(false);
+    }
+};
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ContactLog::Journal().clear();
+        Log::ResetOnceKeys();
+    }
+    void TearDown() override { Log::SetSink(nullptr); }
+    std::vector<std::string>& journal() { return ContactLog::Journal(); }
+
+    template <class C = BoxCollider>
+    C& Add(const std::string& name, glm::vec3 pos, bool trigger, bool isStatic = false) {
+        GameObject& o = scene.CreateObject(name);
+        o.transform().SetPosition(pos);
+        auto* c = o.AddComponent<C>();
+        c->_isTrigger = trigger;
+        c->_isStatic = isStatic;
+        o.AddComponent<ContactLog>();
+        return *c;
+    }
+    Physics& physics() { return scene.System<Physics>(); }
+
+    Scene scene;
+};
+
+using Journal = std::vector<std::string>;
+
+TEST_F(PhysicsTest, ReportsExitsBeforeEntersInRegistrationOrderOnBothSides) {
+    auto& t1 = Add("T1", {0, 0, 0}, true, true);
+    Add("T2", {0, 0, 0}, true, true);
+    // Re-registering T1 puts it after T2: order is by registration, not by creation.
+    t1.SetEnabled(false);
+    t1.SetEnabled(true);
+    auto& b = Add("B", {0, 0, 0}, false);
+    auto& a = Add("A", {20, 0, 0}, false);
+    scene.Step(kFrame);
+    EXPECT_EQ(journal(), (Journal{"T2+B", "B+T2", "T1+B", "B+T1"}));
+
+    // One frame: B leaves both, A arrives in both.
+    journal().clear();
+    b.transform().SetPosition({20, 0, 20});
+    a.transform().SetPosition({0.2f, 0, 0});
+    scene.Step(kFrame);
+    EXPECT_EQ(journal(), (Journal{"T2-B", "B-T2", "T1-B", "B-T1", "T2+A", "A+T2", "T1+A", "A+T1"}));
+    EXPECT_TRUE(physics().IsTouching(t1, a));
+    EXPECT_FALSE(physics().IsTouching(t1, b));
+
+    // Staying inside reports nothing more.
+    journal().clear();
+    scene.Step(kFrame);
+    EXPECT_TRUE(journal().empty());
+}
+
+TEST_F(PhysicsTest, TriggersSenseMovingSolidsOnly) {
+    // A static trigger meets neither a static wall nor another trigger; a moving trigger does
+    // meet the wall.
+    Add("Zone", {0, 0, 0}, true, true);
+    Add("Wall", {0.5f, 0, 0}, false, true);
+    Add("OtherZone", {-0.3f, 0, 0}, true, false);
+    scene.Step(kFrame);
+    EXPECT_EQ(journal(), (Journal{"OtherZone+Wall", "Wall+OtherZone"}));
+}
+
+TEST_F(PhysicsTest, EnterComesAtTheFirstPhysicsPhaseAfterATweenCarriesItIn) {
+    Add("Zone", {0, 0, 0}, true, true);
+    auto& mover = Add<SphereCollider>("Mover", {-5, 0, 0}, false);
+    mover._radius = 0.25f;
+    scene.tweens().Move(mover.transform(), {0, 0, 0}, 0.5f).SetEase(Ease::Linear);
+    int insideAfter = -1, enteredAt = -1;
+    for (int frame = 1; frame <= 60 && enteredAt < 0; ++frame) {
+        const size_t before = journal().size();
+        scene.Step(0.05f);
+        if (journal().size() > before) enteredAt = frame;
+        if (insideAfter < 0 && mover.transform().position().x >= -0.75f) insideAfter = frame;
+    }
+    ASSERT_GT(insideAfter, 0);
+    // Tweens run after the Physics phase, so the contact is seen at the start of the next frame.
+    EXPECT_EQ(enteredAt, insideAfter + 1);
+    EXPECT_EQ(journal(), (Journal{"Zone+Mover", "Mover+Zone"}));
+}
+
+struct EndCase {
+    const char* name;
+    void (*end)(Scene&, GameObject& inside, GameObject& parent);
+    bool reportedBeforeStep;  // destroying takes effect at the end of the frame
+};
+
+class PhysicsContactEnd : public PhysicsTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(PhysicsContactEnd, ReportsTheExitAtOnceAndEntersAfresh) {
+    Add("Zone", {0, 0, 0}, true, true);
+    GameObject& parent = scene.CreateObject("Parent");
+    auto& inside = Add("Inside", {0, 0, 0}, false);
+    inside.transform().SetParent(&parent.transform());
+    scene.Step(kFrame);
+    ASSERT_EQ(journal(), (Journal{"Zone+Inside", "Inside+Zone"}));
+    journal().clear();
+
+    GetParam().end(scene, inside.gameObject(), parent);
+    if (GetParam().reportedBeforeStep) {
+        EXPECT_EQ(journal(), (Journal{"Zone-Inside", "Inside-Zone"}));
+        EXPECT_EQ(physics().contactCount(), 0u);
+    }
+    scene.Step(kFrame);
+    EXPECT_EQ(journal(), (Journal{"Zone-Inside", "Inside-Zone"}));
+    EXPECT_EQ(physics().contactCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, PhysicsContactEnd,
+    ::testing::Values(
+        EndCase{"ObjectDeactivated", [](Scene&, GameObject& o, GameObject&) { o.SetActive(false); }, true},
+        EndCase{"ParentDeactivated", [](Scene&, GameObject&, GameObject& p) { p.SetActive(false); }, true},
+        EndCase{"ColliderDisabled", [](Scene&, GameObject& o, GameObject&) { o.GetComponent<Collider>()->SetEnabled(false); },
+                true},
+        EndCase{"ObjectDestroyed", [](Scene& s, GameObject& o, GameObject&) { s.Destroy(o); }, false},
+        EndCase{"ColliderDestroyed", [](Scene& s, GameObject& o, GameObject&) { s.Destroy(*o.GetComponent<Collider>()); },
+                false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, ReactivatedInsideATriggerEntersAgainAtTheNextPhase) {
+    Add("Zone", {0, 0, 0}, true, true);
+    auto& inside = Add("Inside", {0, 0, 0}, false);
+    scene.Step(kFrame);
+    journal().clear();
+    inside.gameObject().SetActive(false);
+    inside.gameObject().SetActive(true);
+    EXPECT_EQ(journal(), (Journal{"Zone-Inside", "Inside-Zone"}));
+    scene.Step(kFrame);
+    EXPECT_EQ(journal(), (Journal{"Zone-Inside", "Inside-Zone", "Zone+Inside", "Inside+Zone"}));
+}
+
+TEST_F(PhysicsTest, TearingDownTheSceneReportsNothing) {
+    {
+        Scene local;
+        for (const char* name : {"Zone", "A"}) {
+            GameObject& o = local.CreateObject(name);
+            auto* c = o.AddComponent<BoxCollider>();
+            c->_isTrigger = std::string(name) == "Zone";
+            o.AddComponent<ContactLog>();
+        }
+        local.Step(kFrame);
+        ASSERT_EQ(journal().size(), 2u);
+        journal().clear();
+    }
+    EXPECT_TRUE(journal().empty());
+}
+
+TEST_F(PhysicsTest, DeactivatedTriggerTellsItsOccupantsAtOnce) {
+    auto& zone = Add("Zone", {0, 0, 0}, true, true);
+    Add("A", {0, 0, 0}, false);
+    Add("B", {0.3f, 0, 0}, false);
+    scene.Step(kFrame);
+    journal().clear();
+    zone.gameObject().SetActive(false);
+    EXPECT_EQ(journal(), (Journal{"Zone-A", "A-Zone", "Zone-B", "B-Zone"}));
+}
+
+TEST_F(PhysicsTest, ACallbackThatSwitchesOffTheNextOccupantVoidsItsPendingEnter) {
+    auto& zone = Add("Zone", {0, 0, 0}, true, true);
+    auto& a = Add("A", {0, 0, 0}, false);
+    auto& b = Add("B", {0, 0, 0}, false);
+    a.gameObject().AddComponent<DeactivateOnEnter>()->target = &b.gameObject();
+    scene.Step(kFrame);
+    // B never entered as far as anyone was told, so no exit for it either.
+    EXPECT_EQ(journal(), (Journal{"Zone+A", "A+Zone"}));
+    EXPECT_TRUE(physics().IsTouching(zone, a));
+    EXPECT_EQ(physics().contactCount(), 1u);
+}
+
+TEST_F(PhysicsTest, AThrowingCallbackIsLoggedAndTheOthersStillHear) {
+    std::vector<std::string> errors;
+    Log::SetSink([&](LogLevel level, std::string_view m) {
+        if (level == LogLevel::Error) errors.emplace_back(m);
+    });
+    auto& zone = Add("Zone", {0, 0, 0}, true, true);
+    zone.gameObject().AddComponent<Thrower>();
+    zone.gameObject().AddComponent<ContactLog>();
+    Add("A", {0, 0, 0}, false);
+    scene.Step(kFrame);
+    EXPECT_EQ(journal(), (Journal{"Zone+A", "Zone+A", "A+Zone"}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("OnTriggerEnter"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- shapes
+
+struct PointCase {
+    glm::vec3 point;
+    bool inside;
+};
+
+TEST_F(PhysicsTest, RotatedScaledBoxContainsByItsOwnAxes) {
+    // A 4 x 1 x 1 box, turned 90 degrees about Y and doubled in height by its parent: it runs
+    // along Z from z = -2 to 2 around (10, 0, 0), 2 high.
+    GameObject& parent = scene.CreateObject("Parent");
+    parent.transform().SetLocalScale({1, 2, 1});
+    GameObject& o = scene.CreateObject("Box", &parent.transform());
+    o.transform().SetPosition({10, 0, 0});
+    o.transform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    auto* box = o.AddComponent<BoxCollider>();
+    box->_size = {4, 1, 1};
+    const PointCase cases[] = {
+        {{10, 0, 1.9f}, true},  {{10, 0, -1.9f}, true}, {{10.45f, 0.95f, 0}, true},
+        {{11.9f, 0, 0}, false}, {{10, 0, 2.1f}, false}, {{10, 1.1f, 0}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(box->ContainsPoint(c.point), c.inside) << c.point.x << "," << c.point.y << "," << c.point.z;
+    const Bounds b = box->worldBounds();
+    EXPECT_NEAR(b.min.z, -2, 1e-4);
+    EXPECT_NEAR(b.max.x, 10.5f, 1e-4);
+    EXPECT_NEAR(b.max.y, 1, 1e-4);
+}
+
+TEST_F(PhysicsTest, CapsuleAndSphereContainment) {
+    auto& cap = Add<CapsuleCollider>("Capsule", {0, 1, 0}, false);
+    cap._radius = 0.5f;
+    cap._height = 3;
+    cap._center = {0, 0.5f, 0};
+    // Core segment from y = 0.5 to 2.5 (world), radius 0.5.
+    const PointCase capsule[] = {{{0, 2.95f, 0}, true}, {{0, 0.05f, 0}, true}, {{0.45f, 1.5f, 0}, true},
+                                 {{0.4f, 0.1f, 0.4f}, false}, {{0, 3.05f, 0}, false}};
+    for (const auto& c : capsule) EXPECT_EQ(cap.ContainsPoint(c.point), c.inside) << c.point.y;
+
+    auto& sphere = Add<SphereCollider>("Sphere", {5, 0, 0}, false);
+    sphere.transform().SetLocalScale({1, 3, 1});  // the largest axis scales the radius
+    EXPECT_TRUE(sphere.ContainsPoint({6.4f, 0, 0}));
+    EXPECT_FALSE(sphere.ContainsPoint({6.6f, 0, 0}));
+}
+
+struct OverlapCase {
+    const char* what;
+    WorldShape a, b;
+    bool overlap;
+};
+
+WorldShape BoxShape(glm::vec3 c, glm::vec3 half, float yawDegrees = 0) {
+    WorldShape s;
+    s.kind = ColliderShape::Box;
+    s.empty = false;
+    s.center = c;
+    s.half = half;
+    const glm::quat q = glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0, 1, 0));
+    s.axis[0] = q * glm::vec3(1, 0, 0);
+    s.axis[1] = q * glm::vec3(0, 1, 0);
+    s.axis[2] = q * glm::vec3(0, 0, 1);
+    return s;
+}
+WorldShape SphereShape(glm::vec3 c, float r) {
+    WorldShape s;
+    s.kind = ColliderShape::Sphere;
+    s.empty = false;
+    s.center = s.p0 = s.p1 = c;
+    s.radius = r;
+    return s;
+}
+WorldShape CapsuleShape(glm::vec3 p0, glm::vec3 p1, float r) {
+    WorldShape s;
+    s.kind = ColliderShape::Capsule;
+    s.empty = false;
+    s.center = (p0 + p1) * 0.5f;
+    s.p0 = p0;
+    s.p1 = p1;
+    s.radius = r;
+    return s;
+}
+
+TEST(PhysicsShapes, OverlapTellsApartShapesWhoseBoundsMeet) {
+    // Every "apart" case has overlapping bounds, so only the exact test can say no.
+    const OverlapCase cases[] = {
+        {"sphere near box corner", BoxShape({0, 0, 0}, {1, 1, 1}), SphereShape({1.6f, 1.6f, 0}, 0.8f), false},
+        {"sphere on box face", BoxShape({0, 0, 0}, {1, 1, 1}), SphereShape({1.7f, 0, 0}, 0.8f), true},
+        {"turned box corner", BoxShape({0, 0, 0}, {1, 1, 1}, 45), BoxShape({1.6f, 0, 1.6f}, {0.5f, 0.5f, 0.5f}), false},
+        {"turned box side", BoxShape({0, 0, 0}, {1, 1, 1}, 45), BoxShape({1.2f, 0, 0}, {0.5f, 0.5f, 0.5f}), true},
+        {"capsule past box corner", BoxShape({0, 0, 0}, {1, 1, 1}), CapsuleShape({1.5f, -2, 1.5f}, {1.5f, 2, 1.5f}, 0.6f),
+         false},
+        {"capsule along box side", BoxShape({0, 0, 0}, {1, 1, 1}), CapsuleShape({1.4f, -2, 0}, {1.4f, 2, 0}, 0.5f), true},
+        // Parallel diagonals 0.707 apart.
+        {"side by side capsules apart", CapsuleShape({0, 0, 0}, {2, 0, 2}, 0.3f), CapsuleShape({1, 0, 0}, {3, 0, 2}, 0.3f),
+         false},
+        {"side by side capsules touching", CapsuleShape({0, 0, 0}, {2, 0, 2}, 0.4f), CapsuleShape({1, 0, 0}, {3, 0, 2}, 0.4f),
+         true},
+        {"sphere beside capsule end", CapsuleShape({0, 0, 0}, {0, 2, 0}, 0.5f), SphereShape({0.6f, 2.6f, 0}, 0.3f), false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(shapes::BoundsOf(c.a).Intersects(shapes::BoundsOf(c.b))) << c.what;
+        EXPECT_EQ(shapes::Overlap(c.a, c.b), c.overlap) << c.what;
+        EXPECT_EQ(shapes::Overlap(c.b, c.a), c.overlap) << c.what << " (swapped)";
+    }
+}
+
+struct BadSizeCase {
+    const char* name;
+    void (*make)(GameObject&);
+};
+
+class PhysicsBadSize : public PhysicsTest, public ::testing::WithParamInterface<BadSizeCase> {};
+
+TEST_P(PhysicsBadSize, LogsOnceAndNeverCollides) {
+    std::vector<std::string> warnings;
+    Log::SetSink([&](LogLevel level, std::string_view m) {
+        if (level == LogLevel::Warning) warnings.emplace_back(m);
+    });
+    Add("Zone", {0, 0, 0}, true, true);
+    GameObject& shop = scene.CreateObject("Shop");
+    GameObject& bad = scene.CreateObject("Bad", &shop.transform());
+    bad.AddComponent<ContactLog>();
+    GetParam().make(bad);
+    auto* c = bad.GetComponent<Collider>();
+    for (int i = 0; i < 5; ++i) scene.Step(kFrame);
+    c->SetEnabled(false);
+    c->SetEnabled(true);
+    scene.Step(kFrame);
+
+    EXPECT_TRUE(journal().empty());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("Shop/Bad"), std::string::npos) << warnings[0];
+    EXPECT_FALSE(c->ContainsPoint(bad.transform().position()));
+    RaycastHit hit;
+    EXPECT_FALSE(physics().Raycast({{0, 0, -5}, {0, 0, 1}}, 100, Physics::kAllLayers, hit));
+    std::vector<Bounds> obstacles;
+    physics().CollectStaticObstacles(obstacles);
+    EXPECT_TRUE(obstacles.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsBadSize,
+                         ::testing::Values(BadSizeCase{"Box",
+                                                       [](GameObject& o) {
+                                                           auto* c = o.AddComponent<BoxCollider>();
+                                                           c->_size = {1, -1, 1};
+                                                           c->_isStatic = true;
+                                                       }},
+                                           BadSizeCase{"Sphere",
+                                                       [](GameObject& o) {
+                                                           auto* c = o.AddComponent<SphereCollider>();
+                                                           c->_radius = -0.5f;
+                                                           c->_isStatic = true;
+                                                       }},
+                                           BadSizeCase{"CapsuleHeight",
+                                                       [](GameObject& o) {
+                                                           auto* c = o.AddComponent<CapsuleCollider>();
+                                                           c->_height = -2;
+                                                           c->_isStatic = true;
+                                                       }},
+                                           BadSizeCase{"BoxNaN",
+                                                       [](GameObject& o) {
+                                                           auto* c = o.AddComponent<BoxCollider>();
+                                                           c->_size = {1, NAN, 1};
+                                                           c->_isStatic = true;
+                                                       }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- ray casts
+
+struct RayCase {
+    const char* what;
+    uint32_t mask;
+    bool hitTriggers;
+    const char* expected;  // nullptr: no hit
+};
+
+TEST_F(PhysicsTest, RaycastHonoursLayerMasksAndTriggers) {
+    // Along +Z from the origin: a trigger on layer 1, a box on layer 3 (set as 35: layers wrap at
+    // 32), a sphere on layer 5.
+    Add("Trigger", {0, 0, 2}, true).gameObject().layer = 1;
+    Add("Box", {0, 0, 4}, false).gameObject().layer = 35;
+    Add<SphereCollider>("Sphere", {0, 0, 6}, false).gameObject().layer = 5;
+    const RayCase cases[] = {
+        {"everything, no triggers", Physics::kAllLayers, false, "Box"},
+        {"everything with triggers", Physics::kAllLayers, true, "Trigger"},
+        {"trigger layer without triggers", 1u << 1, false, nullptr},
+        {"layer 3", 1u << 3, false, "Box"},
+        {"layer 5 only", 1u << 5, false, "Sphere"},
+        {"layer 0 only", 1u << 0, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        RaycastHit hit;
+        const bool any = physics().Raycast({{0, 0, 0}, {0, 0, 1}}, 100, c.mask, hit, c.hitTriggers);
+        ASSERT_EQ(any, c.expected != nullptr) << c.what;
+        if (any) {
+            EXPECT_EQ(hit.collider->gameObject().name, c.expected) << c.what;
+        }
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(physics().Raycast({{0, 0, 0}, {0, 0, 1}}, 100, 1u << 5, hit));
+    EXPECT_NEAR(hit.distance, 5.5f, 1e-4);
+    EXPECT_NEAR(hit.normal.z, -1, 1e-4);
+    EXPECT_FALSE(physics().Raycast({{0, 0, 0}, {0, 0, 1}}, 5.4f, 1u << 5, hit));  // beyond maxDistance
+
+    std::vector<RaycastHit> all;
+    ASSERT_EQ(physics().RaycastAll({{0, 0, 0}, {0, 0, 1}}, 100, Physics::kAllLayers, all, true), 3u);
+    EXPECT_EQ(all[0].collider->gameObject().name, "Trigger");
+    EXPECT_EQ(all[2].collider->gameObject().name, "Sphere");
+    EXPECT_NEAR(all[1].point.z, 3.5f, 1e-4);
+}
+
+TEST_F(PhysicsTest, RaycastHitsTurnedBoxOnItsFaceAndCapsuleOnItsSide) {
+    auto& box = Add("Box", {0, 0, 10}, false);
+    box.transform().SetRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0)));
+    box._size = {2, 2, 2};
+    RaycastHit hit;
+    ASSERT_TRUE(physics().Raycast({{-10, 0, 10 - 10}, glm::normalize(glm::vec3(1, 0, 1))}, 100, Physics::kAllLayers, hit));
+    // The ray runs along the box's turned Z axis, so it meets the face 1 unit short of the centre.
+    EXPECT_NEAR(hit.distance, glm::length(glm::vec3(10, 0, 10)) - 1, 1e-3);
+    EXPECT_NEAR(glm::dot(hit.normal, glm::normalize(glm::vec3(-1, 0, -1))), 1, 1e-4);
+
+    auto& cap = Add<CapsuleCollider>("Capsule", {5, 0, 0}, false);
+    cap._radius = 0.5f;
+    cap._height = 4;
+    ASSERT_TRUE(physics().Raycast({{0, 1.2f, 0}, {1, 0, 0}}, 100, Physics::kAllLayers, hit));
+    EXPECT_EQ(hit.collider, &cap);
+    EXPECT_NEAR(hit.point.x, 4.5f, 1e-4);
+    // From inside a shape the ray sees what lies beyond, not the shape itself.
+    EXPECT_FALSE(physics().Raycast({{5, 0, 0}, {1, 0, 0}}, 100, Physics::kAllLayers, hit));
+}
+
+TEST_F(PhysicsTest, RaycastFromScreenCastsThroughTheMainCamera) {
+    RaycastHit hit;
+    std::vector<std::string> warnings;
+    Log::SetSink([&](LogLevel, std::string_view m) { warnings.emplace_back(m); });
+    EXPECT_FALSE(RaycastFromScreen(scene, {270, 480}, hit));
+    EXPECT_EQ(warnings.size(), 1u);
+
+    GameObject& cam = scene.CreateObject("Camera");
+    cam.AddComponent<Camera>();
+    cam.transform().SetPosition({0, 10, -10});
+    cam.transform().LookAt({0, 0, 0});
+    Add("Target", {0, 0, 0}, false);
+    Add("Elsewhere", {8, 0, 0}, false);
+    ASSERT_TRUE(RaycastFromScreen(scene, {270, 480}, hit));  // the middle of the default screen
+    EXPECT_EQ(hit.collider->gameObject().name, "Target");
+    EXPECT_FALSE(RaycastFromScreen(scene, {5, 5}, hit));
+}
+
+TEST_F(PhysicsTest, StaticObstaclesAreEnabledStaticSolidsOnly) {
+    auto& wall = Add("Wall", {2, 0, 0}, false, true);
+    wall.transform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    wall._size = {4, 1, 0.5f};
+    Add("Zone", {0, 0, 0}, true, true);
+    Add("Walker", {0, 0, 0}, false, false);
+    auto& off = Add("Off", {9, 0, 0}, false, true);
+    off.SetEnabled(false);
+    std::vector<Bounds> out{Bounds{}};  // replaced, not appended to
+    physics().CollectStaticObstacles(out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NEAR(out[0].min.x, 1.75f, 1e-4);
+    EXPECT_NEAR(out[0].max.z, 2, 1e-4);
+}
+
+}  // namespace
+}  // namespace ts::test
