@@ -1,7 +1,7 @@
 #include "world/Container.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -50,9 +50,9 @@ void Container::Awake() {
 void Container::Start() { UpdateCapacityText(); }
 
 bool Container::TryAdd(IPortable* item, TransferType transferType) {
-    Prune();
+    Prune();  // every entry is live from here on, so the list's size is the count
     if (!item) return false;
-    const int count = Count();
+    const int count = static_cast<int>(items_.size());
     if (!_isInfinityContainer && count >= _maxItems) return false;
     if (!Matches(item->GetPortableType(), _portablesType)) return false;
     const PortableRef ref(item);
@@ -61,7 +61,7 @@ bool Container::TryAdd(IPortable* item, TransferType transferType) {
         return false;
     }
     for (const PortableRef& held : items_) {
-        if (held.Is(item)) {
+        if (held.Id() == ref.Id()) {
             Log::WarnOnce("Container.twice:" + gameObject().Path(),
                           "Container on " + gameObject().Path() + ": an item it already holds was added again; refused");
             return false;
@@ -119,7 +119,7 @@ IPortable* Container::Take(PortableType type) {
     IPortable* item = items_[chosen].Get();
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(chosen));
     ItemTaken.Raise();
-    nextPlaceIndex_ = Count();
+    nextPlaceIndex_ = static_cast<int>(items_.size());
     ItemRemoved.Raise(item, this);
     UpdateCapacityText();
     return item;
@@ -202,11 +202,9 @@ void Container::UpdateCapacityText() {
     if (!label) return;
     // Formatted in place: the label's string keeps its capacity, so this does not allocate.
     char buffer[32];
-    char* end = buffer + sizeof(buffer);
-    char* p = std::to_chars(buffer, end, Count()).ptr;
-    *p++ = '/';
-    p = std::to_chars(p, end, _maxItems).ptr;
-    label->SetText(std::string_view(buffer, static_cast<size_t>(p - buffer)));
+    const int length = std::snprintf(buffer, sizeof(buffer), "%d/%d", Count(), _maxItems);
+    if (length <= 0) return;
+    label->SetText(std::string_view(buffer, static_cast<size_t>(length)));
 }
 
 Transform* Container::PlaceAt(int index) {

@@ -11,7 +11,6 @@ namespace ts {
 
 ObjectPool::ObjectPool(PooledObject* templateObject, int startCount, Transform* parent)
     : template_(templateObject), parent_(parent) {
-    if (!templateObject) Log::WarnOnce("ObjectPool.noTemplate", "ObjectPool: no template object; the pool stays empty");
     if (startCount < 0) {
         Log::WarnOnce("ObjectPool.startCount<0",
                       "ObjectPool: start count " + std::to_string(startCount) + " is negative; starting empty");
@@ -35,7 +34,7 @@ ObjectPool::~ObjectPool() {
 PooledObject* ObjectPool::CreateItem() {
     PooledObject* original = template_.Get();
     if (!original) {
-        Log::WarnOnce("ObjectPool.templateGone", "ObjectPool: the template object is gone; nothing to copy");
+        Log::WarnOnce("ObjectPool.noTemplate", "ObjectPool: no template object to copy; the pool stays empty");
         return nullptr;
     }
     PooledObject* item = original->scene().Instantiate(*original, parent_.Get());

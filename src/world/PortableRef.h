@@ -22,10 +22,8 @@ public:
     IPortable* Get() const { return Object::Resolve(id_) ? item_ : nullptr; }
     IPortable* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
+    // Same id: the same item, alive or not.
     ObjectId Id() const { return id_; }
-
-    // Same slot and generation: the same item, alive or not.
-    bool Is(const IPortable* item) const { return item && item_ == item && Object::Resolve(id_); }
 
 private:
     ObjectId id_;
