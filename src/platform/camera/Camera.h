@@ -1,6 +1,7 @@
 #pragma once
 // A rendering camera. The scene's main camera (the first enabled one marked _isMain) is what the
-// front end draws through and what screen points are cast from.
+// front end draws through and what screen points are cast from. A CameraBrain on the same
+// object moves it and sets its _fieldOfView from the live virtual camera.
 #include <glm/glm.hpp>
 
 #include "platform/Component.h"
