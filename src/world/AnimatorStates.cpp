@@ -1,0 +1,34 @@
+#include "world/AnimatorStates.h"
+
+#include <glm/glm.hpp>
+
+#include "platform/Fields.h"
+#include "platform/media/Animator.h"
+#include "platform/navigation/NavMeshAgent.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(AnimatorStates)
+
+void AnimatorStates::Fields(FieldSink& f) {
+    f("_animator", _animator);
+    f("_navMeshAgent", _navMeshAgent);
+}
+
+void AnimatorStates::Update() {
+    if (const NavMeshAgent* agent = _navMeshAgent.Get()) SetWalk(glm::length(agent->velocity()) > kWalkVelocity);
+}
+
+void AnimatorStates::SetWalk(bool on) {
+    if (Animator* a = _animator.Get()) a->SetBool("IsWalk", on);
+}
+
+void AnimatorStates::SetHold(bool on) {
+    if (Animator* a = _animator.Get()) a->SetBool("IsHold", on);
+}
+
+void AnimatorStates::SetAssembly(bool on) {
+    if (Animator* a = _animator.Get()) a->SetBool("IsAssembly", on);
+}
+
+}  // namespace ts
