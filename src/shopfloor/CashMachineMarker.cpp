@@ -1,0 +1,91 @@
+#include "shopfloor/CashMachineMarker.h"
+
+#include "platform/Fields.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/TweenAnimation.h"
+#include "shopfloor/ContainerZone.h"
+#include "world/Container.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(CashMachineMarker)
+
+namespace {
+constexpr float kPopupGrowSeconds = 0.5f;
+}  // namespace
+
+void CashMachineMarker::Fields(FieldSink& f) {
+    f("_standPoint", _standPoint);
+    f("_fullCashPopup", _fullCashPopup);
+    f("_container", _container);
+    f("_containerZone", _containerZone);
+}
+
+void CashMachineMarker::OnEnable() {
+    if (Container* container = _container.Get()) {
+        listenedContainer_ = container;
+        filledHandle_ = container->Filled.Add([this] { ShowFullPopup(); });
+        takenHandle_ = container->ItemTaken.Add([this] { HideFullPopup(); });
+    } else {
+        Log::WarnOnce("CashMachineMarker.NoContainer:" + gameObject().Path(),
+                      gameObject().Path() + ": CashMachineMarker has no _container; the full popup never shows");
+    }
+    if (ContainerZone* zone = _containerZone.Get()) {
+        listenedZone_ = zone;
+        itemsChangedHandle_ = zone->AddItemsChangedListener([this](ContainerZone*, int) { _trayChanged = true; });
+        playerLeftHandle_ = zone->AddPlayerLeftListener([this](ContainerZone*, int) {
+            const bool changed = _trayChanged;
+            _trayChanged = false;
+            if (changed) PlayerLeftAfterChange.Raise();
+        });
+    } else {
+        Log::WarnOnce("CashMachineMarker.NoZone:" + gameObject().Path(),
+                      gameObject().Path() + ": CashMachineMarker has no _containerZone");
+    }
+}
+
+void CashMachineMarker::OnDisable() {
+    if (Container* container = listenedContainer_.Get()) {
+        container->Filled.Remove(filledHandle_);
+        container->ItemTaken.Remove(takenHandle_);
+    }
+    if (ContainerZone* zone = listenedZone_.Get()) {
+        zone->RemoveItemsChangedListener(itemsChangedHandle_);
+        zone->RemovePlayerLeftListener(playerLeftHandle_);
+    }
+    listenedContainer_ = nullptr;
+    listenedZone_ = nullptr;
+}
+
+void CashMachineMarker::NotifyCustomerWaiting() { CustomerWaiting.Raise(this); }
+
+void CashMachineMarker::ShowFullPopup() {
+    if (_isFullPopupShown) return;
+    _isFullPopupShown = true;
+    Transform* popup = _fullCashPopup.Get();
+    if (!popup) return;
+    GameObject& object = popup->gameObject();
+    Ref<TweenAnimation> animation = object.GetComponent<TweenAnimation>();
+    if (animation) animation->DOPause();
+    popup->SetLocalScale(glm::vec3(0.0f));
+    object.SetActive(true);
+    // Coming back on screen resumes an animation that was playing when it was hidden; it waits
+    // for the grow like a first showing does.
+    if (TweenAnimation* a = animation.Get()) a->DOPause();
+    popupTween_.Kill();
+    popupTween_ = scene().tweens().Scale(*popup, glm::vec3(1.0f), kPopupGrowSeconds);
+    popupTween_.OnComplete([animation] {
+        if (TweenAnimation* a = animation.Get()) a->DOPlay();
+    });
+}
+
+void CashMachineMarker::HideFullPopup() {
+    if (!_isFullPopupShown) return;
+    _isFullPopupShown = false;
+    // A grow still under way must not resume the animation of a hidden popup.
+    popupTween_.Kill();
+    if (Transform* popup = _fullCashPopup.Get()) popup->gameObject().SetActive(false);
+}
+
+}  // namespace ts

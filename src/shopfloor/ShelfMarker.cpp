@@ -1,0 +1,40 @@
+#include "shopfloor/ShelfMarker.h"
+
+#include "platform/Fields.h"
+#include "platform/Log.h"
+#include "shopfloor/ContainerZone.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(ShelfMarker)
+
+void ShelfMarker::Fields(FieldSink& f) { f("_containerZone", _containerZone); }
+
+void ShelfMarker::OnEnable() {
+    ContainerZone* zone = _containerZone.Get();
+    if (!zone) {
+        Log::WarnOnce("ShelfMarker.NoZone:" + gameObject().Path(),
+                      gameObject().Path() + ": ShelfMarker has no _containerZone; it never reports a refill");
+        return;
+    }
+    listened_ = zone;
+    itemsChangedHandle_ = zone->AddItemsChangedListener([this](ContainerZone*, int count) {
+        if (_lastCount < count) _wasRefilled = true;
+        _lastCount = count;
+    });
+    playerLeftHandle_ = zone->AddPlayerLeftListener([this](ContainerZone*, int) {
+        if (!_wasRefilled) return;
+        _wasRefilled = false;
+        Refilled.Raise();
+    });
+}
+
+void ShelfMarker::OnDisable() {
+    if (ContainerZone* zone = listened_.Get()) {
+        zone->RemoveItemsChangedListener(itemsChangedHandle_);
+        zone->RemovePlayerLeftListener(playerLeftHandle_);
+    }
+    listened_ = nullptr;
+}
+
+}  // namespace ts

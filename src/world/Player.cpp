@@ -1,0 +1,208 @@
+#include "world/Player.h"
+
+#include <glm/glm.hpp>
+
+#include "platform/Fields.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/Tween.h"
+#include "platform/physics/StarterAssetsInputs.h"
+#include "platform/physics/ThirdPersonController.h"
+#include "world/AnimatorStates.h"
+#include "world/Container.h"
+#include "world/Money.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(Player)
+
+namespace {
+constexpr float kStoppedInput = 0.1f;
+// Flights in progress at once before the list has to grow.
+constexpr size_t kFlightReserve = 64;
+}  // namespace
+
+void Player::Fields(FieldSink& f) {
+    f("PlayerInventory", PlayerInventory);
+    f("_animationState", _animationState);
+    f("_thirdPersonController", _thirdPersonController);
+    f("_starterAssetsInputs", _starterAssetsInputs);
+    f("_startMoney", _startMoney);
+    f("_pointerToGetMoney", _pointerToGetMoney);
+}
+
+void Player::Awake() {
+    _money.reserve(kFlightReserve);
+    InitWallet(_startMoney);
+    MoneyChanged.Raise(wallet_.Amount());
+}
+
+void Player::InitWallet(int n) {
+    wallet_ = Wallet(n);
+    UnsubscribeInventory();
+    Container* inventory = PlayerInventory.Get();
+    if (!inventory) {
+        Log::WarnOnce("Player.NoInventory:" + gameObject().Path(),
+                      gameObject().Path() + ": Player has no PlayerInventory; the hold flag never changes");
+        return;
+    }
+    subscribedInventory_ = inventory;
+    arrivedHandle_ = inventory->ItemArrived.Add([this](IPortable*, Container*) { RefreshHold(); });
+    removedHandle_ = inventory->ItemRemoved.Add([this](IPortable*, Container*) { RefreshHold(); });
+}
+
+void Player::OnDestroy() { UnsubscribeInventory(); }
+
+void Player::UnsubscribeInventory() {
+    if (Container* inventory = subscribedInventory_.Get()) {
+        inventory->ItemArrived.Remove(arrivedHandle_);
+        inventory->ItemRemoved.Remove(removedHandle_);
+    }
+    subscribedInventory_ = nullptr;
+    arrivedHandle_ = {};
+    removedHandle_ = {};
+}
+
+void Player::RefreshHold() {
+    AnimatorStates* states = _animationState.Get();
+    Container* inventory = PlayerInventory.Get();
+    if (states && inventory) states->SetHold(inventory->Count() > 0);
+}
+
+void Player::Update() {
+    if (_money.empty()) return;
+    const Transform* pointer = _pointerToGetMoney.Get();
+    const glm::vec3 target = pointer ? pointer->position() : transform().position();
+    const float step = time().deltaTime * kMoneyFlightSpeed;
+    for (size_t i = 0; i < _money.size();) {
+        Money* money = _money[i].Get();
+        if (!money) {  // destroyed by someone else on the way
+            _money.erase(_money.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        Transform& t = money->transform();
+        const glm::vec3 from = t.position();
+        const glm::vec3 delta = target - from;
+        const float distance = glm::length(delta);
+        const glm::vec3 to = distance <= step ? target : from + delta * (step / distance);
+        t.SetPosition(to);
+        if (glm::length(target - to) < kMoneyArriveDistance) {
+            money->ReturnToPool();
+            _money.erase(_money.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        ++i;
+    }
+}
+
+void Player::AddMoney(int n) {
+    wallet_.Add(n);
+    MoneyChanged.Raise(wallet_.Amount());
+}
+
+void Player::SetMoney(int n) {
+    wallet_.Reset();
+    wallet_.Add(n);
+    MoneyChanged.Raise(wallet_.Amount());
+}
+
+bool Player::TrySpend(int n) {
+    if (!wallet_.TrySubtract(n)) return false;
+    MoneyChanged.Raise(wallet_.Amount());
+    return true;
+}
+
+void Player::CollectMoney(IPortable* item) {
+    if (!item || item->GetPortableType() != PortableType::Money) return;
+    auto* money = dynamic_cast<Money*>(item);
+    if (!money) return;
+    // The stack may still be landing on the pile; its own flight would fight this one.
+    scene().tweens().Kill(money->gameObject());
+    _money.emplace_back(money);
+    AddMoney(money->_cost);
+    MoneyCollected.Raise();
+}
+
+bool Player::IsStopped() const {
+    const StarterAssetsInputs* inputs = _starterAssetsInputs.Get();
+    if (!inputs) return true;
+    return glm::length(inputs->move) < kStoppedInput;
+}
+
+void Player::SetSpeed(float speed) {
+    baseMoveSpeed_ = speed;
+    if (speedBoosterActive_) return;
+    if (ThirdPersonController* controller = _thirdPersonController.Get()) controller->SetMoveSpeed(speed);
+}
+
+void Player::SetStackCapacity(int n) {
+    baseStackCapacity_ = n;
+    if (stackBoosterActive_) return;
+    if (Container* inventory = PlayerInventory.Get()) inventory->SetMaxItems(n);
+}
+
+void Player::StartSpeedBooster(float multiplier, float duration) {
+    ThirdPersonController* controller = _thirdPersonController.Get();
+    if (!controller) {
+        Log::WarnOnce("Player.NoController:" + gameObject().Path(),
+                      gameObject().Path() + ": Player has no _thirdPersonController; speed booster ignored");
+        return;
+    }
+    // 1. A booster started before is stopped and its speed taken back first.
+    if (speedBoosterRoutine_) {
+        StopRoutine(speedBoosterRoutine_);
+        controller->SetMoveSpeed(baseMoveSpeed_);
+    }
+    // 2.-3.
+    speedBoosterRoutine_ = StartRoutine(SpeedBooster(multiplier, duration));
+}
+
+Routine Player::SpeedBooster(float multiplier, float duration) {
+    speedBoosterActive_ = true;
+    if (ThirdPersonController* controller = _thirdPersonController.Get()) {
+        baseMoveSpeed_ = controller->MoveSpeed();
+        controller->SetMoveSpeed(baseMoveSpeed_ * multiplier);
+    }
+    speedBoosterTimeLeft_ = duration;
+    while (speedBoosterTimeLeft_ > 0.0f) {
+        speedBoosterTimeLeft_ -= time().deltaTime;
+        co_await NextFrame();
+    }
+    speedBoosterActive_ = false;
+    speedBoosterTimeLeft_ = 0.0f;
+    if (ThirdPersonController* controller = _thirdPersonController.Get()) controller->SetMoveSpeed(baseMoveSpeed_);
+}
+
+void Player::StartStackBooster(float duration) {
+    Container* inventory = PlayerInventory.Get();
+    if (!inventory) {
+        Log::WarnOnce("Player.NoInventoryBooster:" + gameObject().Path(),
+                      gameObject().Path() + ": Player has no PlayerInventory; stack booster ignored");
+        return;
+    }
+    // 1.
+    if (stackBoosterRoutine_) {
+        StopRoutine(stackBoosterRoutine_);
+        inventory->SetMaxItems(baseStackCapacity_);
+    }
+    // 2.-3.
+    stackBoosterRoutine_ = StartRoutine(StackBooster(duration));
+}
+
+Routine Player::StackBooster(float duration) {
+    if (Container* inventory = PlayerInventory.Get()) {
+        baseStackCapacity_ = inventory->_maxItems;
+        inventory->SetMaxItems(kBoostedStackCapacity);
+    }
+    stackBoosterActive_ = true;
+    stackBoosterTimeLeft_ = duration;
+    while (stackBoosterTimeLeft_ > 0.0f) {
+        stackBoosterTimeLeft_ -= time().deltaTime;
+        co_await NextFrame();
+    }
+    stackBoosterActive_ = false;
+    stackBoosterTimeLeft_ = 0.0f;
+    if (Container* inventory = PlayerInventory.Get()) inventory->SetMaxItems(baseStackCapacity_);
+}
+
+}  // namespace ts
