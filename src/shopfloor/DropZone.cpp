@@ -1,0 +1,7 @@
+#include "shopfloor/DropZone.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(DropZone)
+
+}  // namespace ts

@@ -1,0 +1,74 @@
+#include "shopfloor/PassiveEarningZone.h"
+
+#include "platform/Fields.h"
+#include "platform/Log.h"
+#include "platform/ui/Image.h"
+#include "shopfloor/ContainerZone.h"
+#include "world/FillTimer.h"
+#include "world/Money.h"
+#include "world/PoolStorage.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(PassiveEarningZone)
+
+void PassiveEarningZone::Fields(FieldSink& f) {
+    Zone::Fields(f);
+    f("_income", _income);
+    f("_passiveEarningDelay", _passiveEarningDelay);
+    f("_filledImage", _filledImage);
+    f("_containerZone", _containerZone);
+    f("_moneyPref", _moneyPref);
+}
+
+void PassiveEarningZone::Start() {
+    if (!(_passiveEarningDelay > 0.0f)) {
+        Log::WarnOnce("PassiveEarningZone.Delay:" + gameObject().Path(),
+                      gameObject().Path() + ": _passiveEarningDelay must be above 0; no passive income");
+        return;
+    }
+    StartRoutine(EarningLoop());
+}
+
+int PassiveEarningZone::StacksPerPeriod() const {
+    const Money* money = _moneyPref.Get();
+    if (!money || money->_cost <= 0 || _income <= 0) return 0;
+    return _income / money->_cost;
+}
+
+Routine PassiveEarningZone::EarningLoop() {
+    while (true) {
+        // 1.
+        if (_filledImage) StartRoutine(FillTimer::Fill(_filledImage, _passiveEarningDelay));
+        // 2.
+        co_await WaitForSecondsRealtime(_passiveEarningDelay);
+        // 3.
+        PayOut();
+    }
+}
+
+void PassiveEarningZone::PayOut() {
+    ContainerZone* pile = _containerZone.Get();
+    PoolStorage* pool = PoolStorage::Instance.Get();
+    const int stacks = StacksPerPeriod();
+    if (stacks == 0) {
+        Log::WarnOnce("PassiveEarningZone.NoStacks:" + gameObject().Path(),
+                      gameObject().Path() + ": income below one stack (or no _moneyPref); nothing paid");
+        return;
+    }
+    if (!pile || !pool) {
+        Log::WarnOnce("PassiveEarningZone.NoPile:" + gameObject().Path(),
+                      gameObject().Path() + ": no _containerZone or no PoolStorage; nothing paid");
+        return;
+    }
+    const glm::vec3 here = transform().position();
+    for (int i = 0; i < stacks; ++i) {
+        Money* money = pool->GetMoney();
+        if (!money) return;
+        money->transform().SetPosition(here);
+        // A stack the pile refuses stays where it was placed.
+        pile->TryPut(money);
+    }
+}
+
+}  // namespace ts
