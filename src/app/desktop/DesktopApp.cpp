@@ -13,6 +13,7 @@
 #include "app/GameSession.h"
 #include "app/desktop/Gl.h"
 #include "app/desktop/SceneRenderer.h"
+#include "app/desktop/UiRenderer.h"
 #include "platform/Preferences.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -74,11 +75,13 @@ bool WritePng(const std::string& file, int width, int height, std::string& error
 
 struct Frame {
     gfx::SceneRenderer scene;
-    bool Init(std::string& error) { return scene.Init(error); }
+    gfx::UiRenderer ui;
+    bool Init(std::string& error) { return scene.Init(error) && ui.Init(error); }
     void Draw(Scene& s, int width, int height) {
         s.screen().width = width;
         s.screen().height = height;
         scene.Draw(s, width, height);
+        ui.Draw(s, width, height);
     }
 };
 

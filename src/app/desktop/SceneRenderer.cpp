@@ -150,6 +150,7 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
         clear = camera->_background.vec();
     } else {
         viewProj_ = glm::perspective(glm::radians(50.0f), aspect, 0.1f, 200.0f) *
+                    glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f)) *
                     glm::lookAt(glm::vec3(0, 18, -14), glm::vec3(0, 0, 2), glm::vec3(0, 1, 0));
     }
     glViewport(0, 0, width, height);
@@ -157,6 +158,7 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);  // the view mirrors X (see Camera::ViewMatrix)
     glDisable(GL_BLEND);
     glUseProgram(program_);
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj_));

@@ -28,7 +28,9 @@ Camera* Camera::Main(Scene& scene) {
 glm::mat4 Camera::ViewMatrix() const {
     const Transform& t = transform();
     const glm::vec3 eye = t.position();
-    return glm::lookAt(eye, eye + t.forward(), t.up());
+    // Scenes are laid out with +X to the right of a camera looking along +Z (left-handed, as
+    // designers expect); GL's view space is right-handed, so the view mirrors X.
+    return glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f)) * glm::lookAt(eye, eye + t.forward(), t.up());
 }
 
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {

@@ -1,0 +1,175 @@
+#include "app/desktop/UiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Outline.h"
+#include "platform/ui/Shadow.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSpace.h"
+
+#ifndef TOYSHOP_FONT_DIR
+#define TOYSHOP_FONT_DIR "/usr/share/fonts/truetype/dejavu"
+#endif
+
+namespace ts::gfx {
+namespace {
+
+bool Has(const std::string& s, const char* part) {
+    std::string a = s, b = part;
+    std::transform(a.begin(), a.end(), a.begin(), ::tolower);
+    std::transform(b.begin(), b.end(), b.begin(), ::tolower);
+    return a.find(b) != std::string::npos;
+}
+
+glm::vec4 ToyColour(const std::string& sprite) {
+    if (Has(sprite, "yellow")) return {1.0f, 0.83f, 0.2f, 1};
+    if (Has(sprite, "red")) return {0.93f, 0.27f, 0.27f, 1};
+    if (Has(sprite, "blue")) return {0.25f, 0.52f, 0.95f, 1};
+    if (Has(sprite, "green")) return {0.3f, 0.8f, 0.35f, 1};
+    if (Has(sprite, "purple")) return {0.62f, 0.38f, 0.9f, 1};
+    return {0, 0, 0, 0};
+}
+
+glm::vec4 Mul(glm::vec4 c, float a) { return {c.r, c.g, c.b, c.a * a}; }
+
+}  // namespace
+
+bool UiRenderer::Init(std::string& error) {
+    canvases_.reserve(32);
+    return painter_.Init(std::string(TOYSHOP_FONT_DIR) + "/DejaVuSans-Bold.ttf", error);
+}
+
+void UiRenderer::DrawIcon(const std::string& sprite, glm::vec2 min, glm::vec2 max, glm::vec4 color) {
+    const glm::vec2 c = (min + max) * 0.5f;
+    const float r = std::min(max.x - min.x, max.y - min.y) * 0.5f;
+    Painter2D& p = painter_;
+    const glm::vec4 toy = ToyColour(sprite);
+    if (Has(sprite, "money") || Has(sprite, "cash") || Has(sprite, "coin") || Has(sprite, "dollar")) {
+        p.RoundedRect(c - glm::vec2(r, r * 0.62f), c + glm::vec2(r, r * 0.62f), r * 0.2f, Mul({0.2f, 0.62f, 0.3f, 1}, color.a));
+        p.Circle(c, r * 0.42f, Mul({0.55f, 0.88f, 0.55f, 1}, color.a));
+        const float w = p.MeasureText("$", r * 0.8f);
+        p.Text("$", c - glm::vec2(w * 0.5f, r * 0.45f), r * 0.8f, Mul({0.1f, 0.4f, 0.15f, 1}, color.a));
+    } else if (toy.a > 0 || Has(sprite, "toy")) {
+        const glm::vec4 k = toy.a > 0 ? Mul(toy, color.a) : color;
+        p.RoundedRect(c + glm::vec2(-r * 0.45f, -r * 0.05f), c + glm::vec2(r * 0.45f, r * 0.8f), r * 0.2f, k);
+        p.Circle(c + glm::vec2(0, -r * 0.45f), r * 0.45f, k);
+        p.Circle(c + glm::vec2(-r * 0.16f, -r * 0.5f), r * 0.08f, Mul({0.1f, 0.1f, 0.1f, 1}, color.a));
+        p.Circle(c + glm::vec2(r * 0.16f, -r * 0.5f), r * 0.08f, Mul({0.1f, 0.1f, 0.1f, 1}, color.a));
+    } else if (Has(sprite, "speed")) {
+        p.Triangle(c + glm::vec2(r * 0.2f, -r), c + glm::vec2(-r * 0.5f, r * 0.15f), c + glm::vec2(r * 0.05f, r * 0.15f), color);
+        p.Triangle(c + glm::vec2(-r * 0.05f, -r * 0.15f), c + glm::vec2(r * 0.5f, -r * 0.15f), c + glm::vec2(-r * 0.2f, r), color);
+    } else if (Has(sprite, "stack")) {
+        for (int i = 0; i < 3; ++i) {
+            const float y = c.y + r * (0.55f - 0.5f * static_cast<float>(i));
+            p.RoundedRect({c.x - r * 0.7f, y - r * 0.18f}, {c.x + r * 0.7f, y + r * 0.18f}, r * 0.1f, color);
+        }
+    } else if (Has(sprite, "x2") || Has(sprite, "moneybooster")) {
+        const float w = p.MeasureText("x2", r * 1.2f);
+        p.Text("x2", c - glm::vec2(w * 0.5f, r * 0.7f), r * 1.2f, color);
+    } else if (Has(sprite, "arrow")) {
+        p.Triangle(c + glm::vec2(-r, -r * 0.2f), c + glm::vec2(r, -r * 0.2f), c + glm::vec2(0, r), color);
+        p.Rect(c + glm::vec2(-r * 0.35f, -r), c + glm::vec2(r * 0.35f, -r * 0.2f), color);
+    } else if (Has(sprite, "ad") || Has(sprite, "video") || Has(sprite, "reward")) {
+        p.RoundedRect(c - glm::vec2(r, r * 0.7f), c + glm::vec2(r, r * 0.7f), r * 0.25f, color);
+        p.Triangle(c + glm::vec2(-r * 0.3f, -r * 0.4f), c + glm::vec2(-r * 0.3f, r * 0.4f), c + glm::vec2(r * 0.45f, 0),
+                   Mul({1, 1, 1, 1}, color.a));
+    } else if (Has(sprite, "circle") || Has(sprite, "knob") || Has(sprite, "round") || Has(sprite, "ring")) {
+        p.Circle(c, r, color);
+    } else {
+        p.RoundedRect(min, max, std::min(12.0f, r * 0.35f), color);
+    }
+}
+
+void UiRenderer::DrawImage(const Image& image, glm::vec2 min, glm::vec2 max, glm::vec4 color, float alpha) {
+    color.a *= alpha;
+    if (color.a <= 0.003f) return;
+    const float fill = image.fill();
+    switch (image.fillMethod) {
+        case FillMethod::Radial360: {
+            const glm::vec2 c = (min + max) * 0.5f;
+            const float r = std::min(max.x - min.x, max.y - min.y) * 0.5f;
+            const float start = static_cast<float>(image.fillOrigin) * 1.5707963f;
+            if (image.fillClockwise) painter_.Pie(c, r, start, fill, color);
+            else painter_.Pie(c, r, start - fill * 6.2831853f, fill, color);
+            return;
+        }
+        case FillMethod::Horizontal: {
+            const float w = (max.x - min.x) * fill;
+            if (image.fillOrigin == 1) min.x = max.x - w;
+            else max.x = min.x + w;
+            if (w <= 0.5f) return;
+            break;
+        }
+        case FillMethod::Vertical: {
+            const float h = (max.y - min.y) * fill;
+            // Screen y grows downward: origin 0 is the bottom.
+            if (image.fillOrigin == 1) max.y = min.y + h;
+            else min.y = max.y - h;
+            if (h <= 0.5f) return;
+            break;
+        }
+        case FillMethod::None: break;
+    }
+    DrawIcon(image.sprite, min, max, color);
+}
+
+void UiRenderer::DrawCanvas(Scene& scene, Canvas& canvas) {
+    const ScreenInfo& screen = scene.screen();
+    WalkCanvas(canvas, [&](const UiVisit& v) {
+        if (v.alpha <= 0.003f) return;
+        // Canvas space -> screen pixels (top-left origin).
+        const glm::vec2 a = UiToScreen(screen, v.owner.CanvasToUi(v.rect.min));
+        const glm::vec2 b = UiToScreen(screen, v.owner.CanvasToUi(v.rect.max));
+        glm::vec2 min = glm::min(a, b), max = glm::max(a, b);
+        if (max.x < 0 || max.y < 0 || min.x > static_cast<float>(screen.width) || min.y > static_cast<float>(screen.height))
+            return;
+        const float scale = (v.rect.width() > 0) ? (max.x - min.x) / v.rect.width() : 1.0f;
+        GameObject& go = v.graphic.gameObject();
+        const Shadow* shadow = go.GetComponent<Shadow>();
+        const Outline* outline = go.GetComponent<Outline>();
+        if (const auto* image = dynamic_cast<const Image*>(&v.graphic)) {
+            if (outline && outline->enabled() && outline->drawWidth() > 0) {
+                const float w = outline->drawWidth() * scale;
+                painter_.RoundedRect(min - glm::vec2(w), max + glm::vec2(w), 14.0f * scale + w, Mul(outline->effectColor.vec(), v.alpha));
+            }
+            if (shadow && shadow->enabled()) {
+                const glm::vec2 d(shadow->effectDistance.x * scale, -shadow->effectDistance.y * scale);
+                glm::vec4 sc = shadow->effectColor.vec();
+                if (shadow->useGraphicAlpha) sc.a *= image->color.a;
+                DrawImage(*image, min + d, max + d, sc, v.alpha);
+            }
+            DrawImage(*image, min, max, image->color.vec(), v.alpha);
+        } else if (const auto* text = dynamic_cast<const Text*>(&v.graphic)) {
+            if (text->text.empty()) return;
+            const float px = std::max(4.0f, text->fontSize * scale);
+            const float w = painter_.MeasureText(text->text, px);
+            const glm::vec2 origin((min.x + max.x - w) * 0.5f, (min.y + max.y) * 0.5f - px * 0.6f);
+            if (shadow && shadow->enabled()) {
+                const glm::vec2 d(shadow->effectDistance.x * scale, -shadow->effectDistance.y * scale);
+                painter_.Text(text->text, origin + d, px, Mul(shadow->effectColor.vec(), v.alpha * text->color.a));
+            }
+            painter_.Text(text->text, origin, px, Mul(text->color.vec(), v.alpha));
+        }
+    });
+}
+
+void UiRenderer::Draw(Scene& scene, int width, int height) {
+    canvases_.clear();
+    scene.ForEachComponent<Canvas>([&](Canvas& c) {
+        if (c.enabled() && c.isRootCanvas()) canvases_.push_back(&c);
+    });
+    // World-space canvases first (under the overlays), then overlays by sorting order.
+    std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->isWorldSpace() != b->isWorldSpace()) return a->isWorldSpace();
+        return a->sortingOrder < b->sortingOrder;
+    });
+    painter_.Begin(width, height);
+    for (Canvas* c : canvases_) DrawCanvas(scene, *c);
+    painter_.End();
+}
+
+}  // namespace ts::gfx
