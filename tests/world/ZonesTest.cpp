@@ -383,7 +383,7 @@ TEST(ZoneTimers, FillTimerWithNoTimeOnlyEmptiesTheImage) {
 
 // ---------------------------------------------------------------- the registry
 
-struct ZoneSpec {
+struct ZoneRow {
     const char* name;
     enum Kind { Container, Conveyor, DerivedContainer, DerivedConveyor, Plain } kind;
     PortableType type = PortableType::RedToy;
@@ -400,18 +400,18 @@ class Registry : public ::testing::Test {
 protected:
     Registry() { handler = scene.CreateObject("Zones").AddComponent<ZonesHandler>(); }
 
-    Zone& Add(const ZoneSpec& s) {
+    Zone& Add(const ZoneRow& s) {
         GameObject& o = scene.CreateObject(s.name);
         o.SetActive(false);
         o.transform().SetPosition(s.position);
         Zone* zone = nullptr;
         switch (s.kind) {
-            case ZoneSpec::Container:
-            case ZoneSpec::DerivedContainer: {
+            case ZoneRow::Container:
+            case ZoneRow::DerivedContainer: {
                 auto* c = o.AddComponent<ts::Container>();
                 c->_maxItems = s.capacity;
                 c->_transferSpeed = 0.0f;
-                ContainerZone* z = s.kind == ZoneSpec::Container ? o.AddComponent<ContainerZone>()
+                ContainerZone* z = s.kind == ZoneRow::Container ? o.AddComponent<ContainerZone>()
                                                                  : o.AddComponent<DerivedContainerZone>();
                 z->_zoneContainer = c;
                 z->_portableType = s.type;
@@ -422,15 +422,15 @@ protected:
                 zone = z;
                 break;
             }
-            case ZoneSpec::Conveyor:
-            case ZoneSpec::DerivedConveyor: {
-                ConveyorZone* z = s.kind == ZoneSpec::Conveyor ? o.AddComponent<ConveyorZone>()
+            case ZoneRow::Conveyor:
+            case ZoneRow::DerivedConveyor: {
+                ConveyorZone* z = s.kind == ZoneRow::Conveyor ? o.AddComponent<ConveyorZone>()
                                                                : o.AddComponent<DerivedConveyorZone>();
                 z->_toysType = s.type;
                 zone = z;
                 break;
             }
-            case ZoneSpec::Plain: zone = o.AddComponent<ProbeZone>(); break;
+            case ZoneRow::Plain: zone = o.AddComponent<ProbeZone>(); break;
         }
         zone->SetAreaNumber(s.area);
         o.SetActive(true);
@@ -442,8 +442,8 @@ protected:
         }
         return *zone;
     }
-    void AddAll(std::initializer_list<ZoneSpec> specs) {
-        for (const ZoneSpec& s : specs) Add(s);
+    void AddAll(std::initializer_list<ZoneRow> specs) {
+        for (const ZoneRow& s : specs) Add(s);
     }
     template <class T>
     static std::vector<std::string> Names(const std::vector<T*>& zones) {
@@ -459,7 +459,7 @@ protected:
     ZonesHandler* handler = nullptr;
 };
 
-using Z = ZoneSpec;
+using Z = ZoneRow;
 constexpr auto Red = PortableType::RedToy;
 constexpr auto Blue = PortableType::BlueToy;
 constexpr auto Money = PortableType::Money;
