@@ -244,17 +244,26 @@ void Scene::Activate() {
     }
 }
 
+std::vector<GameObject*>& Scene::ScratchList() {
+    // Hooks may activate or deactivate other objects while a list is in use: one list per depth.
+    if (scratchDepth_ >= scratch_.size()) scratch_.emplace_back();
+    std::vector<GameObject*>& list = scratch_[scratchDepth_++];
+    list.clear();
+    return list;
+}
+
 void Scene::ActivateHierarchy(GameObject& root) {
-    std::vector<GameObject*> objects;
+    std::vector<GameObject*>& objects = ScratchList();
     CollectSubtree(root, objects, true);
     for (GameObject* o : objects) {
         if (o->destroyQueued_ || !o->activeInHierarchy()) continue;  // an earlier hook changed it
         for (size_t i = 0; i < o->components_.size(); ++i) AwakeAndEnable(*o->components_[i]);
     }
+    --scratchDepth_;
 }
 
 void Scene::DeactivateHierarchy(GameObject& root) {
-    std::vector<GameObject*> objects;
+    std::vector<GameObject*>& objects = ScratchList();
     // The root itself is already inactive; its children count as active if their own flag is.
     objects.push_back(&root);
     for (Transform* child : root.transform_.children()) CollectSubtree(child->gameObject(), objects, true);
@@ -266,6 +275,7 @@ void Scene::DeactivateHierarchy(GameObject& root) {
         }
         for (auto& sys : systems_) sys->OnObjectDeactivated(*o);
     }
+    --scratchDepth_;
 }
 
 void Scene::AwakeAndEnable(Component& c) {

@@ -4,6 +4,7 @@
 //   -> end-of-frame destroys -> preference commit -> render
 // Engine services (physics, navigation, cameras, interface...) plug in as SceneSystems and are
 // called at their phase.
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -170,6 +171,7 @@ private:
     GameObject& CloneTree(GameObject& original, Transform* parent, std::unordered_map<uint32_t, Object*>& map,
                           std::vector<std::pair<Component*, Component*>>& pairs);
     void CollectSubtree(GameObject& root, std::vector<GameObject*>& out, bool activeOnly);
+    std::vector<GameObject*>& ScratchList();
     void EnableComponent(Component& c);
     void AddToUpdateLists(Component& c);
     void DisableComponent(Component& c);
@@ -196,6 +198,8 @@ private:
     size_t lastUpdateCount_ = 0;
     bool tearingDown_ = false;
     int suspendActivation_ = 0;
+    std::deque<std::vector<GameObject*>> scratch_;  // stable addresses while nested
+    size_t scratchDepth_ = 0;
 };
 
 template <class T>
