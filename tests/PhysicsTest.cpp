@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/Tween.h"
 #include "platform/camera/Camera.h"
@@ -97,6 +98,57 @@ TEST_F(PhysicsTest, ReportsExitsBeforeEntersInRegistrationOrderOnBothSides) {
     journal().clear();
     scene.Step(kFrame);
     EXPECT_TRUE(journal().empty());
+}
+
+TEST_F(PhysicsTest, BroadphaseFindsExactlyTheOverlapsABruteForceCheckFinds) {
+    // A seeded jumble of shapes and sizes, some turned, some huge, some far off, moving or not.
+    Random rng(7);
+    std::vector<Collider*> all;
+    for (int i = 0; i < 180; ++i) {
+        GameObject& o = scene.CreateObject("c" + std::to_string(i));
+        o.transform().SetPosition({rng.Range(-12.f, 12.f), rng.Range(-1.f, 1.f), rng.Range(-12.f, 12.f)});
+        o.transform().SetRotation(glm::angleAxis(rng.Range(0.f, 6.28f), glm::normalize(glm::vec3(rng.Range(-1.f, 1.f), 1, 0))));
+        Collider* c = nullptr;
+        switch (i % 3) {
+            case 0: {
+                auto* b = o.AddComponent<BoxCollider>();
+                b->_size = {rng.Range(0.1f, 3.f), rng.Range(0.1f, 2.f), rng.Range(0.1f, 3.f)};
+                c = b;
+                break;
+            }
+            case 1: {
+                auto* sp = o.AddComponent<SphereCollider>();
+                sp->_radius = rng.Range(0.1f, 1.5f);
+                c = sp;
+                break;
+            }
+            default: {
+                auto* cap = o.AddComponent<CapsuleCollider>();
+                cap->_radius = rng.Range(0.1f, 0.8f);
+                cap->_height = rng.Range(0.2f, 3.f);
+                c = cap;
+            }
+        }
+        c->_isTrigger = i % 4 == 0;
+        c->_isStatic = i % 5 == 0;
+        all.push_back(c);
+    }
+    static_cast<BoxCollider*>(all[0])->_size = {60, 0.5f, 60};  // a slab under everything
+    all[3]->transform().SetPosition({900, 0, -900});
+    for (int frame = 0; frame < 3; ++frame) {
+        for (Collider* c : all) c->transform().SetPosition(c->transform().position() + glm::vec3(0.4f, 0, -0.3f));
+        scene.Step(kFrame);
+        size_t expected = 0;
+        for (Collider* t : all)
+            for (Collider* o : all) {
+                const bool should = t->_isTrigger && !o->_isTrigger && !(t->_isStatic && o->_isStatic) &&
+                                    shapes::Overlap(t->worldShape(), o->worldShape());
+                expected += should ? 1 : 0;
+                ASSERT_EQ(physics().IsTouching(*t, *o), should) << t->gameObject().name << " / " << o->gameObject().name;
+            }
+        EXPECT_EQ(physics().contactCount(), expected);
+        EXPECT_GT(expected, 20u);
+    }
 }
 
 TEST_F(PhysicsTest, TriggersSenseMovingSolidsOnly) {

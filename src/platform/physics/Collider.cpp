@@ -33,14 +33,27 @@ void Collider::OnDisable() {
     if (auto* physics = scene().FindSystem<Physics>()) physics->Unregister(*this);
 }
 
+Collider::Pose Collider::WorldPose() const {
+    const Transform& t = transform();
+    Pose p{t.localPosition(), t.localRotation(), t.localScale()};
+    for (const Transform* up = t.parent(); up; up = up->parent()) {
+        p.position = up->localPosition() + up->localRotation() * (up->localScale() * p.position);
+        p.rotation = up->localRotation() * p.rotation;
+        p.scale = up->localScale() * p.scale;
+    }
+    p.scale = glm::abs(p.scale);
+    return p;
+}
+
 WorldShape Collider::worldShape() const {
     WorldShape s;
     s.kind = shape();
+    const Pose pose = WorldPose();
     if (hasBadSize() || !Finite(_center)) {
-        s.center = transform().position();
+        s.center = pose.position;
         return s;
     }
-    BuildShape(s);
+    BuildShape(pose, s);
     s.empty = !Finite(s.center) || !Finite(s.half) || !std::isfinite(s.radius) || !Finite(s.p0) || !Finite(s.p1);
     return s;
 }
@@ -70,16 +83,14 @@ void BoxCollider::Fields(FieldSink& f) {
 
 bool BoxCollider::hasBadSize() const { return BadLength(_size.x) || BadLength(_size.y) || BadLength(_size.z); }
 
-void BoxCollider::BuildShape(WorldShape& s) const {
-    const Transform& t = transform();
-    const glm::quat rot = t.rotation();
-    const glm::vec3 scale = glm::abs(t.lossyScale());
+void BoxCollider::BuildShape(const Pose& pose, WorldShape& s) const {
+    const glm::mat3 r = glm::mat3_cast(pose.rotation);
     s.empty = false;
-    s.center = t.TransformPoint(_center);
-    s.axis[0] = rot * glm::vec3(1, 0, 0);
-    s.axis[1] = rot * glm::vec3(0, 1, 0);
-    s.axis[2] = rot * glm::vec3(0, 0, 1);
-    s.half = _size * 0.5f * scale;
+    s.center = pose.position + r * (pose.scale * _center);
+    s.axis[0] = r[0];
+    s.axis[1] = r[1];
+    s.axis[2] = r[2];
+    s.half = _size * 0.5f * pose.scale;
 }
 
 // ---------------------------------------------------------------- sphere
@@ -91,11 +102,10 @@ void SphereCollider::Fields(FieldSink& f) {
 
 bool SphereCollider::hasBadSize() const { return BadLength(_radius); }
 
-void SphereCollider::BuildShape(WorldShape& s) const {
-    const Transform& t = transform();
-    const glm::vec3 scale = glm::abs(t.lossyScale());
+void SphereCollider::BuildShape(const Pose& pose, WorldShape& s) const {
+    const glm::vec3& scale = pose.scale;
     s.empty = false;
-    s.center = t.TransformPoint(_center);
+    s.center = pose.position + pose.rotation * (scale * _center);
     s.radius = _radius * std::max({scale.x, scale.y, scale.z});
     s.p0 = s.p1 = s.center;
 }
@@ -110,14 +120,13 @@ void CapsuleCollider::Fields(FieldSink& f) {
 
 bool CapsuleCollider::hasBadSize() const { return BadLength(_radius) || BadLength(_height); }
 
-void CapsuleCollider::BuildShape(WorldShape& s) const {
-    const Transform& t = transform();
-    const glm::vec3 scale = glm::abs(t.lossyScale());
+void CapsuleCollider::BuildShape(const Pose& pose, WorldShape& s) const {
+    const glm::vec3& scale = pose.scale;
     s.empty = false;
-    s.center = t.TransformPoint(_center);
+    s.center = pose.position + pose.rotation * (scale * _center);
     s.radius = _radius * std::max(scale.x, scale.z);
     const float halfSegment = std::max(0.0f, _height * scale.y * 0.5f - s.radius);
-    const glm::vec3 up = t.rotation() * glm::vec3(0, 1, 0);
+    const glm::vec3 up = pose.rotation * glm::vec3(0, 1, 0);
     s.p0 = s.center - up * halfSegment;
     s.p1 = s.center + up * halfSegment;
 }

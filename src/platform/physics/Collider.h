@@ -10,6 +10,7 @@
 // contains or blocks anything.
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/Component.h"
 #include "platform/Geometry.h"
@@ -57,8 +58,15 @@ public:
     void OnDisable() override;
 
 protected:
-    // Fills the shape from the transform; only called when the size is good.
-    virtual void BuildShape(WorldShape& s) const = 0;
+    // The object's world pose, composed once up the parent chain.
+    struct Pose {
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;  // absolute lossy scale
+    };
+    Pose WorldPose() const;
+    // Fills the shape from the pose; only called when the size is good.
+    virtual void BuildShape(const Pose& pose, WorldShape& s) const = 0;
 
 private:
     friend class Physics;
@@ -79,7 +87,7 @@ public:
     void Fields(FieldSink& f) override;
 
 protected:
-    void BuildShape(WorldShape& s) const override;
+    void BuildShape(const Pose& pose, WorldShape& s) const override;
 };
 
 class SphereCollider : public Collider {
@@ -91,7 +99,7 @@ public:
     void Fields(FieldSink& f) override;
 
 protected:
-    void BuildShape(WorldShape& s) const override;
+    void BuildShape(const Pose& pose, WorldShape& s) const override;
 };
 
 // Upright capsule (along the object's Y axis). A height below twice the radius makes a sphere.
@@ -105,7 +113,7 @@ public:
     void Fields(FieldSink& f) override;
 
 protected:
-    void BuildShape(WorldShape& s) const override;
+    void BuildShape(const Pose& pose, WorldShape& s) const override;
 };
 
 }  // namespace ts

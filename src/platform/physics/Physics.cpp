@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "platform/Log.h"
 #include "platform/camera/Camera.h"
@@ -80,7 +79,6 @@ void Physics::UpdateContacts() {
     Compact();
     inPass_ = true;
     BuildEntries();
-    SortEntries();
     FindContacts();
     Dispatch();
     inPass_ = false;
@@ -108,77 +106,103 @@ void Physics::BuildEntries() {
         e.seq = c->physicsSeq_;
         e.trigger = c->_isTrigger;
         e.isStatic = c->_isStatic;
-        e.lo = e.hi = 0;
         entries_.push_back(e);
     }
 }
 
-void Physics::SortEntries() {
-    const size_t n = entries_.size();
-    // Sweep along whichever floor axis the colliders spread over more.
-    float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const glm::vec3 c = entries_[i].bounds.center();
-        if (i == 0) {
-            minX = maxX = c.x;
-            minZ = maxZ = c.z;
+int32_t Physics::CellOf(float v) const {
+    // Clamped so far-off (or broken) positions cannot overflow the cell numbers.
+    return static_cast<int32_t>(std::floor(std::clamp(v * inverseCell_, -1.0e6f, 1.0e6f)));
+}
+
+void Physics::BuildGrid() {
+    constexpr int kMaxCellsPerEntry = 64;
+    // Cells about twice the mean footprint: most entries cover one to four cells.
+    double sum = 0;
+    size_t counted = 0;
+    for (const Entry& e : entries_) {
+        const glm::vec3 size = e.bounds.size();
+        const float extent = std::max(size.x, size.z);
+        if (!std::isfinite(extent)) continue;
+        sum += std::min(extent, 64.0f);  // one huge floor slab should not coarsen the grid for all
+        ++counted;
+    }
+    cellSize_ = counted ? std::clamp(static_cast<float>(2.0 * sum / static_cast<double>(counted)), 0.25f, 64.0f) : 1.0f;
+    inverseCell_ = 1.0f / cellSize_;
+    looseRefs_.clear();
+    oversize_.clear();
+    for (uint32_t i = 0; i < entries_.size(); ++i) {
+        const Bounds& b = entries_[i].bounds;
+        const int32_t x0 = CellOf(b.min.x), x1 = CellOf(b.max.x), z0 = CellOf(b.min.z), z1 = CellOf(b.max.z);
+        if (static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > kMaxCellsPerEntry) {
+            oversize_.push_back(i);
+            continue;
         }
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minZ = std::min(minZ, c.z);
-        maxZ = std::max(maxZ, c.z);
-    }
-    const int axis = (maxX - minX) >= (maxZ - minZ) ? 0 : 2;
-    for (Entry& e : entries_) {
-        e.lo = e.bounds.min[axis];
-        e.hi = e.bounds.max[axis];
-    }
-    auto less = [this](uint32_t a, uint32_t b) {
-        const float la = entries_[a].lo, lb = entries_[b].lo;
-        return la < lb || (la == lb && a < b);
-    };
-    bool sameLayout = axis == sweepAxis_ && order_.size() == n && previousOwners_.size() == n;
-    for (size_t i = 0; sameLayout && i < n; ++i) sameLayout = previousOwners_[i] == entries_[i].collider;
-    if (sameLayout) {
-        // Last frame's order is nearly right: insertion sort finishes it in about one pass.
-        for (size_t i = 1; i < n; ++i) {
-            const uint32_t v = order_[i];
-            size_t j = i;
-            while (j > 0 && less(v, order_[j - 1])) {
-                order_[j] = order_[j - 1];
-                --j;
+        const bool trigger = entries_[i].trigger;
+        for (int32_t x = x0; x <= x1; ++x)
+            for (int32_t z = z0; z <= z1; ++z) {
+                const uint32_t h = (static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(z) * 19349663u);
+                looseRefs_.push_back({x, z, x0, z0, i, h, trigger});
             }
-            order_[j] = v;
-        }
-    } else {
-        order_.resize(n);
-        std::iota(order_.begin(), order_.end(), 0u);
-        std::sort(order_.begin(), order_.end(), less);
-        previousOwners_.resize(n);
-        for (size_t i = 0; i < n; ++i) previousOwners_[i] = entries_[i].collider;
-        sweepAxis_ = axis;
     }
+    size_t buckets = 64;
+    while (buckets < looseRefs_.size() * 2) buckets *= 2;
+    const uint32_t mask = static_cast<uint32_t>(buckets - 1);
+    // Counting sort by bucket: count, turn counts into starts, then place.
+    bucketStart_.assign(buckets + 1, 0);
+    for (const CellRef& r : looseRefs_) ++bucketStart_[(r.hash & mask) + 1];
+    for (size_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
+    refs_.resize(looseRefs_.size());
+    for (const CellRef& r : looseRefs_) refs_[bucketStart_[r.hash & mask]++] = r;
+    // Placing advanced each start to the next bucket's start: shift back by one.
+    for (size_t b = buckets; b > 0; --b) bucketStart_[b] = bucketStart_[b - 1];
+    bucketStart_[0] = 0;
+}
+
+void Physics::TestPair(uint32_t a, uint32_t b) {
+    const Entry& ea = entries_[a];
+    const Entry& eb = entries_[b];
+    if (ea.trigger == eb.trigger) return;  // triggers sense solids only
+    if (ea.isStatic && eb.isStatic) return;
+    if (ea.object == eb.object) return;
+    if (!ea.bounds.Intersects(eb.bounds)) return;
+    if (!shapes::Overlap(ea.shape, eb.shape)) return;
+    const Entry& t = ea.trigger ? ea : eb;
+    const Entry& o = ea.trigger ? eb : ea;
+    found_.push_back({(static_cast<uint64_t>(t.seq) << 32) | o.seq, t.collider, o.collider});
 }
 
 void Physics::FindContacts() {
     found_.clear();
-    const size_t n = order_.size();
-    for (size_t a = 0; a < n; ++a) {
-        const Entry& ea = entries_[order_[a]];
-        for (size_t b = a + 1; b < n; ++b) {
-            const Entry& eb = entries_[order_[b]];
-            if (eb.lo > ea.hi) break;
-            if (ea.trigger == eb.trigger) continue;  // triggers sense solids only
-            if (ea.isStatic && eb.isStatic) continue;
-            if (ea.object == eb.object) continue;
-            if (!ea.bounds.Intersects(eb.bounds)) continue;
-            if (!shapes::Overlap(ea.shape, eb.shape)) continue;
-            const Entry& t = ea.trigger ? ea : eb;
-            const Entry& o = ea.trigger ? eb : ea;
-            found_.push_back({(static_cast<uint64_t>(t.seq) << 32) | o.seq, t.collider, o.collider});
+    BuildGrid();
+    const size_t buckets = bucketStart_.size() - 1;
+    for (size_t bucket = 0; bucket < buckets; ++bucket) {
+        const uint32_t begin = bucketStart_[bucket], end = bucketStart_[bucket + 1];
+        for (uint32_t i = begin; i < end; ++i) {
+            const CellRef& ri = refs_[i];
+            for (uint32_t j = i + 1; j < end; ++j) {
+                const CellRef& rj = refs_[j];
+                if (ri.trigger == rj.trigger) continue;                // triggers sense solids only
+                if (ri.cx != rj.cx || ri.cz != rj.cz) continue;        // another cell in the same bucket
+                // A pair sharing several cells is tested once: in the first cell of its overlap.
+                if (std::max(ri.x0, rj.x0) != ri.cx || std::max(ri.z0, rj.z0) != ri.cz) continue;
+                TestPair(ri.entry, rj.entry);
+            }
+        }
+    }
+    for (size_t k = 0; k < oversize_.size(); ++k) {
+        const uint32_t big = oversize_[k];
+        for (uint32_t other = 0; other < entries_.size(); ++other) {
+            if (other == big) continue;
+            // Two oversize entries meet once, from the earlier one.
+            const auto seen = oversize_.begin() + static_cast<std::ptrdiff_t>(k);
+            if (std::find(oversize_.begin(), seen, other) != seen) continue;
+            TestPair(big, other);
         }
     }
     std::sort(found_.begin(), found_.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+    found_.erase(std::unique(found_.begin(), found_.end(), [](const Contact& x, const Contact& y) { return x.key == y.key; }),
+                 found_.end());
 }
 
 void Physics::Dispatch() {

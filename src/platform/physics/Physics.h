@@ -84,9 +84,16 @@ private:
         Collider* collider;
         GameObject* object;
         uint32_t seq;
-        float lo, hi;  // extent on the sweep axis
         bool trigger;
         bool isStatic;
+    };
+    // One floor cell an entry covers (broadphase: a hashed uniform grid on the XZ plane).
+    struct CellRef {
+        int32_t cx, cz;
+        int32_t x0, z0;  // the entry's first cell, to tell which shared cell owns a pair
+        uint32_t entry;
+        uint32_t hash;
+        bool trigger;
     };
     struct PendingEvent {
         Contact contact;
@@ -99,8 +106,10 @@ private:
     }
     void Compact();
     void BuildEntries();
-    void SortEntries();
+    void BuildGrid();
     void FindContacts();
+    void TestPair(uint32_t a, uint32_t b);
+    int32_t CellOf(float v) const;
     void Dispatch();
     void Deliver(const Contact& c, bool enter, const PendingEvent* ev);
     void DeliverTo(GameObject& object, Collider& argument, bool enter, const PendingEvent* ev);
@@ -115,9 +124,12 @@ private:
 
     // Per-phase scratch, kept so steady frames do not allocate.
     std::vector<Entry> entries_;
-    std::vector<uint32_t> order_;  // entries_ sorted along the sweep axis
-    std::vector<Collider*> previousOwners_;
-    int sweepAxis_ = 0;
+    float cellSize_ = 1;
+    float inverseCell_ = 1;
+    std::vector<CellRef> looseRefs_;
+    std::vector<CellRef> refs_;           // looseRefs_ grouped by hash bucket
+    std::vector<uint32_t> bucketStart_;   // bucket b holds refs_[bucketStart_[b], bucketStart_[b + 1])
+    std::vector<uint32_t> oversize_;      // entries covering too many cells: tested against all
     std::vector<Contact> found_;
     std::vector<PendingEvent> events_;
     size_t dispatchIndex_ = 0;

@@ -28,7 +28,7 @@ float SegmentBoxDistSq(const glm::vec3& half, const glm::vec3& a, const glm::vec
     const float g = 0.6180339887f;
     float x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
     float f1 = f(x1), f2 = f(x2);
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 32; ++i) {  // shrinks the interval below 1e-6 of the segment
         if (f1 <= f2) {
             hi = x2;
             x2 = x1;
@@ -265,7 +265,17 @@ bool Overlap(const WorldShape& a, const WorldShape& b) {
         if (b.kind == ColliderShape::Box) return BoxBox(a, b);
         const float r = b.radius;
         if (b.kind == ColliderShape::Sphere) return BoxLocalDistSq(a.half, ToBoxLocal(a, b.center)) <= r * r + kEps;
-        return SegmentBoxDistSq(a.half, ToBoxLocal(a, b.p0), ToBoxLocal(a, b.p1)) <= r * r + kEps;
+        const glm::vec3 p = ToBoxLocal(a, b.p0), q = ToBoxLocal(a, b.p1);
+        // Cheap answers first: an end or the point nearest the box centre touching, or the
+        // segment too far from the centre for any corner to reach.
+        const glm::vec3 mid = ClosestOnSegment(p, q, glm::vec3(0));
+        const float limit = r * r + kEps;
+        if (BoxLocalDistSq(a.half, mid) <= limit || BoxLocalDistSq(a.half, p) <= limit ||
+            BoxLocalDistSq(a.half, q) <= limit)
+            return true;
+        const float reach = glm::length(a.half) + r;
+        if (glm::dot(mid, mid) > reach * reach) return false;
+        return SegmentBoxDistSq(a.half, p, q) <= limit;
     }
     glm::vec3 p1, q1, p2, q2;
     segOf(a, p1, q1);
