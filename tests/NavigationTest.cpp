@@ -338,6 +338,20 @@ TEST_F(Navigation, AgentReplansWhenCarvingAppearsOnItsPath) {
 
 // ---------------------------------------------------------------- agents
 
+TEST_F(Navigation, AgentGoesOnToItsGoalOnceTheCarveOverItLifts) {
+    Floor({0, 0, 0}, {20, 2, 20});
+    NavMeshObstacle* player = Obstacle({4, 0, 0}, {0.6f, 2, 0.6f}, true);  // standing on the goal
+    NavMeshAgent* agent = Agent({-4, 0, 0});
+    ASSERT_TRUE(agent->SetDestination({4, 0, 0}));
+    Run(4.0f);
+    EXPECT_GT(Planar(agent->transform().position(), {4, 0, 0}), 0.5f);
+    EXPECT_EQ(agent->velocity(), glm::vec3(0.0f));
+    player->SetCarving(false);
+    Run(1.0f);
+    EXPECT_LT(Planar(agent->transform().position(), {4, 0, 0}), 1e-3f);
+    EXPECT_TRUE(agent->pathComplete());
+}
+
 TEST_F(Navigation, AgentOffTheFloorSnapsOntoItAndLogsOncePerAgent) {
     boxes = {Box(-1, -1, 1, 1)};
     NavMesh& mesh = Floor({0, 0, 0}, {20, 2, 20});
@@ -423,6 +437,9 @@ TEST_F(Navigation, AgentStopsAtItsStoppingDistanceWithZeroVelocity) {
         for (int i = 0; i < 300; ++i) {
             scene().Step(kDt);
             if (glm::length(agent->velocity()) > 0.1f) moving = true;
+            if (agent->remainingDistance() <= c.stoppingDistance + 1e-4f) {
+                ASSERT_EQ(agent->velocity(), glm::vec3(0.0f)) << "arrived on frame " << i;
+            }
         }
         EXPECT_TRUE(moving);
         EXPECT_EQ(agent->velocity(), glm::vec3(0.0f));

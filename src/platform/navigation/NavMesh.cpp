@@ -24,14 +24,6 @@ uint32_t Octile(int dx, int dz) {
     return kStraightCost * std::max(ax, az) + (kDiagonalCost - kStraightCost) * std::min(ax, az);
 }
 
-// Min-heap order on (f, h, cell): the lowest cost first, then the one nearer the goal, then the
-// lower index, so equal-cost choices never depend on anything but the grid.
-bool Worse(uint32_t fa, uint32_t ha, int32_t ca, uint32_t fb, uint32_t hb, int32_t cb) {
-    if (fa != fb) return fa > fb;
-    if (ha != hb) return ha > hb;
-    return ca > cb;
-}
-
 }  // namespace
 
 NavMesh::NavMesh(Scene& scene) : scene_(&scene) {}
@@ -136,13 +128,12 @@ void NavMesh::Bake() {
     static_.assign(n, 0);
     carved_.assign(n, 0);
     blocked_.assign(n, 0);
-    g_.assign(n, 0);
-    parent_.assign(n, -1);
-    seen_.assign(n, 0);
-    closed_.assign(n, 0);
+    search_.assign(n, SearchCell{0, -1, 0, 0});
     stamp_ = 0;
-    open_.clear();
-    open_.reserve(n);
+    for (auto& b : buckets_) {
+        b.clear();
+        b.reserve(std::min<size_t>(n, 1024));
+    }
     cellPath_.reserve(static_cast<size_t>(width_ + depth_) * 2);
 
     for (const Bounds& o : obstacleScratch_) {
@@ -154,6 +145,10 @@ void NavMesh::Bake() {
             for (int x = x0; x <= x1; ++x) static_[static_cast<size_t>(z * width_ + x)] = 1;
     }
     blocked_ = static_;
+    padFree_.assign(static_cast<size_t>(width_ + 2) * static_cast<size_t>(depth_ + 2), 0);
+    for (int z = 0; z < depth_; ++z)
+        for (int x = 0; x < width_; ++x)
+            padFree_[static_cast<size_t>((z + 1) * (width_ + 2) + x + 1)] = !blocked_[static_cast<size_t>(z * width_ + x)];
     for (Carve& c : carves_) {
         c.applied = c.live;
         if (c.live) ApplyCarve(c.bounds, +1);
@@ -172,11 +167,12 @@ void NavMesh::CellRangeOf(const Bounds& b, int& x0, int& z0, int& x1, int& z1) c
     z1 = std::min(depth_ - 1, hi(b.max.z, minZ_));
 }
 
-void NavMesh::ApplyCarve(const Bounds& b, int delta) {
-    if (isOpen()) return;
+bool NavMesh::ApplyCarve(const Bounds& b, int delta) {
+    if (isOpen()) return false;
     Bounds inflated{b.min - glm::vec3(radius_), b.max + glm::vec3(radius_)};
     int x0, z0, x1, z1;
     CellRangeOf(inflated, x0, z0, x1, z1);
+    bool changed = false;
     for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x) {
             const size_t i = static_cast<size_t>(z * width_ + x);
@@ -185,8 +181,12 @@ void NavMesh::ApplyCarve(const Bounds& b, int delta) {
             } else if (carved_[i] > 0) {
                 --carved_[i];
             }
-            blocked_[i] = static_cast<uint8_t>(static_[i] || carved_[i] > 0);
+            const auto now = static_cast<uint8_t>(static_[i] || carved_[i] > 0);
+            changed |= now != blocked_[i];
+            blocked_[i] = now;
+            padFree_[static_cast<size_t>((z + 1) * (width_ + 2) + x + 1)] = !now;
         }
+    return changed;
 }
 
 int NavMesh::AddCarve(const Bounds& footprint) {
@@ -202,9 +202,8 @@ int NavMesh::AddCarve(const Bounds& footprint) {
     c.live = true;
     c.applied = false;
     if (baked_ && !isOpen()) {
-        ApplyCarve(c.bounds, +1);
+        if (ApplyCarve(c.bounds, +1)) ++version_;
         c.applied = true;
-        ++version_;
     } else if (baked_) {
         Log::WarnOnce("NavMesh.openCarve",
                       "NavMesh: carving has no effect on an open floor; add a NavMeshSurface or static colliders");
@@ -216,21 +215,22 @@ void NavMesh::MoveCarve(int handle, const Bounds& footprint) {
     if (handle < 0 || static_cast<size_t>(handle) >= carves_.size() || !carves_[static_cast<size_t>(handle)].live) return;
     if (!Finite(footprint)) return;
     Carve& c = carves_[static_cast<size_t>(handle)];
-    if (c.applied) ApplyCarve(c.bounds, -1);
-    c.bounds = footprint;
-    if (c.applied) {
-        ApplyCarve(c.bounds, +1);
-        ++version_;
+    if (!c.applied) {
+        c.bounds = footprint;
+        return;
     }
+    // New footprint first, then the old one off: cells under both never flip, so agents only
+    // re-check when a cell really changed (a slow walk often stays within its cells).
+    const bool blocked = ApplyCarve(footprint, +1);
+    const bool freed = ApplyCarve(c.bounds, -1);
+    c.bounds = footprint;
+    if (freed || blocked) ++version_;
 }
 
 void NavMesh::RemoveCarve(int handle) {
     if (handle < 0 || static_cast<size_t>(handle) >= carves_.size() || !carves_[static_cast<size_t>(handle)].live) return;
     Carve& c = carves_[static_cast<size_t>(handle)];
-    if (c.applied) {
-        ApplyCarve(c.bounds, -1);
-        ++version_;
-    }
+    if (c.applied && ApplyCarve(c.bounds, -1)) ++version_;
     c.live = false;
     c.applied = false;
 }
@@ -355,22 +355,19 @@ bool NavMesh::LineOfSight(glm::vec2 a, glm::vec2 b) const {
 }
 
 bool NavMesh::Search(int start, int goal) {
+    static_assert(2 * kDiagonalCost < NavMesh::kBuckets, "open f values must fit the bucket ring");
     if (++stamp_ == 0) {
-        std::fill(seen_.begin(), seen_.end(), 0u);
-        std::fill(closed_.begin(), closed_.end(), 0u);
+        for (SearchCell& c : search_) c.seen = c.closed = 0;
         stamp_ = 1;
     }
     const int gx = goal % width_, gz = goal / width_;
-    auto heuristic = [&](int c) { return Octile(c % width_ - gx, c / width_ - gz); };
-    auto worse = [](const OpenNode& a, const OpenNode& b) { return Worse(a.f, a.h, a.cell, b.f, b.h, b.cell); };
 
-    open_.clear();
-    const size_t s = static_cast<size_t>(start);
-    g_[s] = 0;
-    parent_[s] = -1;
-    seen_[s] = stamp_;
-    const uint32_t hs = heuristic(start);
-    open_.push_back({hs, hs, start});
+    for (auto& b : buckets_) b.clear();
+    size_t openCount = 1;
+    expanded_ = 0;
+    search_[static_cast<size_t>(start)] = SearchCell{0, -1, stamp_, 0};
+    uint32_t f = Octile(start % width_ - gx, start / width_ - gz);
+    buckets_[f % kBuckets].push_back(start);
 
     // Nearest expanded cell to the goal (squared cell distance, then cost, then index): where an
     // unreachable goal's path ends.
@@ -378,15 +375,20 @@ bool NavMesh::Search(int start, int goal) {
     long long bestD = std::numeric_limits<long long>::max();
     bool reached = false;
 
+    const int stride = width_ + 2;
     static constexpr int kDx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
     static constexpr int kDz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
-    while (!open_.empty()) {
-        std::pop_heap(open_.begin(), open_.end(), worse);
-        const int c = open_.back().cell;
-        open_.pop_back();
-        const size_t ci = static_cast<size_t>(c);
-        if (closed_[ci] == stamp_) continue;  // a stale, costlier entry
-        closed_[ci] = stamp_;
+    const uint8_t* free = padFree_.data();
+    while (openCount > 0) {
+        std::vector<int32_t>* bucket = &buckets_[f % kBuckets];
+        while (bucket->empty()) bucket = &buckets_[++f % kBuckets];
+        const int c = bucket->back();
+        bucket->pop_back();
+        --openCount;
+        SearchCell& cell = search_[static_cast<size_t>(c)];
+        if (cell.closed == stamp_) continue;  // queued again later with a lower cost
+        cell.closed = stamp_;
+        ++expanded_;
         if (c == goal) {
             reached = true;
             best = c;
@@ -394,32 +396,28 @@ bool NavMesh::Search(int start, int goal) {
         }
         const int x = c % width_, z = c / width_;
         const long long d = static_cast<long long>(x - gx) * (x - gx) + static_cast<long long>(z - gz) * (z - gz);
-        if (d < bestD || (d == bestD && (g_[ci] < g_[static_cast<size_t>(best)] ||
-                                         (g_[ci] == g_[static_cast<size_t>(best)] && c < best)))) {
+        const uint32_t bestG = search_[static_cast<size_t>(best)].g;
+        if (d < bestD || (d == bestD && (cell.g < bestG || (cell.g == bestG && c < best)))) {
             bestD = d;
             best = c;
         }
+        const int pc = (z + 1) * stride + x + 1;
         for (int k = 0; k < 8; ++k) {
-            const int nx = x + kDx[k], nz = z + kDz[k];
-            if (!Walkable(nx, nz)) continue;
+            if (!free[pc + kDz[k] * stride + kDx[k]]) continue;
             const bool diagonal = k >= 4;
-            if (diagonal && (!Walkable(nx, z) || !Walkable(x, nz))) continue;  // no corner cutting
-            const int n = nz * width_ + nx;
-            const size_t ni = static_cast<size_t>(n);
-            if (closed_[ni] == stamp_) continue;
-            const uint32_t ng = g_[ci] + (diagonal ? kDiagonalCost : kStraightCost);
-            if (seen_[ni] == stamp_ && ng >= g_[ni]) continue;
-            seen_[ni] = stamp_;
-            g_[ni] = ng;
-            parent_[ni] = c;
-            const uint32_t h = heuristic(n);
-            open_.push_back({ng + h, h, n});
-            std::push_heap(open_.begin(), open_.end(), worse);
+            if (diagonal && (!free[pc + kDx[k]] || !free[pc + kDz[k] * stride])) continue;  // no corner cutting
+            const int n = c + kDz[k] * width_ + kDx[k];
+            SearchCell& next = search_[static_cast<size_t>(n)];
+            const uint32_t ng = cell.g + (diagonal ? kDiagonalCost : kStraightCost);
+            if (next.seen == stamp_ && (next.closed == stamp_ || ng >= next.g)) continue;
+            next = SearchCell{ng, c, stamp_, 0};
+            buckets_[(ng + Octile(x + kDx[k] - gx, z + kDz[k] - gz)) % kBuckets].push_back(n);
+            ++openCount;
         }
     }
 
     cellPath_.clear();
-    for (int c = best; c >= 0; c = parent_[static_cast<size_t>(c)]) cellPath_.push_back(c);
+    for (int c = best; c >= 0; c = search_[static_cast<size_t>(c)].parent) cellPath_.push_back(c);
     std::reverse(cellPath_.begin(), cellPath_.end());
     return reached;
 }
@@ -427,6 +425,7 @@ bool NavMesh::Search(int start, int goal) {
 bool NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& out,
                             NavPathResult* result) {
     out.clear();
+    expanded_ = 0;
     NavPathResult local;
     NavPathResult& r = result ? *result : local;
     r = NavPathResult{};
@@ -465,6 +464,13 @@ bool NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3& to, std::vec
         return false;
     }
     endPoint.y = y;
+
+    // In plain sight: the straight line is the path (and the search would only approximate it).
+    if (LineOfSight(ToGrid(startPoint), ToGrid(endPoint))) {
+        out.push_back(endPoint);
+        r.complete = goalWalkable;
+        return true;
+    }
 
     const bool reached = Search(start, target);
     const int last = cellPath_.back();

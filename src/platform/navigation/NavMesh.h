@@ -83,6 +83,8 @@ public:
     float cellSize() const { return cell_; }
     float agentRadius() const { return radius_; }
     float floorHeight() const { return floorY_; }
+    // Cells the last path query expanded (0 when it needed no search), for benchmarks.
+    size_t lastExpanded() const { return expanded_; }
 
 private:
     struct Carve {
@@ -93,7 +95,8 @@ private:
 
     void EnsureBaked();
     void Bake();
-    void ApplyCarve(const Bounds& b, int delta);
+    // True when some cell changed between blocked and free.
+    bool ApplyCarve(const Bounds& b, int delta);
     void CellRangeOf(const Bounds& inflated, int& x0, int& z0, int& x1, int& z1) const;
     bool Walkable(int x, int z) const {
         return x >= 0 && z >= 0 && x < width_ && z < depth_ && !blocked_[static_cast<size_t>(z * width_ + x)];
@@ -126,16 +129,23 @@ private:
     std::vector<Carve> carves_;
 
     // Search scratch, sized at bake and reused by every query.
-    struct OpenNode {
-        uint32_t f, h;
-        int32_t cell;
+    struct SearchCell {
+        uint32_t g;
+        int32_t parent;
+        uint32_t seen;    // == stamp_: g and parent are this query's
+        uint32_t closed;  // == stamp_: expanded this query
     };
-    std::vector<uint32_t> g_;
-    std::vector<int32_t> parent_;
-    std::vector<uint32_t> seen_;    // == stamp_: g_/parent_ valid this query
-    std::vector<uint32_t> closed_;  // == stamp_: expanded this query
+    std::vector<SearchCell> search_;
+    // The open list as buckets by f. With integer step costs of at most kDiagonalCost and a
+    // consistent heuristic, every open f lies within twice that of the lowest, so a ring of
+    // buckets covers them all; each bucket is a stack (last pushed, first out).
+    static constexpr uint32_t kBuckets = 32;
+    std::vector<int32_t> buckets_[kBuckets];
+    // Walkable flags with a blocked border one cell wide, so the search tests neighbours
+    // without bounds checks. Index (z + 1) * (width_ + 2) + x + 1.
+    std::vector<uint8_t> padFree_;
     uint32_t stamp_ = 0;
-    std::vector<OpenNode> open_;
+    size_t expanded_ = 0;
     std::vector<int32_t> cellPath_;
     std::vector<Bounds> obstacleScratch_;
 };

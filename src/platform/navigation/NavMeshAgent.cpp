@@ -40,6 +40,11 @@ void NavMeshAgent::Fields(FieldSink& f) {
     f("_autoBraking", _autoBraking);
 }
 
+// Per agent, not per name: many agents share a name.
+std::string NavMeshAgent::OnceKey(const char* what) const {
+    return std::string("NavMeshAgent.") + what + "." + std::to_string(Id().index) + "." + std::to_string(Id().generation);
+}
+
 NavMesh* NavMeshAgent::Mesh() const { return &scene().System<NavMesh>(); }
 
 void NavMeshAgent::OnEnable() { path_.reserve(32); }
@@ -57,8 +62,8 @@ bool NavMeshAgent::SetDestination(const glm::vec3& target) {
                       "NavMeshAgent on " + gameObject().Path() + ": SetDestination on a disabled agent; ignored");
         return false;
     }
-    if (hasPath_ && glm::distance(target, destination_) < kSameDestination && meshVersion_ == Mesh()->version())
-        return true;
+    // Floor changes are handled by Update, so re-sending the same point costs nothing.
+    if (hasPath_ && glm::distance(target, destination_) < kSameDestination) return true;
     destination_ = target;
     return Plan();
 }
@@ -75,16 +80,19 @@ bool NavMeshAgent::Plan() {
         path_.clear();
         hasPath_ = complete_ = false;
         currentSpeed_ = 0.0f;
-        Log::WarnOnce("NavMeshAgent.noPath." + std::to_string(gameObject().Id().index) + "." +
-                          std::to_string(gameObject().Id().generation),
-                      "NavMeshAgent on " + gameObject().Path() + ": no walkable floor to plan a path on");
+        if (!warnedNoPath_) {
+            warnedNoPath_ = true;
+            Log::WarnOnce(OnceKey("noPath"), "NavMeshAgent on " + gameObject().Path() + ": no walkable floor to plan a path on");
+        }
         return false;
     }
     if (r.startSnapped) {
-        Log::WarnOnce("NavMeshAgent.offMesh." + std::to_string(gameObject().Id().index) + "." +
-                          std::to_string(gameObject().Id().generation),
-                      "NavMeshAgent on " + gameObject().Path() + ": stands off the walkable floor at " + Where(pos) +
-                          "; moved to " + Where(r.start));
+        // Once per agent: a carving obstacle walking into an agent snaps it often.
+        if (!warnedOffMesh_) {
+            warnedOffMesh_ = true;
+            Log::WarnOnce(OnceKey("offMesh"), "NavMeshAgent on " + gameObject().Path() + ": stands off the walkable floor at " +
+                                                  Where(pos) + "; moved to " + Where(r.start));
+        }
         transform().SetPosition({r.start.x, pos.y, r.start.z});
     }
     hasPath_ = true;
@@ -175,10 +183,12 @@ void NavMeshAgent::Update() {
     if (!hasPath_) return;
     NavMesh* mesh = Mesh();
     if (mesh->version() != meshVersion_) {
-        // The floor changed: keep a clear path, re-plan one that is blocked or that fell short
-        // (the goal may be reachable now).
+        // The floor changed: re-plan a path that is now blocked, or one that fell short of a goal
+        // standing on free floor (the way there may have opened). A goal inside a shelf stays
+        // out of reach whatever moves, so that path is kept.
         meshVersion_ = mesh->version();
-        if ((!complete_ || !PathStillClear()) && !Plan()) return;
+        const bool retry = !complete_ && mesh->IsWalkable(destination_);
+        if ((retry || !PathStillClear()) && !Plan()) return;
     }
     if (stopped_) {
         currentSpeed_ = 0.0f;

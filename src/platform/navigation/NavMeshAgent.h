@@ -10,6 +10,7 @@
 // Agents do not avoid each other: shoppers and staff may overlap. `_radius` is kept for the
 // designer's view; the clearance from walls is the NavMesh's agent radius.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -66,6 +67,7 @@ public:
 
 private:
     NavMesh* Mesh() const;
+    std::string OnceKey(const char* what) const;
     bool Plan();
     bool PathStillClear();
     void Turn(const glm::vec3& direction, float dt);
@@ -79,6 +81,8 @@ private:
     bool hasPath_ = false;
     bool complete_ = false;
     bool stopped_ = false;
+    bool warnedOffMesh_ = false;
+    bool warnedNoPath_ = false;
 };
 
 }  // namespace ts
