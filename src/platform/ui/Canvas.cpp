@@ -165,51 +165,121 @@ struct Walker {
     int order = 0;
 };
 
+// What a component is to the walk. Worked out once per component class with dynamic_cast and
+// remembered: the walk meets the same few classes hundreds of times per ray cast.
+enum class Kind : uint8_t { Other, Rect, Canvas, Group, Mask, Graphic };
+
+Kind KindOf(Component* c) {
+    struct Entry {
+        const ComponentType* type;
+        Kind kind;
+    };
+    static Entry cache[64];
+    static int count = 0;
+    const ComponentType* type = &c->Type();
+    for (int i = 0; i < count; ++i)
+        if (cache[i].type == type) return cache[i].kind;
+    Kind k = Kind::Other;
+    if (dynamic_cast<RectTransform*>(c)) k = Kind::Rect;
+    else if (dynamic_cast<Canvas*>(c)) k = Kind::Canvas;
+    else if (dynamic_cast<CanvasGroup*>(c)) k = Kind::Group;
+    else if (dynamic_cast<RectMask2D*>(c)) k = Kind::Mask;
+    else if (dynamic_cast<Graphic*>(c)) k = Kind::Graphic;
+    if (count < 64) cache[count++] = {type, k};
+    return k;
+}
+
 bool HasEnabledRaycaster(const GameObject& go) {
     const auto* r = go.GetComponent<GraphicRaycaster>();
     return r && r->enabled();
 }
 
-void WalkNode(Walker& w, const Transform& t, const UiFrame& frame, WalkState st) {
+// `frame` is the parent's frame, or for the root its own; the node works out its own frame
+// from its RectTransform found in the same pass over its components.
+void WalkNode(Walker& w, const Transform& t, const UiFrame& parentFrame, const WalkState& inherited, bool isRoot) {
+    // Most nodes change nothing: they share their parent's state and copy it only to change it.
+    WalkState own;
+    const WalkState* st = &inherited;
+    auto edit = [&]() -> WalkState& {
+        if (st != &own) {
+            own = inherited;
+            st = &own;
+        }
+        return own;
+    };
     const GameObject& go = t.gameObject();
     const auto& comps = go.components();
+    const RectTransform* rt = nullptr;
+    bool masked = false;
+    constexpr int kMaxGraphics = 4;
+    Graphic* graphics[kMaxGraphics];
+    int graphicCount = 0;
+    bool moreGraphics = false;
     for (const auto& up : comps) {
         Component* c = up.get();
-        if (auto* cv = dynamic_cast<Canvas*>(c)) {
-            if (cv == w.root) continue;
-            if (!cv->enabled()) return;  // a switched-off nested canvas hides its subtree
-            st.owner = cv;
-            st.ownerRaycasts = HasEnabledRaycaster(go);
-        } else if (!c->enabled()) {
-            continue;
-        } else if (auto* g = dynamic_cast<CanvasGroup*>(c)) {
-            if (g->ignoreParentGroups) {
-                st.alpha = g->alpha;
-                st.blocks = g->blocksRaycasts;
-                st.interactable = g->interactable;
-            } else {
-                st.alpha *= g->alpha;
-                st.blocks = st.blocks && g->blocksRaycasts;
-                st.interactable = st.interactable && g->interactable;
+        switch (KindOf(c)) {
+            case Kind::Rect:
+                if (!rt) rt = static_cast<const RectTransform*>(c);
+                break;
+            case Kind::Canvas: {
+                auto* cv = static_cast<Canvas*>(c);
+                if (cv == w.root) break;
+                if (!cv->enabled()) return;  // a switched-off nested canvas hides its subtree
+                edit().owner = cv;
+                own.ownerRaycasts = HasEnabledRaycaster(go);
+                break;
             }
-        } else if (dynamic_cast<RectMask2D*>(c)) {
-            const UiRect r = frame.CanvasRect();
-            st.clip = st.clipped ? st.clip.Intersect(r) : r;
-            st.clipped = true;
+            case Kind::Group: {
+                auto* g = static_cast<CanvasGroup*>(c);
+                if (!g->enabled()) break;
+                WalkState& e = edit();
+                if (g->ignoreParentGroups) {
+                    e.alpha = g->alpha;
+                    e.blocks = g->blocksRaycasts;
+                    e.interactable = g->interactable;
+                } else {
+                    e.alpha *= g->alpha;
+                    e.blocks = e.blocks && g->blocksRaycasts;
+                    e.interactable = e.interactable && g->interactable;
+                }
+                break;
+            }
+            case Kind::Mask:
+                masked = masked || c->enabled();
+                break;
+            case Kind::Graphic:
+                if (!c->enabled()) break;
+                if (graphicCount < kMaxGraphics)
+                    graphics[graphicCount++] = static_cast<Graphic*>(c);
+                else
+                    moreGraphics = true;
+                break;
+            default:
+                break;
         }
     }
-    const UiRect rect = frame.CanvasRect();
-    for (size_t i = 0; i < comps.size(); ++i) {
-        auto* g = dynamic_cast<Graphic*>(comps[i].get());
-        if (!g || !g->enabled()) continue;
-        const UiVisit v{*g, frame, rect, st.clip, st.clipped, st.alpha, st.blocks, st.interactable, *st.owner, st.ownerRaycasts, w.order++};
-        w.fn(w.ctx, v);
+    const UiFrame frame = isRoot ? parentFrame : RectTransform::ChildFrame(parentFrame, rt, t);
+    if (masked) {
+        const UiRect r = frame.CanvasRect();
+        WalkState& e = edit();
+        e.clip = e.clipped ? e.clip.Intersect(r) : r;
+        e.clipped = true;
     }
-    for (const Transform* child : t.children()) {
-        const GameObject& cg = child->gameObject();
-        if (!cg.activeSelf()) continue;
-        WalkNode(w, *child, RectTransform::ChildFrame(frame, cg.GetComponent<RectTransform>(), *child), st);
+    if (graphicCount > 0) {
+        const UiRect rect = frame.CanvasRect();
+        auto visit = [&](Graphic& g) {
+            const UiVisit v{g, frame, rect, st->clip, st->clipped, st->alpha, st->blocks, st->interactable, *st->owner, st->ownerRaycasts, w.order++};
+            w.fn(w.ctx, v);
+        };
+        if (!moreGraphics) {
+            for (int i = 0; i < graphicCount; ++i) visit(*graphics[i]);
+        } else {
+            for (const auto& up : comps)
+                if (KindOf(up.get()) == Kind::Graphic && up->enabled()) visit(*static_cast<Graphic*>(up.get()));
+        }
     }
+    for (const Transform* child : t.children())
+        if (child->gameObject().activeSelf()) WalkNode(w, *child, frame, *st, false);
 }
 
 }  // namespace
@@ -220,7 +290,7 @@ void WalkCanvas(Canvas& root, void* ctx, UiVisitFn fn) {
     WalkState st;
     st.owner = &root;
     st.ownerRaycasts = HasEnabledRaycaster(root.gameObject());
-    WalkNode(w, root.transform(), root.RootFrame(), st);
+    WalkNode(w, root.transform(), root.RootFrame(), st, true);
 }
 
 }  // namespace detail
