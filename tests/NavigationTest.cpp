@@ -15,6 +15,7 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/navigation/NavMeshSurface.h"
+#include "platform/physics/Collider.h"
 
 namespace ts::test {
 namespace {
@@ -234,11 +235,24 @@ TEST_F(Navigation, StaticSolidCollidersAreBakedAndOthersAreNot) {
     EXPECT_FALSE(mesh.IsWalkable({-2.8f, 0, 0})) << "inflated by the agent radius";
     EXPECT_TRUE(mesh.IsWalkable({0, 0, 0})) << "triggers are not walls";
     EXPECT_TRUE(mesh.IsWalkable({4, 0, 0})) << "only static colliders are baked";
-    // Baked once: a collider switched off later stays in the grid until asked to rebake.
+    // Colliders that come and go during play (a bought shelf, a removed wall) reach the grid
+    // within a few frames, and agents re-check their paths.
+    NavMeshAgent* agent = Agent({-8, 0, 0});
+    ASSERT_TRUE(agent->SetDestination({8, 0, 0}));
+    ASSERT_GT(agent->path().size(), 1u) << "goes round the shelf";
     scene().FindObjectByStableId("shelf")->SetActive(false);
-    EXPECT_FALSE(mesh.IsWalkable({-4, 0, 0}));
-    mesh.Rebake();
+    GameObject& bought = scene().CreateObject("Bought");
+    bought.transform().SetPosition({6, 0, 0});
+    auto* collider = bought.AddComponent<BoxCollider>();
+    collider->_size = {1, 2, 1};
+    collider->_center = {0, 1, 0};
+    collider->_isStatic = true;
+    Run(NavMesh::kCheckEveryFrames * kDt);
     EXPECT_TRUE(mesh.IsWalkable({-4, 0, 0}));
+    EXPECT_FALSE(mesh.IsWalkable({6, 0, 0}));
+    scene().Step(kDt);
+    ASSERT_FALSE(agent->path().empty());
+    EXPECT_GE(PathClearance(agent->transform().position(), agent->path(), {Box(5.5f, -0.5f, 6.5f, 0.5f)}), 0.15f);
 }
 
 TEST_F(Navigation, NothingToBakeMeansOpenFloor) {

@@ -33,7 +33,30 @@ void NavMesh::SetAgentRadius(float radius) { radiusSetting_ = radius; }
 void NavMesh::SetStaticObstacleSource(ObstacleSource source) { source_ = std::move(source); }
 
 void NavMesh::EnsureBaked() {
-    if (!baked_) Bake();
+    if (!baked_ || dirty_) Bake();
+}
+
+void NavMesh::GatherObstacles(std::vector<Bounds>& out) {
+    out.clear();
+    if (source_) {
+        source_(out);
+    } else if (Physics* physics = scene_->FindSystem<Physics>()) {  // colliders create it when enabled
+        physics->CollectStaticObstacles(out);
+    }
+}
+
+void NavMesh::OnPhase(FramePhase phase, Scene&) {
+    if (phase != FramePhase::EndOfFrame || !baked_) return;
+    if (!dirty_) {
+        if (++framesSinceCheck_ < kCheckEveryFrames) return;
+        framesSinceCheck_ = 0;
+        GatherObstacles(obstacleScratch_);
+        auto same = [](const Bounds& a, const Bounds& b) { return a.min == b.min && a.max == b.max; };
+        if (std::equal(obstacleScratch_.begin(), obstacleScratch_.end(), bakedObstacles_.begin(), bakedObstacles_.end(),
+                       same))
+            return;
+    }
+    Bake();
 }
 
 void NavMesh::Rebake() { Bake(); }
@@ -70,12 +93,10 @@ void NavMesh::Bake() {
     }
     radius_ = radius;
 
-    obstacleScratch_.clear();
-    if (source_) {
-        source_(obstacleScratch_);
-    } else if (Physics* physics = scene_->FindSystem<Physics>()) {  // colliders create it when enabled
-        physics->CollectStaticObstacles(obstacleScratch_);
-    }
+    dirty_ = false;
+    framesSinceCheck_ = 0;
+    GatherObstacles(obstacleScratch_);
+    bakedObstacles_ = obstacleScratch_;
     // Bad bounds would poison the union and the cell ranges.
     std::erase_if(obstacleScratch_, [](const Bounds& b) {
         if (Finite(b) && b.min.x <= b.max.x && b.min.z <= b.max.z) return false;

@@ -3,6 +3,9 @@
 //
 // Baked lazily on the first query, and again on Rebake(): bounds come from the scene's
 // NavMeshSurface if there is one, else from the static obstacles' overall bounds plus a margin.
+// Shelves and walls bought during play are picked up too: every few frames the static
+// obstacles are compared with those baked, and any difference (or a surface enabled or
+// disabled) bakes again at the end of the frame.
 // A cell is blocked when its centre lies inside a static obstacle or a carving NavMeshObstacle,
 // both inflated by the agent radius, so an agent standing on any free cell centre keeps its
 // radius clear of them. Obstacles lower than a step or higher than an agent (floor slabs,
@@ -44,7 +47,12 @@ public:
     // Larger bakes coarsen the cells instead of growing without bound.
     static constexpr int kMaxCells = 1 << 22;
 
+    // Frames between checks of the static obstacles against the bake.
+    static constexpr int kCheckEveryFrames = 10;
+
     explicit NavMesh(Scene& scene);
+
+    void OnPhase(FramePhase phase, Scene& scene) override;
 
     // Used when the scene has no NavMeshSurface. Take effect at the next bake.
     void SetCellSize(float size);
@@ -56,6 +64,8 @@ public:
     void SetStaticObstacleSource(ObstacleSource source);
 
     void Rebake();
+    // Bakes again at the end of this frame or at the next query, whichever comes first.
+    void MarkDirty() { dirty_ = true; }
 
     // Fills `out` with the waypoints after `from` (the last one is the goal, or the reachable
     // point nearest to it). False when no path could be made (bad input, nothing walkable).
@@ -95,6 +105,7 @@ private:
 
     void EnsureBaked();
     void Bake();
+    void GatherObstacles(std::vector<Bounds>& out);
     // True when some cell changed between blocked and free.
     bool ApplyCarve(const Bounds& b, int delta);
     void CellRangeOf(const Bounds& inflated, int& x0, int& z0, int& x1, int& z1) const;
@@ -117,6 +128,8 @@ private:
     float radiusSetting_ = kDefaultAgentRadius;
 
     bool baked_ = false;
+    bool dirty_ = false;
+    int framesSinceCheck_ = 0;
     uint32_t version_ = 0;
     float cell_ = kDefaultCellSize;
     float radius_ = kDefaultAgentRadius;
@@ -148,6 +161,8 @@ private:
     size_t expanded_ = 0;
     std::vector<int32_t> cellPath_;
     std::vector<Bounds> obstacleScratch_;
+    std::vector<Bounds> bakedObstacles_;  // as gathered for the last bake, before filtering
+
 };
 
 }  // namespace ts

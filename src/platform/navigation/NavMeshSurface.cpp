@@ -1,6 +1,9 @@
 #include "platform/navigation/NavMeshSurface.h"
 
 #include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/navigation/NavMesh.h"
 
 namespace ts {
 
@@ -8,6 +11,14 @@ void NavMeshSurface::Fields(FieldSink& f) {
     f("_size", _size);
     f("_cellSize", _cellSize);
     f("_agentRadius", _agentRadius);
+}
+
+void NavMeshSurface::OnEnable() {
+    if (NavMesh* mesh = scene().FindSystem<NavMesh>()) mesh->MarkDirty();
+}
+
+void NavMeshSurface::OnDisable() {
+    if (NavMesh* mesh = scene().FindSystem<NavMesh>()) mesh->MarkDirty();
 }
 
 Bounds NavMeshSurface::floorBounds() const {

@@ -1,6 +1,7 @@
 #pragma once
 // Marks the walkable floor for the navigation grid: a rectangle of `_size` (x, z) centred on the
-// object, at the object's height. Rotation is ignored: the grid is axis-aligned.
+// object, at the object's height. Rotation is ignored: the grid is axis-aligned. Changing the
+// fields of a live surface takes effect at NavMesh::Rebake().
 #include <glm/glm.hpp>
 
 #include "platform/Component.h"
@@ -18,6 +19,10 @@ public:
     // _agentRadius is how far agents keep from obstacles.
 
     void Fields(FieldSink& f) override;
+
+    // The floor is baked again when a surface comes or goes.
+    void OnEnable() override;
+    void OnDisable() override;
 
     // The floor rectangle in world space (min.y == max.y == the floor height).
     Bounds floorBounds() const;
