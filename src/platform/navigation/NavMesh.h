@@ -6,6 +6,7 @@
 // Shelves and walls bought during play are picked up too: every few frames the static
 // obstacles are compared with those baked, and any difference (or a surface enabled or
 // disabled) bakes again at the end of the frame.
+//
 // A cell is blocked when its centre lies inside a static obstacle or a carving NavMeshObstacle,
 // both inflated by the agent radius, so an agent standing on any free cell centre keeps its
 // radius clear of them. Obstacles lower than a step or higher than an agent (floor slabs,
@@ -14,9 +15,12 @@
 // With nothing to bake (no surface, no obstacles) the floor is open and unbounded: every point
 // is walkable and a path is the straight line to the goal.
 //
-// Paths: A* over 8-connected cells (no corner cutting, octile heuristic, integer costs and a
-// fixed tie order so the same grid always gives the same path), then string-pulled by line of
-// sight. Queries reuse their buffers: once warm they do not touch the heap.
+// Paths: A* over 8-connected cells (no corner cutting, octile heuristic, integer costs, and
+// equal costs settled last-queued-first, so the same grid always gives the same path), then
+// string-pulled by line of sight; a goal in plain sight is one straight waypoint. A start off
+// the free cells begins at the nearest free point; a goal that cannot be reached gives the path
+// to the reachable cell nearest it. Queries reuse their buffers: once warm they do not touch
+// the heap.
 #include <cstdint>
 #include <functional>
 #include <vector>

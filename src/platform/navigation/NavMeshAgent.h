@@ -5,7 +5,11 @@
 // along the path in the XZ plane, keeping its height: speed rises by `_acceleration`, and with
 // `_autoBraking` it falls in time to stop at the stopping distance; the object turns toward its
 // motion at `_angularSpeed`. Arrived means remainingDistance() <= stoppingDistance(); velocity()
-// is zero then, and while stopped.
+// is zero then, and while stopped. The path is kept after arriving (hasPath() stays true), so
+// re-sending the same destination every frame costs nothing. When the floor changes (a carve,
+// a re-bake) the agent re-plans on its next Update if its path is now blocked, or if it fell
+// short of a goal that stands on free floor. An agent found off the walkable floor when it
+// plans is moved onto the nearest free point (logged once per agent).
 //
 // Agents do not avoid each other: shoppers and staff may overlap. `_radius` is kept for the
 // designer's view; the clearance from walls is the NavMesh's agent radius.
@@ -52,6 +56,7 @@ public:
     glm::vec3 velocity() const { return velocity_; }
     // Along the path, from the agent to its last waypoint; 0 without a path.
     float remainingDistance() const;
+    // A path is held: from SetDestination until ResetPath, Warp or a plan that finds none.
     bool hasPath() const { return hasPath_; }
     // True when the path ends at the destination itself, not at the reachable point nearest it.
     bool pathComplete() const { return hasPath_ && complete_; }
