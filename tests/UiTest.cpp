@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiTweens.h"
+#include "platform/Tween.h"
 
 namespace ts {
 namespace {
@@ -279,6 +282,42 @@ TEST_F(UiFixture, DisabledRaycasterOrCanvasIgnoresTouches) {
     EXPECT_EQ(clicks, 1);
 }
 
+struct NestedCase {
+    const char* name;
+    bool rootRaycaster, nestedRaycaster, nestedEnabled;
+    const char* expected;  // who takes a press on the overlapping widgets
+};
+
+class UiNested : public UiFixture, public ::testing::WithParamInterface<NestedCase> {};
+
+// The nested canvas's widget lies over the root's own widget; the nested canvas's raycaster,
+// not the root's, decides whether it takes the pointer.
+TEST_P(UiNested, NestedCanvasWidgetsAnswerToTheirOwnRaycaster) {
+    const NestedCase& c = GetParam();
+    GameObject& root = MakeCanvas("Root");
+    root.GetComponent<GraphicRaycaster>()->SetEnabled(c.rootRaycaster);
+    Record(Widget(root, "Back", {200, 200}, {100, 100}), "root");
+    GameObject& nested = scene.CreateObject("Nested", &root.transform());
+    nested.AddComponent<RectTransform>()->anchorMax = {1, 1};
+    nested.GetComponent<RectTransform>()->anchorMin = {0, 0};
+    nested.GetComponent<RectTransform>()->sizeDelta = {0, 0};
+    nested.AddComponent<Canvas>()->SetEnabled(c.nestedEnabled);
+    if (c.nestedRaycaster) nested.AddComponent<GraphicRaycaster>();
+    Record(Widget(nested, "Front", {200, 200}, {100, 100}), "nested");
+    events().PointerDown(0, {200, 200});
+    scene.Step(kDt);
+    const std::string got = journal.size() >= 2 ? journal[1] : "none";
+    EXPECT_EQ(got, std::string(c.expected) + (std::string(c.expected) == "none" ? "" : ".down"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UiNested,
+                         ::testing::Values(NestedCase{"BothRaycast", true, true, true, "nested"},
+                                           NestedCase{"NestedWithoutRaycaster", true, false, true, "root"},
+                                           NestedCase{"OnlyNestedRaycasts", false, true, true, "nested"},
+                                           NestedCase{"NestedSwitchedOff", true, true, false, "root"},
+                                           NestedCase{"NoRaycasters", false, false, true, "none"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- world-space canvases ----
 
 class UiWorldCanvas : public UiFixture {
@@ -320,6 +359,16 @@ TEST_F(UiWorldCanvas, TapThroughTheCameraHitsThePanelInItsScaledPlace) {
     EXPECT_EQ(clicks, 1);
     Tap(buttonRect->UiCenter());
     EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(UiWorldCanvas, NestedCanvasSharesThePanelsSpace) {
+    GameObject& nested = scene.CreateObject("Nested", &buttonRect->transform().parent()->gameObject().transform());
+    nested.AddComponent<RectTransform>();
+    auto* inner = nested.AddComponent<Canvas>();  // its own mode says overlay: not used
+    auto* panel = Canvas::RootOf(nested.transform());
+    const glm::vec2 p(1.0f, 0.5f);
+    EXPECT_EQ(inner->CanvasToUi(p), panel->CanvasToUi(p));
+    EXPECT_NE(panel->CanvasToUi(p), p);
 }
 
 TEST_F(UiWorldCanvas, OverlayAboveTheWorldPanelTakesThePress) {
@@ -541,6 +590,68 @@ TEST_F(UiFixture, SliderClampsItsValueAndDrivesTheFill) {
     EXPECT_EQ(changes, (std::vector<float>{2.5f, 10.0f, 0.0f}));
     EXPECT_FLOAT_EQ(fillRect->rect().width(), 0.0f);
 }
+
+// ---- tweens of interface values ----
+
+struct UiTweenCase {
+    const char* name;
+    float start, target;
+    // Builds the tween on a fresh widget and returns a reader of the tweened value.
+    std::function<float()> (*make)(Scene& scene, GameObject& o, float start, float target);
+};
+
+std::function<float()> FadeImage(Scene& s, GameObject& o, float a, float b) {
+    auto* img = o.AddComponent<Image>();
+    img->color.a = a;
+    DoFade(s.tweens(), *img, b, 1.0f).SetEase(Ease::Linear);
+    return [img] { return img->color.a; };
+}
+std::function<float()> FadeGroup(Scene& s, GameObject& o, float a, float b) {
+    auto* g = o.AddComponent<CanvasGroup>();
+    g->alpha = a;
+    DoFade(s.tweens(), *g, b, 1.0f).SetEase(Ease::Linear);
+    return [g] { return g->alpha; };
+}
+std::function<float()> FillImage(Scene& s, GameObject& o, float a, float b) {
+    auto* img = o.AddComponent<Image>();
+    img->fillAmount = a;
+    DoFillAmount(s.tweens(), *img, b, 1.0f).SetEase(Ease::Linear);
+    return [img] { return img->fillAmount; };
+}
+std::function<float()> SlideValue(Scene& s, GameObject& o, float a, float b) {
+    auto* sl = o.AddComponent<Slider>();
+    sl->maxValue = 10;
+    sl->SetValue(a);
+    DoValue(s.tweens(), *sl, b, 1.0f).SetEase(Ease::Linear);
+    return [sl] { return sl->value(); };
+}
+std::function<float()> TintRed(Scene& s, GameObject& o, float a, float b) {
+    auto* img = o.AddComponent<Image>();
+    img->color = Color(a, 1, 1, 1);
+    DoColor(s.tweens(), *img, Color(b, 0, 0, 1), 1.0f).SetEase(Ease::Linear);
+    return [img] { return img->color.r; };
+}
+
+class UiTween : public UiFixture, public ::testing::WithParamInterface<UiTweenCase> {};
+
+TEST_P(UiTween, RunsFromTheCurrentValueAndStopsWithItsTarget) {
+    const UiTweenCase& c = GetParam();
+    GameObject& o = scene.CreateObject("W");
+    const std::function<float()> read = c.make(scene, o, c.start, c.target);
+    for (int i = 0; i < 2; ++i) scene.Step(0.25f);
+    EXPECT_NEAR(read(), (c.start + c.target) / 2, 1e-4f);
+    scene.tweens().Kill(o);  // the object's components are the targets
+    scene.Step(0.25f);
+    EXPECT_NEAR(read(), (c.start + c.target) / 2, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UiTween,
+                         ::testing::Values(UiTweenCase{"FadeImage", 1.0f, 0.5f, &FadeImage},
+                                           UiTweenCase{"FadeGroup", 0.0f, 1.0f, &FadeGroup},
+                                           UiTweenCase{"FillAmount", 0.2f, 1.0f, &FillImage},
+                                           UiTweenCase{"SliderValue", 2.0f, 8.0f, &SlideValue},
+                                           UiTweenCase{"Colour", 0.0f, 1.0f, &TintRed}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- scroll view ----
 

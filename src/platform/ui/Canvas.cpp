@@ -107,6 +107,7 @@ Camera* Canvas::eventCamera() const {
 }
 
 bool Canvas::RayToCanvas(const Ray& ray, glm::vec2& canvasPoint, float& distance) const {
+    if (const Canvas* root = RootOf(transform()); root && root != this) return root->RayToCanvas(ray, canvasPoint, distance);
     const Transform& t = transform();
     const glm::vec3 n = glm::normalize(t.rotation() * glm::vec3(0, 0, 1));
     const float denom = glm::dot(n, ray.direction);
@@ -120,6 +121,7 @@ bool Canvas::RayToCanvas(const Ray& ray, glm::vec2& canvasPoint, float& distance
 }
 
 bool Canvas::UiToCanvas(const glm::vec2& uiPoint, glm::vec2& canvasPoint, float& distance) const {
+    if (const Canvas* root = RootOf(transform()); root && root != this) return root->UiToCanvas(uiPoint, canvasPoint, distance);
     if (renderMode == RenderMode::ScreenSpaceOverlay) {
         canvasPoint = uiPoint;
         distance = 0;
@@ -131,11 +133,13 @@ bool Canvas::UiToCanvas(const glm::vec2& uiPoint, glm::vec2& canvasPoint, float&
 }
 
 glm::vec3 Canvas::CanvasToWorld(const glm::vec2& p) const {
+    if (const Canvas* root = RootOf(transform()); root && root != this) return root->CanvasToWorld(p);
     if (renderMode == RenderMode::ScreenSpaceOverlay) return {p.x, p.y, 0.0f};
     return transform().TransformPoint({p.x, p.y, 0.0f});
 }
 
 glm::vec2 Canvas::CanvasToUi(const glm::vec2& p) const {
+    if (const Canvas* root = RootOf(transform()); root && root != this) return root->CanvasToUi(p);
     if (renderMode == RenderMode::ScreenSpaceOverlay) return p;
     Camera* cam = eventCamera();
     if (!cam) return p;

@@ -14,8 +14,9 @@
 // later sibling draws over the earlier ones and children over their parent.
 //
 // A Canvas below another canvas is a nested canvas: it is laid out as a plain element of the
-// outer one (its own mode, order and resolution are not used); switching it off hides its
-// subtree, and its own GraphicRaycaster decides whether its elements take the pointer.
+// outer one (its own mode, order and resolution are not used; its space, and the conversions
+// below, are the root's); switching it off hides its subtree, and its own GraphicRaycaster
+// decides whether its elements take the pointer.
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <type_traits>
