@@ -80,8 +80,12 @@ TEST_P(CameraShowTimeline, StepsFollowTheirRealTimeWaits) {
     handler->StartShowObject(1.0f, target, 30.0f);
     Seconds(s.at);
     EXPECT_EQ(changable->Priority(), s.changablePriority);
-    if (s.playerFov != kAny) EXPECT_FLOAT_EQ(player->FieldOfView(), s.playerFov);
-    if (s.changableFov != kAny) EXPECT_FLOAT_EQ(changable->FieldOfView(), s.changableFov);
+    if (s.playerFov != kAny) {
+        EXPECT_FLOAT_EQ(player->FieldOfView(), s.playerFov);
+    }
+    if (s.changableFov != kAny) {
+        EXPECT_FLOAT_EQ(changable->FieldOfView(), s.changableFov);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, CameraShowTimeline,
