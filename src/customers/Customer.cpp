@@ -1,0 +1,508 @@
+#include "customers/Customer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "boosters/Boosters.h"
+#include "customers/ClothesChooser.h"
+#include "customers/CustomerIndicators.h"
+#include "customers/CustomersHandler.h"
+#include "customers/GiftBoxesZone.h"
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/ui/Image.h"
+#include "shopfloor/CashMachineMarker.h"
+#include "shopfloor/ContainerZone.h"
+#include "world/AnimatorStates.h"
+#include "world/Container.h"
+#include "world/FillTimer.h"
+#include "world/IPriced.h"
+#include "world/Money.h"
+#include "world/PoolStorage.h"
+#include "world/ZonesHandler.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(Customer)
+
+namespace {
+
+// Every second customer shelf lets customers carry one more toy.
+constexpr int kShelvesPerExtraItem = 2;
+// A multiplier or price that would ask for more stacks than this is bad data.
+constexpr double kMaxStacks = 10000.0;
+
+bool Usable(const Component* zone) { return zone && zone->isActiveAndEnabled(); }
+
+// The registry's shelf filter (exact class, exact kind, customer flag), keeping only zones that
+// are switched on.
+ContainerZone* UsableShelf(const Ref<Zone>& ref, PortableType kind, bool withItems) {
+    Zone* zone = ref.Get();
+    if (!zone || &zone->Type() != &ContainerZone::StaticType() || !Usable(zone)) return nullptr;
+    auto* shelf = static_cast<ContainerZone*>(zone);
+    if (shelf->_portableType != kind || !shelf->IsAbleToCustomers()) return nullptr;
+    if (withItems && shelf->GetCount() <= 0) return nullptr;
+    return shelf;
+}
+
+ContainerZone* NearestUsable(const ZonesHandler& zones, const glm::vec3& from, PortableType kind, bool withItems) {
+    ContainerZone* best = nullptr;
+    float bestDistance = 0.0f;
+    for (const Ref<Zone>& ref : zones.Zones()) {
+        ContainerZone* shelf = UsableShelf(ref, kind, withItems);
+        if (!shelf) continue;
+        const glm::vec3 d = shelf->transform().position() - from;
+        const float distance = glm::dot(d, d);
+        if (!best || distance < bestDistance) {
+            best = shelf;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+ContainerZone* RandomUsable(const ZonesHandler& zones, PortableType kind) {
+    int matches = 0;
+    for (const Ref<Zone>& ref : zones.Zones())
+        if (UsableShelf(ref, kind, false)) ++matches;
+    if (matches == 0) return nullptr;
+    int pick = Random::Global().Range(0, matches);
+    for (const Ref<Zone>& ref : zones.Zones())
+        if (ContainerZone* shelf = UsableShelf(ref, kind, false); shelf && pick-- == 0) return shelf;
+    return nullptr;
+}
+
+// Where a customer stands to use a zone: its pick-up point, or the zone itself without one.
+glm::vec3 PickupOf(const ContainerZone& zone) {
+    const Transform* point = zone._pickupPoint.Get();
+    return point ? point->position() : zone.transform().position();
+}
+glm::vec3 PickupOf(const GiftBoxesZone& zone) {
+    const Transform* point = zone.PickUpPoint();
+    return point ? point->position() : zone.transform().position();
+}
+
+}  // namespace
+
+void Customer::Fields(FieldSink& f) {
+    f("CustomerInventory", customerInventory_);
+    f("_navMeshAgent", _navMeshAgent);
+    f("_animatorStates", _animatorStates);
+    f("_maxWaitingTime", _maxWaitingTime);
+    f("_moneyPrefab", _moneyPrefab);
+    f("_timeToPay", _timeToPay);
+    f("_customerIndicators", _customerIndicators);
+    f("_clothesChooser", _clothesChooser);
+    f("_filledPayImage", _filledPayImage);
+}
+
+void Customer::Awake() { ShowPayImage(false); }
+
+Container* Customer::CustomerInventory() const { return customerInventory_.Get(); }
+
+ContainerZone* Customer::TargetShelf() const { return _targetShelf.Get(); }
+
+void Customer::Warn(const char* key, const std::string& what) const {
+    Log::WarnOnce(std::string("Customer.") + key, gameObject().Path() + ": " + what);
+}
+
+// ---- initialisation ----
+
+void Customer::Init(CustomersHandler* customersHandler, bool isGuided, int maxItems) {
+    // 1.
+    _customersHandler = customersHandler;
+    _zonesHandler = customersHandler && customersHandler->_zonesHandler ? customersHandler->_zonesHandler.Get()
+                                                                       : scene().FindObjectOfType<ZonesHandler>();
+    if (ClothesChooser* clothes = _clothesChooser.Get()) clothes->Dress();
+    _boosters = scene().FindObjectOfType<Boosters>();
+    if (!_navMeshAgent) Warn("NoAgent", "Customer has no _navMeshAgent; it cannot walk");
+
+    Container* inventory = customerInventory_.Get();
+    ZonesHandler* zones = _zonesHandler.Get();
+    if (!inventory || !zones) {
+        Warn("NoInventory", !inventory ? "Customer has no CustomerInventory; it leaves at once"
+                                       : "Customer found no ZonesHandler; it leaves at once");
+        Go(Leaving(false));
+        return;
+    }
+    // 2.
+    const int shelves = static_cast<int>(zones->GetContainerZones(PortableType::Any, true).size());
+    inventory->SetMaxItems(inventory->_maxItems + shelves / kShelvesPerExtraItem);
+    // 3.
+    if (!isGuided) maxItems = inventory->_maxItems;
+    // 4. The list: 1..maxItems kinds drawn from the produced ones, sorted so kinds sit together.
+    const int length = Random::Global().Range(1, std::max(1, maxItems) + 1);
+    _shopList.clear();
+    _shopList.reserve(static_cast<size_t>(length));
+    for (int i = 0; i < length; ++i) _shopList.push_back(zones->GetRandomUnlockedToyType());
+    std::sort(_shopList.begin(), _shopList.end());
+    _fullShopList = _shopList;
+    Go(Shopping());
+}
+
+void Customer::Go(Routine next) {
+    // The state that calls this ends right after; only one runs at a time.
+    StopRoutine(stateRoutine_);
+    const RoutineHandle started = StartRoutine(std::move(next));
+    // A state that handed over within its first step has already recorded its successor.
+    if (IsRunning(started)) stateRoutine_ = started;
+}
+
+// ---- walking ----
+
+float Customer::StoppingDistance() const {
+    const NavMeshAgent* agent = _navMeshAgent.Get();
+    return agent ? agent->stoppingDistance() : 0.0f;
+}
+
+void Customer::WalkTo(const glm::vec3& point) {
+    if (NavMeshAgent* agent = _navMeshAgent.Get(); agent && agent->isActiveAndEnabled()) agent->SetDestination(point);
+}
+
+bool Customer::Arrived(const glm::vec3& point) const {
+    return glm::distance(transform().position(), point) < StoppingDistance() + kArriveMargin;
+}
+
+// ---- shopping ----
+
+ContainerZone* Customer::FindShelf(PortableType wish, bool nearestWithItems) const {
+    const ZonesHandler* zones = _zonesHandler.Get();
+    if (!zones) return nullptr;
+    ContainerZone* found = nearestWithItems ? zones->GetNearestZoneWithItems(transform(), wish, true)
+                                            : zones->GetRandomContainerZone(wish, true);
+    if (!found || Usable(found)) return found;
+    // The registry still lists shelves that are switched off; choose among the others.
+    return nearestWithItems ? NearestUsable(*zones, transform().position(), wish, true) : RandomUsable(*zones, wish);
+}
+
+bool Customer::ChooseShelf(bool nearest) {
+    if (_shopList.empty()) return false;
+    const PortableType wish = _shopList.front();
+    // 1. and 2.
+    ContainerZone* shelf = nearest ? FindShelf(wish, true) : nullptr;
+    if (!shelf) shelf = FindShelf(wish, false);
+    // 3.
+    _targetShelf = shelf;
+    if (!shelf) return false;
+    WalkTo(PickupOf(*shelf));
+    if (CustomerIndicators* bubble = _customerIndicators.Get())
+        if (const Container* inventory = customerInventory_.Get()) bubble->ShowShopping(*inventory, _shopList, _fullShopList);
+    return true;
+}
+
+void Customer::StopShopping() {
+    const Container* inventory = customerInventory_.Get();
+    Warn("NoShelf", std::string("no customer shelf of the wished kind ") +
+                        (_shopList.empty() ? std::string("-") : EnumName(_shopList.front())) +
+                        "; the customer stops shopping");
+    _shopList.clear();
+    if (inventory && inventory->Count() > 0)
+        CheckoutChoice();
+    else
+        Go(Leaving(false));
+}
+
+Routine Customer::Shopping() {
+    state_ = State::Shopping;
+    float waitingTimer = 0.0f;
+    float checkOtherShelfsTimer = 0.0f;
+    if (!ChooseShelf(false)) {
+        StopShopping();
+        co_return;
+    }
+    while (!_shopList.empty()) {
+        Container* inventory = customerInventory_.Get();
+        ContainerZone* shelf = _targetShelf.Get();
+        if (!inventory) {
+            Go(Leaving(false));
+            co_return;
+        }
+        // A shelf destroyed or switched off on the way is replaced.
+        if (!Usable(shelf)) {
+            if (!ChooseShelf(true)) {
+                StopShopping();
+                co_return;
+            }
+            shelf = _targetShelf.Get();
+        }
+        // 1. Timers run only while standing at the shelf.
+        if (Arrived(PickupOf(*shelf))) {
+            if (CustomersHandler* handler = _customersHandler.Get()) handler->ClaimShelf(shelf, this);
+            if (shelf->GiveTo(inventory)) {
+                waitingTimer = 0.0f;
+                if (AnimatorStates* animation = _animatorStates.Get()) animation->SetHold(true);
+                _shopList.erase(_shopList.begin());
+                if (!_shopList.empty() && !ChooseShelf(false)) {
+                    StopShopping();
+                    co_return;
+                }
+            } else {
+                const float dt = time().deltaTime;
+                waitingTimer += dt;
+                checkOtherShelfsTimer += dt;
+            }
+            if (checkOtherShelfsTimer > kCheckOtherShelvesSeconds && !_shopList.empty()) {
+                checkOtherShelfsTimer = 0.0f;
+                if (!ChooseShelf(true)) {
+                    StopShopping();
+                    co_return;
+                }
+            }
+        }
+        // 2. Only a customer still empty-handed gives up.
+        if (waitingTimer > _maxWaitingTime && inventory->Count() == 0) {
+            Go(Leaving(false));
+            co_return;
+        }
+        // 3.
+        if (!_shopList.empty()) co_await NextFrame();
+    }
+    CheckoutChoice();
+}
+
+// ---- checkout ----
+
+GiftBoxesZone* Customer::FindGiftZone() const {
+    const ZonesHandler* zones = _zonesHandler.Get();
+    if (!zones) return nullptr;
+    GiftBoxesZone* found = zones->GetNearestZoneOfType<GiftBoxesZone>(transform());
+    if (!found || Usable(found)) return found;
+    const glm::vec3 from = transform().position();
+    GiftBoxesZone* best = nullptr;
+    float bestDistance = 0.0f;
+    for (const Ref<Zone>& ref : zones->Zones()) {
+        auto* counter = dynamic_cast<GiftBoxesZone*>(ref.Get());
+        if (!Usable(counter)) continue;
+        const glm::vec3 d = counter->transform().position() - from;
+        const float distance = glm::dot(d, d);
+        if (!best || distance < bestDistance) {
+            best = counter;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void Customer::CheckoutChoice() {
+    GiftBoxesZone* giftZone = FindGiftZone();
+    if (!giftZone || Random::Global().Range(0.0f, 100.0f) < kCashDeskChance)
+        Go(CashDesk());
+    else
+        Go(GiftWrapping(giftZone));
+}
+
+Routine Customer::GiftWrapping(Ref<GiftBoxesZone> giftZone) {
+    state_ = State::GiftWrapping;
+    IsSuccessTakeBox = false;
+    if (CustomerIndicators* bubble = _customerIndicators.Get()) bubble->ShowGift();
+    WalkTo(PickupOf(*giftZone));
+    while (true) {
+        if (IsSuccessTakeBox) {
+            Go(CashDesk());
+            co_return;
+        }
+        GiftBoxesZone* g = giftZone.Get();
+        const Container* inventory = customerInventory_.Get();
+        // A counter that is packing this customer finishes even if it is switched off meanwhile.
+        const bool beingPacked = g && inventory && g->CurrentCustomerInventory() == inventory;
+        if (!beingPacked && !Usable(g)) {
+            // Toys already packed went with a destroyed counter.
+            if (!inventory || inventory->Count() == 0) {
+                Go(Leaving(false));
+                co_return;
+            }
+            g = FindGiftZone();
+            if (!g) {
+                Go(CashDesk());
+                co_return;
+            }
+            giftZone = g;
+            WalkTo(PickupOf(*g));
+        }
+        if (Arrived(PickupOf(*g))) {
+            g->NotifyCustomerWaiting();
+            if ((g->HasPlayer() || g->IsStaffed()) && g->IsFree()) {
+                if (g->HasPlayer()) g->ScheduleWorkerHint();
+                g->StartPacking(this);
+            }
+        }
+        co_await NextFrame();
+    }
+}
+
+ContainerZone* Customer::FindDesk() const {
+    const ZonesHandler* zones = _zonesHandler.Get();
+    if (!zones) return nullptr;
+    ContainerZone* found = zones->GetNearestZone(transform(), PortableType::Money, true);
+    if (!found || Usable(found)) return found;
+    return NearestUsable(*zones, transform().position(), PortableType::Money, false);
+}
+
+Routine Customer::CashDesk() {
+    state_ = State::CashDesk;
+    Ref<ContainerZone> desk = FindDesk();
+    if (!desk) {
+        // Nowhere to pay: it goes, content if it found what it wanted.
+        const Container* inventory = customerInventory_.Get();
+        Warn("NoDesk", "no customer cash desk in the shop; the customer leaves without paying");
+        Go(Leaving(inventory && inventory->Count() > 0));
+        co_return;
+    }
+    Ref<CashMachineMarker> marker = desk->GetComponent<CashMachineMarker>();
+    WalkTo(PickupOf(*desk));
+    if (CustomerIndicators* bubble = _customerIndicators.Get()) bubble->ShowCashOut();
+    while (true) {
+        ContainerZone* d = desk.Get();
+        if (!Usable(d)) {
+            Go(CashDesk());
+            co_return;
+        }
+        if (Arrived(PickupOf(*d))) {
+            CashMachineMarker* m = marker.Get();
+            if (m) m->NotifyCustomerWaiting();
+            const ICashier* cashier = m;
+            if (d->HasPlayer() || (cashier && cashier->IsStaffed())) {
+                Go(Paying(d));
+                co_return;
+            }
+        }
+        co_await NextFrame();
+    }
+}
+
+float Customer::MoneyMultiplier() const {
+    const Boosters* boosters = _boosters.Get();
+    return boosters ? boosters->MoneyMultiplier() : 1.0f;
+}
+
+int Customer::MoneyStacksFor(int totalCost) const {
+    const Money* money = _moneyPrefab.Get();
+    if (!money || money->_cost <= 0) {
+        Warn("NoMoneyValue", "Customer has no _moneyPrefab worth more than 0; it pays no stacks");
+        return 0;
+    }
+    if (totalCost <= 0) return 0;
+    const double multiplier = MoneyMultiplier();
+    const double stacks = std::ceil(multiplier * (static_cast<double>(totalCost) / static_cast<double>(money->_cost)));
+    if (!(stacks >= 0.0) || stacks > kMaxStacks) {
+        Warn("BadStacks", "a payment of " + std::to_string(totalCost) + " with multiplier " + std::to_string(multiplier) +
+                              " asks for an impossible number of stacks; it pays none");
+        return 0;
+    }
+    return static_cast<int>(stacks);
+}
+
+void Customer::ShowPayImage(bool shown) {
+    if (Image* image = _filledPayImage.Get()) image->gameObject().SetActive(shown);
+}
+
+void Customer::PayStacks(ContainerZone& desk, int count) {
+    PoolStorage* pool = PoolStorage::Instance.Get();
+    if (!pool) {
+        if (count > 0) Warn("NoPool", "no PoolStorage in the scene; the payment makes no money stacks");
+        return;
+    }
+    const glm::vec3 here = transform().position();
+    for (int i = 0; i < count; ++i) {
+        Money* money = pool->GetMoney();
+        if (!money) return;
+        money->transform().SetPosition(here);
+        // A tray that refuses it gets it back into the pool rather than left lying here.
+        if (!desk.TryPut(money)) money->Release();
+    }
+}
+
+Routine Customer::Paying(Ref<ContainerZone> desk) {
+    state_ = State::Paying;
+    // 1.
+    float timerToPay = 0.0f;
+    int totalCost = 0;
+    if (const Container* inventory = customerInventory_.Get())
+        for (IPortable* item : inventory->GetItems())
+            if (const auto* priced = dynamic_cast<const IPriced*>(item)) totalCost += priced->GetPrice();
+    const int moneyStacksCount = MoneyStacksFor(totalCost);
+    int moneyStacksPaid = 0;
+    ShowPayImage(true);
+    StopRoutine(payFill_);
+    if (_filledPayImage) payFill_ = StartRoutine(FillTimer::Fill(_filledPayImage, _timeToPay));
+    if (!(_timeToPay > 0.0f)) {
+        // No time to spread the stacks over: all of them go at once.
+        Warn("NoPayTime", "_timeToPay is not above 0; customers pay all at once");
+        PayStacks(*desk, moneyStacksCount);
+        moneyStacksPaid = moneyStacksCount;
+    }
+    while (true) {
+        ContainerZone* d = desk.Get();
+        if (!Usable(d)) {
+            // The desk went away mid-payment: pay again at another one.
+            StopRoutine(payFill_);
+            ShowPayImage(false);
+            Go(CashDesk());
+            co_return;
+        }
+        // 2.
+        if (!(timerToPay < _timeToPay)) {
+            ShowPayImage(false);
+            d->NotifyPaymentCompleted();
+            Go(Leaving(true));
+            co_return;
+        }
+        // 3. One stack per interval; a long frame may owe several, never more than the total.
+        timerToPay += time().deltaTime;
+        const float t = timerToPay;
+        if (moneyStacksPaid < moneyStacksCount) {
+            const float interval = _timeToPay / static_cast<float>(moneyStacksCount);
+            if (t > interval * static_cast<float>(moneyStacksPaid)) {
+                int n = static_cast<int>(std::ceil(t / (interval * static_cast<float>(moneyStacksPaid + 1))));
+                n = std::clamp(n, 1, moneyStacksCount - moneyStacksPaid);
+                moneyStacksPaid += n;
+                PayStacks(*d, n);
+            }
+        }
+        co_await NextFrame();
+    }
+}
+
+// ---- leaving ----
+
+void Customer::RemoveSelf() {
+    if (CustomersHandler* handler = _customersHandler.Get())
+        handler->RemoveCustomer(this);
+    else
+        scene().Destroy(gameObject());
+}
+
+Routine Customer::Leaving(bool isSuccess) {
+    state_ = State::Leaving;
+    leavingHappy_ = isSuccess;
+    CustomersHandler* handler = _customersHandler.Get();
+    Ref<Transform> exitPoint = handler ? handler->GetExitPoint(transform()) : nullptr;
+    if (exitPoint) WalkTo(exitPoint->position());
+    if (CustomerIndicators* bubble = _customerIndicators.Get()) bubble->Hide(isSuccess);
+    while (true) {
+        Transform* exit = exitPoint.Get();
+        // An exit closed on the way is swapped for the nearest open one; with none, it just goes.
+        if (!exit || !exit->gameObject().activeInHierarchy()) {
+            handler = _customersHandler.Get();
+            exit = handler ? handler->GetExitPoint(transform()) : nullptr;
+            exitPoint = exit;
+            if (!exit) {
+                RemoveSelf();
+                co_return;
+            }
+            WalkTo(exit->position());
+        }
+        if (glm::distance(transform().position(), exit->position()) <= StoppingDistance() + kArriveMargin) {
+            RemoveSelf();
+            co_return;
+        }
+        co_await NextFrame();
+    }
+}
+
+}  // namespace ts

@@ -1,0 +1,169 @@
+#include "customers/CustomersHandler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "customers/Customer.h"
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "shopfloor/ContainerZone.h"
+#include "world/ZonesHandler.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(CustomersHandler)
+
+void CustomersHandler::Fields(FieldSink& f) {
+    f("_customerPref", _customerPref);
+    f("_spawnDelayMin", _spawnDelayMin);
+    f("_spawnDelayMax", _spawnDelayMax);
+    f("_currentMaxCustomers", _currentMaxCustomers);
+    f("_spawnPoints", _spawnPoints);
+    f("_zonesHandler", _zonesHandler);
+}
+
+void CustomersHandler::Awake() {
+    if (!_zonesHandler) _zonesHandler = scene().FindObjectOfType<ZonesHandler>();
+    if (!_zonesHandler)
+        Log::WarnOnce("CustomersHandler.NoZones:" + gameObject().Path(),
+                      gameObject().Path() + ": CustomersHandler has no ZonesHandler; no customer is spawned by the loop");
+    activePoints_.reserve(_spawnPoints.size());
+}
+
+void CustomersHandler::StartSpawning() {
+    if (IsRunning(spawnRoutine_)) return;
+    spawnRoutine_ = StartRoutine(SpawnLoop());
+}
+
+Routine CustomersHandler::SpawnLoop() {
+    while (true) {
+        // 1.
+        const auto [lo, hi] = SpawnDelayBounds();
+        // 2.
+        if (MaySpawn()) SpawnCustomer(false, 0);
+        // 3.
+        co_await WaitForSecondsRealtime(Random::Global().Range(lo, hi));
+    }
+}
+
+std::pair<float, float> CustomersHandler::SpawnDelayBounds() const {
+    int full = 0;
+    if (const ZonesHandler* zones = _zonesHandler.Get()) {
+        zones->GetZonesFilledAtLeast(kFullShelfRatio, PortableType::Any, true, zonesScratch_);
+        full = static_cast<int>(zonesScratch_.size());
+    }
+    const float bonus = static_cast<float>(full) * kBonusPerFullShelf;
+    float lo = _spawnDelayMin - bonus;
+    float hi = _spawnDelayMax - bonus;
+    // max() with the floor first keeps a NaN bound at the floor.
+    lo = std::max(kMinSpawnDelay, std::isfinite(lo) ? lo : kMinSpawnDelay);
+    hi = std::max(kMinSpawnDelay, std::isfinite(hi) ? hi : kMinSpawnDelay);
+    if (lo > hi) {
+        Log::WarnOnce("CustomersHandler.Delays:" + gameObject().Path(),
+                      gameObject().Path() + ": _spawnDelayMin is above _spawnDelayMax; bounds swapped");
+        std::swap(lo, hi);
+    }
+    return {lo, hi};
+}
+
+bool CustomersHandler::MaySpawn() {
+    const ZonesHandler* zones = _zonesHandler.Get();
+    if (!zones || !zones->HasConveyor(PortableType::BlueToy)) return false;
+    zones->GetContainerZones(PortableType::Any, true, zonesScratch_);
+    const long allowance = static_cast<long>(std::max(0, _currentMaxCustomers)) * static_cast<long>(zonesScratch_.size());
+    return CustomerCount() < allowance;
+}
+
+Customer* CustomersHandler::SpawnCustomer(bool isGuided, int maxItems) {
+    Customer* original = _customerPref.Get();
+    if (!original) {
+        Log::WarnOnce("CustomersHandler.NoTemplate:" + gameObject().Path(),
+                      gameObject().Path() + ": no _customerPref; no customer spawned");
+        return nullptr;
+    }
+    CollectActivePoints();
+    if (activePoints_.empty()) {
+        Log::WarnOnce("CustomersHandler.NoEntrance:" + gameObject().Path(),
+                      gameObject().Path() + ": no active spawn point; no customer spawned");
+        return nullptr;
+    }
+    if (isGuided) CustomerSpawned.Raise();
+    const int pick = Random::Global().Range(0, static_cast<int>(activePoints_.size()));
+    Transform* entrance = activePoints_[static_cast<size_t>(pick)];
+    Customer* customer = scene().Instantiate(*original, entrance);
+    if (!customer) return nullptr;
+    customer->gameObject().SetActive(true);
+    // Listed first: a customer with nowhere to go may leave within Init.
+    PruneCustomers();
+    _customers.emplace_back(customer);
+    customer->Init(this, isGuided, maxItems);
+    return customer;
+}
+
+void CustomersHandler::RemoveCustomer(Customer* customer) {
+    if (!customer) return;
+    std::erase_if(_customers, [customer](const Ref<Customer>& c) { return c.Get() == customer || !c; });
+    scene().Destroy(customer->gameObject());
+}
+
+int CustomersHandler::CustomerCount() {
+    PruneCustomers();
+    return static_cast<int>(_customers.size());
+}
+
+void CustomersHandler::PruneCustomers() {
+    // A customer destroyed by someone else no longer takes a place in the shop.
+    std::erase_if(_customers, [](const Ref<Customer>& c) { return !c || c->gameObject().isDestroyed(); });
+}
+
+void CustomersHandler::CollectActivePoints() const {
+    activePoints_.clear();
+    for (const Ref<Transform>& ref : _spawnPoints)
+        if (Transform* point = ref.Get(); point && point->gameObject().activeInHierarchy()) activePoints_.push_back(point);
+}
+
+Transform* CustomersHandler::GetExitPoint(const Transform& from) const {
+    const glm::vec3 origin = from.position();
+    Transform* best = nullptr;
+    float bestDistance = 0.0f;
+    for (const Ref<Transform>& ref : _spawnPoints) {
+        Transform* point = ref.Get();
+        if (!point || !point->gameObject().activeInHierarchy()) continue;
+        const glm::vec3 d = point->position() - origin;
+        const float distance = glm::dot(d, d);
+        if (!best || distance < bestDistance) {
+            best = point;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void CustomersHandler::ClaimShelf(ContainerZone* shelf, Customer* customer) {
+    if (!shelf) return;
+    for (auto& [zone, claimant] : _shelfCustomers)
+        if (zone.Get() == shelf) {
+            claimant = customer;
+            return;
+        }
+    // Entries of destroyed shelves make room before the list grows.
+    for (auto& entry : _shelfCustomers)
+        if (!entry.first) {
+            entry = {shelf, customer};
+            return;
+        }
+    _shelfCustomers.emplace_back(shelf, customer);
+}
+
+bool CustomersHandler::IsShelfClaimedBy(const ContainerZone* shelf, const Customer* customer) const {
+    if (!shelf || !customer) return false;
+    for (const auto& [zone, claimant] : _shelfCustomers)
+        if (zone.Get() == shelf) return claimant.Get() == customer;
+    return false;
+}
+
+}  // namespace ts
