@@ -30,6 +30,7 @@ std::string UsageText() {
            "  --no-save         keep progress in memory only\n"
            "  --report FILE     where the JSON report goes (default toyshop-report.json)\n"
            "  --screenshot FILE step the game --seconds S (default 0), draw one frame, write it as PNG\n"
+           "  --render-frames N with --screenshot: draw N frames first and report render times\n"
            "  --fresh           start over: the old save is moved aside first\n"
            "  --help            show this text\n";
 }
@@ -89,6 +90,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             const std::string* v = value("a PNG file name");
             if (!v) return std::nullopt;
             o.screenshot = *v;
+        } else if (a == "--render-frames") {
+            const std::string* v = value("a number of frames");
+            if (!v) return std::nullopt;
+            uint64_t n = 0;
+            if (!ParseU64(*v, n) || n < 1 || n > 100000) {
+                error = "--render-frames wants a number of frames from 1 to 100000, got \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.renderFrames = static_cast<int>(n);
         } else if (a == "--fresh") {
             o.fresh = true;
         } else {

@@ -19,6 +19,7 @@ struct Options {
     bool secondsGiven = false;
     std::string screenshot;  // write one frame as a PNG and exit
     bool fresh = false;      // start over, moving the old save aside
+    int renderFrames = 1;    // screenshots: frames drawn (and timed) before the picture
 };
 
 // Parses argv. On a bad option returns nullopt and sets `error` to one line saying what is wrong.

@@ -15,6 +15,8 @@
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/UiRenderer.h"
 #include "platform/Preferences.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UiSpace.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -85,6 +87,18 @@ struct Frame {
     }
 };
 
+// The mouse is pointer 0: window coordinates scaled to framebuffer pixels, then interface points.
+glm::vec2 PointerPoint(GLFWwindow* w, Scene& s) {
+    double x = 0, y = 0;
+    glfwGetCursorPos(w, &x, &y);
+    int ww = 1, wh = 1, fw = 1, fh = 1;
+    glfwGetWindowSize(w, &ww, &wh);
+    glfwGetFramebufferSize(w, &fw, &fh);
+    const glm::vec2 px(static_cast<float>(x) * static_cast<float>(fw) / static_cast<float>(std::max(ww, 1)),
+                       static_cast<float>(y) * static_cast<float>(fh) / static_cast<float>(std::max(wh, 1)));
+    return ScreenToUi(s.screen(), px);
+}
+
 }  // namespace
 
 bool DisplayAvailable() {
@@ -141,8 +155,19 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
     const float step = static_cast<float>(options.step);
     const long frames = static_cast<long>(options.seconds / options.step + 0.5);
     for (long f = 0; f < frames; ++f) scene.Step(step);
-    frame.Draw(scene, width, height);
-    glFinish();
+    const char* glName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string rendererName = glName ? glName : "unknown GL";
+    // Drawn renderFrames times (the game stepping between them) to time the renderer.
+    std::vector<float> renderMs;
+    const int renders = std::max(1, options.renderFrames);
+    renderMs.reserve(static_cast<size_t>(renders));
+    for (int i = 0; i < renders; ++i) {
+        if (i > 0) scene.Step(step);
+        const auto t0 = std::chrono::steady_clock::now();
+        frame.Draw(scene, width, height);
+        glFinish();
+        renderMs.push_back(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
     const bool ok = WritePng(options.screenshot, width, height, error);
     glDeleteRenderbuffers(1, &color);
     glDeleteRenderbuffers(1, &depth);
@@ -155,6 +180,13 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
     scene.preferences().Save();
     out << "toyshop: wrote " << options.screenshot << " (" << width << "x" << height << ") after "
         << static_cast<double>(frames) * options.step << " simulated s\n";
+    if (renders > 1) {
+        std::sort(renderMs.begin(), renderMs.end());
+        const float median = renderMs[renderMs.size() / 2];
+        const float p99 = renderMs[std::min(renderMs.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(renderMs.size())))];
+        out << "toyshop: render " << renders << " frames at " << width << "x" << height << " on " << rendererName
+            << ": median " << median << " ms, p99 " << p99 << " ms\n";
+    }
     return 0;
 }
 
@@ -183,13 +215,33 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
         return 2;
     }
     Scene& scene = *session->scene;
-    bool paused = false;
-    glfwSetWindowUserPointer(window, &paused);
+    struct WindowState {
+        Scene* scene;
+        bool paused = false;
+        bool mouseDown = false;
+    } state{&scene};
+    glfwSetWindowUserPointer(window, &state);
     glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int, int action, int) {
         if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) {
-            bool* p = static_cast<bool*>(glfwGetWindowUserPointer(w));
-            *p = !*p;
+            auto* st = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
+            st->paused = !st->paused;
         }
+    });
+    glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int) {
+        if (button != GLFW_MOUSE_BUTTON_LEFT) return;
+        auto* st = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
+        EventSystem& events = st->scene->System<EventSystem>();
+        if (action == GLFW_PRESS) {
+            st->mouseDown = true;
+            events.PointerDown(0, PointerPoint(w, *st->scene));
+        } else if (action == GLFW_RELEASE && st->mouseDown) {
+            st->mouseDown = false;
+            events.PointerUp(0, PointerPoint(w, *st->scene));
+        }
+    });
+    glfwSetCursorPosCallback(window, [](GLFWwindow* w, double, double) {
+        auto* st = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
+        st->scene->System<EventSystem>().PointerMove(0, PointerPoint(w, *st->scene));
     });
     double last = glfwGetTime();
     while (!glfwWindowShouldClose(window)) {
@@ -197,7 +249,7 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
         const double now = glfwGetTime();
         const float dt = static_cast<float>(std::min(now - last, 0.1));
         last = now;
-        if (!paused) scene.Step(dt);
+        if (!state.paused) scene.Step(dt);
         int width = 0, height = 0;
         glfwGetFramebufferSize(window, &width, &height);
         if (width > 0 && height > 0) frame.Draw(scene, width, height);
