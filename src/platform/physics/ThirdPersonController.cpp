@@ -147,8 +147,14 @@ glm::vec2 ThirdPersonController::WorldDirection(glm::vec2 stick) {
     if (!_cameraRelative) return unit;
     Camera* cam = camera_.Get();
     if (!cam || !cam->_isMain || !cam->isActiveAndEnabled()) {
-        // Looking for the main camera builds a list, so only when one exists at all.
-        cam = scene().FindObjectOfType<Camera>() ? Camera::Main(scene()) : nullptr;
+        // The search walks the scene (and builds a list), so without a camera it is retried
+        // twice a second rather than every frame.
+        const int frame = time().frameCount;
+        cam = nullptr;
+        if (frame >= nextCameraSearch_) {
+            cam = scene().FindObjectOfType<Camera>() ? Camera::Main(scene()) : nullptr;
+            if (!cam) nextCameraSearch_ = frame + 30;
+        }
         camera_ = cam;
     }
     if (!cam) return unit;

@@ -59,6 +59,7 @@ private:
     bool grounded_ = true;
     bool groundKnown_ = false;
     Ref<Camera> camera_;
+    int nextCameraSearch_ = 0;  // frame count
     // Scratch for the colliders near the move, kept so steady frames do not allocate.
     std::vector<Collider*> nearby_;
     std::vector<shapes::FloorShape> outlines_;
