@@ -8,9 +8,11 @@
 // sense other triggers, and a pair of two `_isStatic` colliders never touches: zones see the
 // character and the agents, not the walls or each other. Changes are reported as
 // OnTriggerExit / OnTriggerEnter on every awake component of the trigger's object (the other
-// collider as argument) and then of the other's object (the trigger as argument). All exits of a
-// phase come before its enters; within each, triggers in registration order, then the other
-// colliders in registration order.
+// collider as argument) and then of the other's object (the trigger as argument); disabled
+// components hear them too, so a switched-off zone still learns that its occupant left. All
+// exits of a phase come before its enters; within each, triggers in registration order, then the
+// other colliders in registration order. Pairs are found through a hashed uniform grid on the
+// floor plane, so the cost follows the number of nearby pairs, not all pairs.
 //
 // A collider that stops taking part (its component disabled, its object deactivated or
 // destroyed) ends its contacts at once: the exits are reported right then, so no zone keeps a
