@@ -43,10 +43,13 @@ void ConstructorTutorial::Start() {
             states_ = states;
             defaultHeadHandle_ = states->DefaultHeadShown.Add([this] { OnDefaultHeadShown(); });
         }
-        if (TerminalPopup* popup = popup_.Get()) startHandle_ = popup->StartPressed.Add([this] { OnStartPressed(); });
     }
-    if (!prefs.HasKey(kRedFinishedKey))
-        if (TerminalPopup* popup = popup_.Get()) shownHandle_ = popup->Shown.Add([this] { OnTerminalShown(); });
+    TerminalPopup* popup = popup_.Get();
+    if (!popup) return;
+    if (!prefs.HasKey(kRedFinishedKey)) shownHandle_ = popup->Shown.Add([this] { OnTerminalShown(); });
+    // The red hint goes with the start press too: a play whose blue tutorial is long over still
+    // needs to hear it, or the hint would stay on for good.
+    if (!_isFinished || shownHandle_) startHandle_ = popup->StartPressed.Add([this] { OnStartPressed(); });
 }
 
 void ConstructorTutorial::OnDestroy() { StopListening(); }

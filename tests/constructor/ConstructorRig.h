@@ -59,6 +59,8 @@ struct RigOptions {
     int conveyors = 2;
     bool withTutorial = true;
     bool withButtonsHandler = true;
+    // Part buttons switched off in the scene file, woken by the first opening.
+    bool buttonsStartInactive = false;
 };
 
 inline constexpr float kDt = 1.0f / 60.0f;
@@ -89,6 +91,7 @@ protected:
         handler = scene.FindObjectOfType<ToyButtonsHandler>();
         player = scene.FindObjectOfType<Player>();
         ASSERT_TRUE(popup && states && toyTemplate && player);
+        scene.Step(kDt);  // everything has started, as in a running game
     }
 
     // ---- scene file ----
@@ -153,7 +156,7 @@ protected:
                         {"_ableToBuyColor", {kAffordable.r, kAffordable.g, kAffordable.b, kAffordable.a}},
                         {"_outline", id}},
                        {{"type", "Outline"}}},
-                      {buy, cost, ads, money, pulse});
+                      {buy, cost, ads, money, pulse}, !opts.buttonsStartInactive);
     }
 
     Json Strip(PartType t) const {

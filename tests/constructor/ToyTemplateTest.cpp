@@ -1,6 +1,7 @@
 // The toy template: what the preview shows for a colour, the price and its floating
 // difference, the choices it keeps per colour, and the toy it builds for production.
 #include <algorithm>
+#include <ostream>
 
 #include "ConstructorRig.h"
 
@@ -56,6 +57,8 @@ struct PriceCase {
     const char* price;
     bool pulses;
 };
+void PrintTo(const PriceCase& c, std::ostream* os) { *os << c.name; }
+
 
 class ToyTemplatePrice : public ToyTemplateTest, public ::testing::WithParamInterface<PriceCase> {};
 
