@@ -1,10 +1,14 @@
 #include "app/desktop/SceneRenderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/Scene.h"
 #include "platform/camera/Camera.h"
+#include "platform/media/Animator.h"
+#include "platform/media/ParticleSystem.h"
 #include "platform/media/Renderer.h"
 
 namespace ts::gfx {
@@ -65,6 +69,26 @@ GLuint Compile(GLenum kind, const char* body, std::string& error) {
     }
     return s;
 }
+
+// Deterministic per-particle noise in [0, 1).
+float Hash01(uint32_t a, uint32_t b, uint32_t c) {
+    uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u ^ c * 0xC2B2AE3Du;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    h ^= h >> 15;
+    return static_cast<float>(h >> 8) / 16777216.0f;
+}
+
+// The nearest animator on the object or above it: characters animate their body parts.
+const Animator* AnimatorAbove(const Transform& t) {
+    for (const Transform* p = &t; p; p = p->parent())
+        if (const Animator* a = p->gameObject().GetComponent<Animator>()) return a;
+    return nullptr;
+}
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 }  // namespace
 
@@ -167,11 +191,21 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
     drawCount_ = 0;
     shadows_.clear();
 
+    const float now = static_cast<float>(scene.clock().unscaledTime);
     scene.ForEachComponent<Renderer>([&](Renderer& r) {
         if (!r.enabled()) return;
         const MaterialData& m = r.EffectiveMaterial();
         const MeshId mesh = MeshFor(r.mesh);
-        const glm::mat4 model = r.transform().localToWorldMatrix();
+        glm::mat4 model = r.transform().localToWorldMatrix();
+        if (const Animator* anim = AnimatorAbove(r.transform())) {
+            // Walking bobs the whole body; holding lifts the arms forward.
+            if (anim->GetBool("IsWalk")) model = glm::translate(glm::mat4(1.0f), glm::vec3(0, std::abs(std::sin(now * 12.0f)) * 0.08f, 0)) * model;
+            const std::string& name = r.gameObject().name;
+            if (StartsWith(name, "Arm") && (anim->GetBool("IsHold") || anim->GetBool("IsAssembly")))
+                model = model * glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.5f, 0)) *
+                        glm::rotate(glm::mat4(1.0f), glm::radians(-75.0f), glm::vec3(1, 0, 0)) *
+                        glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.5f, 0));
+        }
         if (m.color.a < 0.999f) return;  // translucent ones go in the second pass
         DrawMesh(mesh, model, m.color.vec(), !m.mainTexture.empty(), m.mainTextureOffset);
         if (r.castShadows && (mesh == Capsule || mesh == Sphere || mesh == Cylinder)) {
@@ -201,6 +235,36 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
     });
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+
+    // Particles: each play is a burst of small tumbling bits flying out and falling.
+    scene.ForEachComponent<ParticleSystem>([&](ParticleSystem& ps) {
+        if (!ps.isPlaying() || ps.duration <= 0) return;
+        float t = ps.PlayingFor();
+        if (ps.loop) t = std::fmod(t, ps.duration);
+        const float f = std::clamp(t / ps.duration, 0.0f, 1.0f);
+        const glm::vec3 origin = ps.transform().position();
+        const uint32_t seed = ps.Id().index * 7919u + ps.PlayCount();
+        const int count = std::clamp(ps.burstCount, 0, 200);
+        for (int i = 0; i < count; ++i) {
+            const uint32_t k = static_cast<uint32_t>(i);
+            const float angle = Hash01(seed, k, 1) * 6.2831853f;
+            const float up = 0.4f + Hash01(seed, k, 2) * 0.6f;
+            const float speed = 2.0f + Hash01(seed, k, 3) * 2.5f;
+            const glm::vec3 dir = glm::normalize(glm::vec3(std::cos(angle) * (1 - up), up, std::sin(angle) * (1 - up)));
+            const glm::vec3 p = origin + dir * speed * t + glm::vec3(0, -4.9f * t * t, 0);
+            if (p.y < 0) continue;
+            glm::vec4 colour = ps.color.vec();
+            const float hue = Hash01(seed, k, 4);
+            if (colour.r > 0.99f && colour.g > 0.99f && colour.b > 0.99f)  // white means confetti colours
+                colour = glm::vec4(0.5f + 0.5f * std::cos(6.28f * hue), 0.5f + 0.5f * std::cos(6.28f * (hue + 0.33f)),
+                                   0.5f + 0.5f * std::cos(6.28f * (hue + 0.66f)), 1.0f);
+            const float size = 0.2f * (1.0f - 0.5f * f);
+            const glm::mat4 model = glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), p), t * 8.0f + hue * 6.0f,
+                                                           glm::normalize(glm::vec3(hue, 1.0f, 0.5f))),
+                                               glm::vec3(size, size, size * 0.3f));
+            DrawMesh(Cube, model, colour, false, {});
+        }
+    });
     glBindVertexArray(0);
 }
 
