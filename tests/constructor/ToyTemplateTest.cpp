@@ -135,6 +135,31 @@ TEST_F(ToyTemplateTest, DifferenceLabelDriftsFromWhereThePrefabSits) {
     EXPECT_FALSE(label);
 }
 
+// ---- strips ----
+
+TEST_F(ToyTemplateTest, StripSnapsOnceToAnItemUnlessForcedAndMarksOnlyItsButton) {
+    RigOptions o;
+    o.characters = {{PartOriginal::HuggyWuggy, PortableType::BlueToy, 0, 10, true},
+                    {PartOriginal::Pikachu, PortableType::BlueToy, 0, 15, true}};
+    Build(o);
+    SnapScrolling* strip = toyTemplate->_headScrolling.Get();
+    ASSERT_EQ(strip->_buttons.size(), 2u);
+    std::vector<std::pair<Transform*, bool>> snaps;
+    strip->Snapped.Add([&](Transform& item, bool instant, bool noPopup) { snaps.emplace_back(&item, instant && noPopup); });
+    Transform& huggy = Btn(PartOriginal::HuggyWuggy)->transform();
+    strip->SnapTo(huggy, false);
+    strip->SnapTo(huggy, false);
+    ASSERT_EQ(snaps.size(), 1u);
+    EXPECT_TRUE(snaps[0].second);
+    strip->SnapTo(huggy, true);
+    EXPECT_EQ(snaps.size(), 2u);
+    EXPECT_FLOAT_EQ(strip->_content->anchoredPosition().x, -huggy.localPosition().x);
+    EXPECT_TRUE(Btn(PartOriginal::HuggyWuggy)->_outline->enabled());
+    EXPECT_FALSE(Btn(PartOriginal::Pikachu)->_outline->enabled());
+    // The template followed the strip.
+    EXPECT_EQ(ShownCharacters(), std::set<PartOriginal>{PartOriginal::HuggyWuggy});
+}
+
 // ---- stored choices ----
 
 TEST_F(ToyTemplateTest, EachColourComesBackWithItsOwnChoice) {
