@@ -18,6 +18,9 @@ void Button::Awake() {
     if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
 }
 
+// A press cut short by switching the button off must not leave it looking held.
+void Button::OnDisable() { pressed_ = false; }
+
 bool Button::IsInteractable() const {
     return interactable && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(gameObject());
 }

@@ -29,6 +29,7 @@ public:
     // Designer fields: _interactable, _targetGraphic.
     void Fields(FieldSink& f) override;
     void Awake() override;
+    void OnDisable() override;
 
     Event<> onClick;
     Event<const PointerEventData&> pointerDown;

@@ -18,8 +18,9 @@ void CanvasGroup::Fields(FieldSink& f) {
 }
 
 void CanvasGroup::Awake() {
-    if (std::isnan(alpha)) alpha = 1.0f;
-    SetAlpha(alpha);
+    const float loaded = alpha;
+    alpha = 1.0f;  // what a NaN from the scene leaves behind
+    SetAlpha(loaded);
 }
 
 void CanvasGroup::SetAlpha(float a) {
