@@ -16,6 +16,7 @@
 #include "app/desktop/UiRenderer.h"
 #include "platform/Preferences.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Joystick.h"
 #include "platform/ui/UiSpace.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -249,6 +250,13 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
         const double now = glfwGetTime();
         const float dt = static_cast<float>(std::min(now - last, 0.1));
         last = now;
+        // WASD and the arrow keys steer through the joystick, as a finger would.
+        if (Joystick* stick = scene.FindObjectOfType<Joystick>()) {
+            auto down = [&](int a, int b) { return glfwGetKey(window, a) == GLFW_PRESS || glfwGetKey(window, b) == GLFW_PRESS; };
+            const glm::vec2 keys(static_cast<float>(down(GLFW_KEY_D, GLFW_KEY_RIGHT)) - static_cast<float>(down(GLFW_KEY_A, GLFW_KEY_LEFT)),
+                                 static_cast<float>(down(GLFW_KEY_W, GLFW_KEY_UP)) - static_cast<float>(down(GLFW_KEY_S, GLFW_KEY_DOWN)));
+            stick->SetKeyDirection(keys);
+        }
         if (!state.paused) scene.Step(dt);
         int width = 0, height = 0;
         glfwGetFramebufferSize(window, &width, &height);

@@ -84,6 +84,17 @@ void Joystick::Steer(const glm::vec2& p) {
     if (RectTransform* h = _handle.Get()) h->SetAnchoredPosition(input_ * _radius * _handleRange);
 }
 
+glm::vec2 Joystick::Direction() const {
+    if (held_) return input_;
+    if (key_.x == 0.0f && key_.y == 0.0f) return key_;
+    return AcceptsNewTouches() ? key_ : glm::vec2(0.0f);
+}
+
+void Joystick::SetKeyDirection(const glm::vec2& direction) {
+    const float len = glm::length(direction);
+    key_ = !(len > 1e-6f) ? glm::vec2(0.0f) : (len > 1.0f ? direction / len : direction);
+}
+
 void Joystick::End() {
     held_ = false;
     input_ = glm::vec2(0.0f);

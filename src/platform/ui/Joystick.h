@@ -49,9 +49,12 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    glm::vec2 Direction() const { return input_; }
-    float Horizontal() const { return input_.x; }
-    float Vertical() const { return input_.y; }
+    glm::vec2 Direction() const;
+    float Horizontal() const { return Direction().x; }
+    float Vertical() const { return Direction().y; }
+    // Keyboard steering (WASD, arrows) from the front end, used while no touch is held and
+    // blocked, like new touches, while the canvas's raycaster is off. Length clamped to 1.
+    void SetKeyDirection(const glm::vec2& direction);
     bool isHeld() const { return held_; }
 
     void OnWorldPointerDown(const PointerEventData& e) override;
@@ -72,6 +75,7 @@ private:
     int pointerId_ = 0;
     glm::vec2 center_{0.0f};
     glm::vec2 input_{0.0f};
+    glm::vec2 key_{0.0f};
 };
 
 }  // namespace ts
