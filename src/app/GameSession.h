@@ -15,6 +15,10 @@ struct GameSession {
     std::string saveFile;  // empty when progress stays in memory
 };
 
+// Renames `file` (and its WAL files) to the first free `<file>.old-N`; true when there was
+// nothing to move or it moved.
+bool MoveSaveAside(const std::string& file, std::string& error);
+
 // Builds the session; on failure returns nullptr with one line in `error` (bad scene file,
 // unusable save folder).
 std::unique_ptr<GameSession> StartGameSession(const Options& options, std::string& error);
