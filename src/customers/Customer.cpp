@@ -37,7 +37,8 @@ constexpr int kShelvesPerExtraItem = 2;
 // A multiplier or price that would ask for more stacks than this is bad data.
 constexpr double kMaxStacks = 10000.0;
 
-bool Usable(const Component* zone) { return zone && zone->isActiveAndEnabled(); }
+// Switched on and not about to be destroyed at the end of this frame.
+bool Usable(const Component* zone) { return zone && zone->isActiveAndEnabled() && !zone->gameObject().isDestroyed(); }
 
 // The registry's shelf filter (exact class, exact kind, customer flag), keeping only zones that
 // are switched on.
