@@ -1,0 +1,60 @@
+#pragma once
+// One screen booster button: its kind, how long its next activation lasts (grows while the
+// offer is passed over, kept in the preferences under the kind's name) and its countdown.
+#include <string>
+#include <string_view>
+
+#include "platform/Component.h"
+#include "platform/Event.h"
+#include "platform/Object.h"
+#include "platform/Routine.h"
+#include "world/GameTypes.h"
+
+namespace ts {
+
+class BoosterVisual;
+
+class Booster : public Component {
+    TS_COMPONENT(Booster)
+public:
+    Ref<BoosterVisual> _boosterVisual;
+    BoosterType _boosterType = BoosterType::SpeedBooster;
+    int _durationMinutes = 2;
+    // Fields:
+    //   _boosterVisual    look and countdown of this button
+    //   _boosterType      which timed booster it offers
+    //   _durationMinutes  minutes of the next activation; the saved value replaces it
+
+    // Each passed-over offer adds kGrowthMinutes, up to kMaxDurationMinutes.
+    static constexpr int kGrowthMinutes = 2;
+    static constexpr int kMaxDurationMinutes = 12;
+
+    Event<Booster*> Expired;
+
+    // Run-time.
+    RoutineHandle _countdownRoutine;
+    float _timeLeft = 0.0f;
+
+    void Fields(FieldSink& f) override;
+    void Awake() override;
+
+    // The kind's member name: the preference key and the advertisement placement.
+    std::string GetPlacementName() const;
+    std::string_view GetTitle() const;
+    std::string_view GetIcon() const;
+    bool IsActive() const;
+    void SetActive(bool active);
+    // Whole seconds left of the running countdown (truncated).
+    int GetSecondsLeft() const;
+    void GrowDuration();
+    // Running look and a countdown of `duration` scaled seconds, restarted if one runs.
+    void Activate(float duration);
+
+    static std::string_view TitleOf(BoosterType type);
+
+private:
+    Routine Countdown(float duration);
+    BoosterVisual* Visual(const char* what) const;
+};
+
+}  // namespace ts

@@ -1,0 +1,350 @@
+#include "boosters/Boosters.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <utility>
+
+#include "boosters/Booster.h"
+#include "boosters/OfferWindow.h"
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/Transform.h"
+#include "platform/ui/Button.h"
+#include "world/Player.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(Boosters)
+
+void Boosters::Fields(FieldSink& f) {
+    f("_uiBoosters", _uiBoosters);
+    f("_moneyRackIcon", _moneyRackIcon);
+    f("_minTimeDelay", _minTimeDelay);
+    f("_maxTimeDelay", _maxTimeDelay);
+    f("_timeToShowBooster", _timeToShowBooster);
+    f("_showOffset", _showOffset);
+    f("_hideOffset", _hideOffset);
+    f("_offerWindow", _offerWindow);
+}
+
+void Boosters::Awake() {
+    _player = scene().FindObjectOfType<Player>(true);
+    if (!_player)
+        Log::WarnOnce("Boosters.NoPlayer:" + gameObject().Path(),
+                      gameObject().Path() + ": Boosters found no Player; speed and stack boosters do nothing");
+
+    states_.reserve(_uiBoosters.size());
+    for (size_t i = 0; i < _uiBoosters.size(); ++i) {
+        Booster* booster = _uiBoosters[i].Get();
+        if (!booster) {
+            Log::WarnOnce("Boosters.NullButton:" + gameObject().Path() + ":" + std::to_string(i),
+                          gameObject().Path() + ": _uiBoosters[" + std::to_string(i) + "] is not set; skipped");
+            continue;
+        }
+        if (StateOf(booster)) {
+            Log::WarnOnce("Boosters.DuplicateButton:" + booster->gameObject().Path(),
+                          gameObject().Path() + ": " + booster->gameObject().Path() +
+                              " is listed twice in _uiBoosters; it cycles once");
+            continue;
+        }
+        ButtonState& state = states_.emplace_back();
+        state.booster = booster;
+        Ref<Booster> ref = booster;
+        if (Button* button = booster->GetComponent<Button>()) {
+            state.button = button;
+            state.clickHandle = button->onClick.Add([this, ref] {
+                if (Booster* b = ref.Get()) ShowOffer(*b);
+            });
+        } else {
+            Log::WarnOnce("Boosters.NoButton:" + booster->gameObject().Path(),
+                          booster->gameObject().Path() + ": Booster has no Button; it cannot be tapped");
+        }
+        state.expiredHandle = booster->Expired.Add([this](Booster* b) { OnBoosterExpired(b); });
+    }
+}
+
+void Boosters::Start() {
+    for (size_t i = 0; i < states_.size(); ++i) StartRoutine(Cycle(i));
+}
+
+void Boosters::OnDestroy() {
+    for (ButtonState& state : states_) {
+        if (Button* button = state.button.Get()) button->onClick.Remove(state.clickHandle);
+        if (Booster* booster = state.booster.Get()) booster->Expired.Remove(state.expiredHandle);
+        state.slide.Kill();
+    }
+    states_.clear();
+}
+
+EventHandle Boosters::AddRewardedAdRequestListener(
+    std::function<void(int, const std::string&, const std::function<void()>&)> listener) {
+    return RewardedAdRequested.Add(std::move(listener));
+}
+
+bool Boosters::IsBoosterActive(BoosterType type) const {
+    const size_t bit = Bit(type);
+    return bit < _activeBoosters.size() && _activeBoosters.test(bit);
+}
+
+bool Boosters::AreAllBoostersActive() const {
+    for (const Ref<Booster>& ref : _uiBoosters)
+        if (const Booster* booster = ref.Get(); booster && !booster->IsActive()) return false;
+    return true;
+}
+
+bool Boosters::IsShown(const Booster& booster) const {
+    const ButtonState* state = StateOf(&booster);
+    return state && state->shown;
+}
+
+int Boosters::InstantMoneyBonus(int areaNumber) {
+    if (areaNumber <= 1) return kInstantMoneyBase;
+    const long long bonus = kInstantMoneyBase + (static_cast<long long>(areaNumber) - 1) * kInstantMoneyPerArea;
+    return static_cast<int>(std::min<long long>(bonus, INT_MAX));
+}
+
+// ---- the cycle of one button ----
+
+Routine Boosters::Cycle(size_t index) {
+    while (true) {
+        // 1.
+        co_await WaitForSeconds(NextDelay());
+        Booster* booster = states_[index].booster.Get();
+        if (!booster) co_return;
+        // 2.
+        SlideInIfOffered(states_[index]);
+        // 3.
+        if (_isOfferAllowed && !AreAllBoostersActive()) ShowOffer(*booster);
+        // 4.
+        const float showTime = std::isfinite(_timeToShowBooster) ? std::max(0.0f, _timeToShowBooster) : 0.0f;
+        co_await WaitForSeconds(showTime);
+        // 5. Only an offer that was on screen and passed over grows; a running one stays.
+        booster = states_[index].booster.Get();
+        if (!booster) co_return;
+        if (!booster->IsActive() && states_[index].shown) {
+            booster->GrowDuration();
+            Slide(states_[index], _hideOffset.x, false);
+        }
+    }
+}
+
+float Boosters::NextDelay() {
+    float lo = _minTimeDelay;
+    float hi = _maxTimeDelay;
+    if (!std::isfinite(lo) || !std::isfinite(hi) || lo > hi) {
+        Log::WarnOnce("Boosters.BadDelays:" + gameObject().Path(),
+                      gameObject().Path() + ": Boosters has _minTimeDelay " + std::to_string(lo) + " and _maxTimeDelay " +
+                          std::to_string(hi) + "; using the valid bound(s)");
+        if (!std::isfinite(lo)) lo = std::isfinite(hi) ? hi : 0.0f;
+        if (!std::isfinite(hi)) hi = lo;
+        if (lo > hi) std::swap(lo, hi);
+    }
+    return std::max(0.0f, Random::Global().Range(lo, hi));
+}
+
+void Boosters::SlideInIfOffered(ButtonState& state) {
+    Booster* booster = state.booster.Get();
+    if (!booster || booster->IsActive() || !_isRewardedAvailable) return;
+    Slide(state, _showOffset.x, true);
+    if (Button* button = state.button.Get()) button->SetInteractable(true);
+}
+
+void Boosters::Slide(ButtonState& state, float x, bool shown) {
+    state.shown = shown;
+    state.slide.Kill();
+    Booster* booster = state.booster.Get();
+    if (!booster) return;
+    Ref<Transform> target = &booster->transform();
+    state.slide = scene().tweens().Vector(
+        [target] {
+            const Transform* t = target.Get();
+            return glm::vec4(t ? t->localPosition().x : 0.0f, 0.0f, 0.0f, 0.0f);
+        },
+        glm::vec4(x, 0.0f, 0.0f, 0.0f), kSlideDuration,
+        [target](const glm::vec4& v) {
+            if (Transform* t = target.Get()) {
+                glm::vec3 p = t->localPosition();
+                p.x = v.x;
+                t->SetLocalPosition(p);
+            }
+        },
+        &booster->transform());
+}
+
+// ---- offers ----
+
+void Boosters::ShowOffer(Booster& booster, Ref<IInGameBooster> inGameBooster) {
+    OfferWindow* window = _offerWindow.Get();
+    if (!window) {
+        Log::WarnOnce("Boosters.NoOfferWindow:" + gameObject().Path(),
+                      gameObject().Path() + ": Boosters has no _offerWindow; no offer can open");
+        return;
+    }
+    Ref<Boosters> self = this;
+    Ref<Booster> ref = &booster;
+    const bool refresh = booster.IsActive();
+    const std::string durationText = refresh ? "+" + std::to_string(kRefreshMinutes) + kMinutesSuffix
+                                             : std::to_string(booster._durationMinutes) + kMinutesSuffix;
+    window->Show(booster.GetIcon(), booster.GetTitle(), refresh ? kRefreshLabel : kFreeClaimLabel, durationText,
+                 [self, ref, refresh, inGameBooster] {
+                     if (Boosters* boosters = self.Get()) boosters->Activate(ref, refresh, inGameBooster);
+                 },
+                 nullptr);
+}
+
+void Boosters::Activate(Ref<Booster> ref, bool refresh, Ref<IInGameBooster> inGameBooster) {
+    Booster* booster = ref.Get();
+    if (!booster) return;
+    // 1.
+    const int minutes = refresh ? kRefreshMinutes : booster->_durationMinutes;
+    if (minutes < 1) {
+        Log::WarnOnce("Boosters.BadDuration:" + booster->gameObject().Path(),
+                      booster->gameObject().Path() + ": _durationMinutes is " + std::to_string(minutes) +
+                          "; the offer does nothing");
+        return;
+    }
+    const float duration = static_cast<float>(minutes) * 60.0f + (refresh ? static_cast<float>(booster->GetSecondsLeft()) : 0.0f);
+    // 2. Granted only if an advertisement is watched; with nobody to show one, nothing happens.
+    if (!RewardedAdRequested.HasListeners()) return;
+    Ref<Boosters> self = this;
+    RewardedAdRequested.Raise(-1, booster->GetPlacementName(), [self, ref, duration, inGameBooster] {
+        if (Boosters* boosters = self.Get()) boosters->OnRewarded(ref, duration, inGameBooster);
+    });
+}
+
+void Boosters::OnRewarded(Ref<Booster> ref, float duration, Ref<IInGameBooster> inGameBooster) {
+    Booster* booster = ref.Get();
+    if (!booster) return;
+    const BoosterType type = booster->_boosterType;
+    // 1.
+    booster->SetActive(true);
+    // 2. Each start replaces a running boost of its kind.
+    Player* player = _player.Get();
+    switch (type) {
+        case BoosterType::SpeedBooster:
+            if (player) player->StartSpeedBooster(kSpeedMultiplier, duration);
+            break;
+        case BoosterType::MoneyBooster:
+            StopRoutine(_moneyBoostRoutine);
+            _moneyBoostRoutine = StartRoutine(MoneyCountdown(kMoneyMultiplier, duration));
+            break;
+        case BoosterType::StackBooster:
+            if (player) player->StartStackBooster(duration);
+            break;
+        default:
+            Log::WarnOnce("Boosters.UntimedButton:" + booster->gameObject().Path(),
+                          booster->gameObject().Path() + ": a screen button of kind " + EnumName(type) +
+                              " has no timed effect");
+            break;
+    }
+    if ((type == BoosterType::SpeedBooster || type == BoosterType::StackBooster) && !player)
+        Log::WarnOnce("Boosters.NoPlayerEffect:" + gameObject().Path(),
+                      gameObject().Path() + ": no Player to apply " + EnumName(type) + " to");
+    // 3.
+    if (IInGameBooster* shopObject = inGameBooster.Get()) shopObject->Dismiss();
+    // 4.
+    if (Bit(type) < _activeBoosters.size()) _activeBoosters.set(Bit(type));
+    // 5.
+    booster->Activate(duration);
+    // A countdown must be seen: a button taken while off screen (an auto-offer made while no
+    // advertisement was loaded yet) comes in now.
+    if (ButtonState* state = StateOf(booster); state && !state->shown) {
+        Slide(*state, _showOffset.x, true);
+        if (Button* button = state->button.Get()) button->SetInteractable(true);
+    }
+}
+
+Routine Boosters::MoneyCountdown(float multiplier, float duration) {
+    _moneyMultiplier = multiplier;
+    _moneyBoostTimeLeft = duration;
+    while (_moneyBoostTimeLeft > 0.0f) {
+        co_await NextFrame();
+        _moneyBoostTimeLeft -= time().deltaTime;
+    }
+    _moneyBoostTimeLeft = 0.0f;
+    _moneyMultiplier = 1.0f;
+}
+
+void Boosters::OnBoosterExpired(Booster* booster) {
+    if (!booster) return;
+    if (Bit(booster->_boosterType) < _activeBoosters.size()) _activeBoosters.reset(Bit(booster->_boosterType));
+    booster->SetActive(false);
+    if (ButtonState* state = StateOf(booster)) Slide(*state, _hideOffset.x, false);
+}
+
+void Boosters::OnInGameBoosterTouched(IInGameBooster* inGameBooster) {
+    if (!inGameBooster) return;
+    Ref<IInGameBooster> ref(inGameBooster);
+    if (!ref) {
+        Log::WarnOnce("Boosters.UntrackedShopBooster", gameObject().Path() +
+                                                          ": a touched shop booster is not a scene object; ignored");
+        return;
+    }
+    const BoosterType type = inGameBooster->GetBoosterType();
+    if (type == BoosterType::OnceMoneyRack) {
+        ShowInstantMoneyOffer(ref);
+        return;
+    }
+    ButtonState* state = StateOf(type);
+    Booster* booster = state ? state->booster.Get() : nullptr;
+    if (!booster) {
+        Log::WarnOnce("Boosters.NoButtonOfKind:" + EnumName(type),
+                      gameObject().Path() + ": no screen button of kind " + EnumName(type) +
+                          " for a touched shop booster");
+        return;
+    }
+    SlideInIfOffered(*state);
+    ShowOffer(*booster, ref);
+}
+
+void Boosters::ShowInstantMoneyOffer(Ref<IInGameBooster> inGameBooster) {
+    IInGameBooster* shopObject = inGameBooster.Get();
+    OfferWindow* window = _offerWindow.Get();
+    if (!shopObject) return;
+    if (!window) {
+        Log::WarnOnce("Boosters.NoOfferWindow:" + gameObject().Path(),
+                      gameObject().Path() + ": Boosters has no _offerWindow; no offer can open");
+        return;
+    }
+    const int bonus = InstantMoneyBonus(shopObject->GetAreaNumber());
+    Ref<Boosters> self = this;
+    window->Show(_moneyRackIcon, kInstantMoneyTitle, kFreeClaimLabel, "+" + std::to_string(bonus) + " money",
+                 [self, inGameBooster, bonus] {
+                     Boosters* boosters = self.Get();
+                     if (boosters && boosters->RewardedAdRequested.HasListeners()) {
+                         Ref<Player> player = boosters->_player;
+                         boosters->RewardedAdRequested.Raise(-1, kInstantMoneyPlacement, [player, bonus] {
+                             if (Player* p = player.Get()) p->AddMoney(bonus);
+                         });
+                     }
+                     // Used up whether or not the advertisement is watched.
+                     if (IInGameBooster* object = inGameBooster.Get()) object->Dismiss();
+                 },
+                 nullptr);
+}
+
+// ---- lookups ----
+
+Boosters::ButtonState* Boosters::StateOf(const Booster* booster) {
+    for (ButtonState& state : states_)
+        if (state.booster.Get() == booster) return &state;
+    return nullptr;
+}
+
+const Boosters::ButtonState* Boosters::StateOf(const Booster* booster) const {
+    for (const ButtonState& state : states_)
+        if (state.booster.Get() == booster) return &state;
+    return nullptr;
+}
+
+Boosters::ButtonState* Boosters::StateOf(BoosterType type) {
+    for (ButtonState& state : states_)
+        if (const Booster* booster = state.booster.Get(); booster && booster->_boosterType == type) return &state;
+    return nullptr;
+}
+
+}  // namespace ts
