@@ -17,6 +17,7 @@ void ToyBuyButton::Update() {
 }
 
 void ToyBuyButton::OnDisable() {
+    Button::OnDisable();  // the button lets go of its press too
     // A press cut short by the strip switching off must not count towards the next one.
     _isHeld = false;
     _holdTime = 0.0f;
