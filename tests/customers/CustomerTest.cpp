@@ -107,6 +107,47 @@ TEST(CustomerBehaviour, StacksLeaveEvenlyOverThePayingTime) {
     EXPECT_FALSE(ring->gameObject().activeSelf());
 }
 
+TEST(CustomerBehaviour, APayingTimeTooShortForAFrameStillPaysExactlyThePrice) {
+    struct Case {
+        float timeToPay;
+        int logLines;
+    };
+    // 25 at 10 a stack is three stacks, however the time falls against the frames.
+    for (const Case c : {Case{0.01f, 0}, Case{0.0f, 1}, Case{-1.0f, 1}}) {
+        SCOPED_TRACE(testing::Message() << "_timeToPay " << c.timeToPay);
+        CustomersLog log;
+        CustomerShop shop;
+        shop.customerTemplate->_timeToPay = c.timeToPay;
+        shop.AddConveyor(Red);
+        shop.AddShelf(Red, {0, 0, 4}, 4, 1, 25);
+        Desk desk = shop.AddDesk({0, 0, 10});
+        int payments = 0;
+        desk.zone->AddPaymentCompletedListener([&](ContainerZone*, int) { ++payments; });
+        Ref<Customer> customer = shop.handler->SpawnCustomer(true, 1);
+        ASSERT_TRUE(shop.RunUntil([&] { return customer->CurrentState() == State::Leaving; }, 20.0f));
+        EXPECT_EQ(desk.tray()->Count(), 3);
+        EXPECT_EQ(payments, 1);
+        EXPECT_EQ(static_cast<int>(log.lines.size()), c.logLines);
+    }
+}
+
+TEST(CustomerBehaviour, StacksATrayRefusesGoBackToThePool) {
+    CustomerShop shop;
+    shop.AddConveyor(Red);
+    shop.AddShelf(Red, {0, 0, 4}, 4, 1, 30);
+    Desk desk = shop.AddDesk({0, 0, 10});
+    desk.tray()->_isInfinityContainer = false;
+    desk.tray()->SetMaxItems(1);
+    Ref<Customer> customer = shop.handler->SpawnCustomer(true, 1);
+    ASSERT_TRUE(shop.RunUntil([&] { return customer->CurrentState() == State::Leaving; }, 20.0f));
+    EXPECT_EQ(desk.tray()->Count(), 1);
+    int activeStacks = 0;
+    for (Money* m : shop.scene.FindObjectsOfType<Money>()) activeStacks += m->gameObject().activeInHierarchy() ? 1 : 0;
+    EXPECT_EQ(activeStacks, 1) << "only the stack on the tray is out of the pool";
+    // The two refused stacks went back in turn: the second was the first one handed out again.
+    EXPECT_EQ(PoolStorage::Instance->pool()->IdleCount(), 1u);
+}
+
 TEST(CustomerBehaviour, ACustomerHoldingAToyNeverGivesUp) {
     struct Case {
         const char* what;

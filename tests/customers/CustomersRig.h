@@ -36,6 +36,7 @@
 #include "world/Container.h"
 #include "world/GiftBox.h"
 #include "world/Money.h"
+#include "world/ObjectPool.h"
 #include "world/Player.h"
 #include "world/PoolStorage.h"
 #include "world/Toy.h"
