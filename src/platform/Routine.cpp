@@ -12,16 +12,31 @@ namespace ts {
 namespace {
 constexpr std::size_t kFrameClass = 64;
 constexpr std::size_t kFrameClasses = 64;  // pooled up to 4 KiB
-std::vector<void*>& FreeList(std::size_t cls) {
-    static std::vector<void*> lists[kFrameClasses];
-    return lists[cls];
+
+// Set once the pool is gone at exit: frames ended by later static destructors go straight back
+// to the heap. A plain bool outlives every object with a destructor.
+constinit bool gFramePoolClosed = false;
+
+// Owns the pooled frames, so they are returned to the heap at exit instead of being dropped.
+struct FramePool {
+    std::vector<void*> lists[kFrameClasses];
+    ~FramePool() {
+        for (auto& list : lists)
+            for (void* p : list) ::operator delete(p);
+        gFramePoolClosed = true;
+    }
+};
+
+FramePool& Pool() {
+    static FramePool pool;
+    return pool;
 }
 }  // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {
     const std::size_t cls = (size + kFrameClass - 1) / kFrameClass;
-    if (cls >= kFrameClasses) return ::operator new(size);
-    auto& list = FreeList(cls);
+    if (cls >= kFrameClasses || gFramePoolClosed) return ::operator new(size);
+    auto& list = Pool().lists[cls];
     if (!list.empty()) {
         void* p = list.back();
         list.pop_back();
@@ -32,11 +47,11 @@ void* Routine::promise_type::operator new(std::size_t size) {
 
 void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
     const std::size_t cls = (size + kFrameClass - 1) / kFrameClass;
-    if (cls >= kFrameClasses) {
+    if (cls >= kFrameClasses || gFramePoolClosed) {
         ::operator delete(p);
         return;
     }
-    FreeList(cls).push_back(p);
+    Pool().lists[cls].push_back(p);
 }
 
 // ---- nesting ----
