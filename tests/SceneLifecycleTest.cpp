@@ -27,13 +27,13 @@ TEST_F(SceneLifecycle, HooksRunInOrderAndStartPrecedesFirstUpdate) {
     scene.Step(1 / 60.f);
     EXPECT_EQ(journal(), (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate",
                                                    "r.Update", "r.LateUpdate"}));
+    EXPECT_EQ(r->updates, 2);
     journal().clear();
     o.SetActive(false);
     scene.Destroy(o);
     EXPECT_EQ(journal(), (std::vector<std::string>{"r.OnDisable"}));
-    scene.Step(1 / 60.f);
+    scene.Step(1 / 60.f);  // frees r: only the journal may be read from here on
     EXPECT_EQ(journal(), (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
-    EXPECT_EQ(r->updates, 2);
 }
 
 TEST_F(SceneLifecycle, InactiveObjectsComponentsWakeOnFirstActivationOnly) {
