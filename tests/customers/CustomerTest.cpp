@@ -186,6 +186,34 @@ TEST(CustomerBehaviour, ACustomerHoldingAToyNeverGivesUp) {
     }
 }
 
+TEST(CustomerBehaviour, AtAnEmptyShelfItLooksForTheNearestStockedOneEveryThreeSeconds) {
+    CustomerShop shop;
+    shop.AddConveyor(Red);
+    ContainerZone* empty = shop.AddShelf(Red, {0, 0, 4});
+    ContainerZone* far = shop.AddShelf(Red, {14, 0, 4}, 4, 1);
+    ContainerZone* nearer = shop.AddShelf(Red, {-6, 0, 4}, 4, 1);
+    shop.AddDesk({0, 0, 12});
+    // The first choice is random among the red shelves, stocked or not: wait for one that
+    // picked the empty shelf.
+    Ref<Customer> c;
+    for (int i = 0; i < 50 && !c; ++i) {
+        Customer* next = shop.handler->SpawnCustomer(true, 1);
+        if (next->TargetShelf() == empty)
+            c = next;
+        else
+            shop.handler->RemoveCustomer(next);
+    }
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(shop.RunUntil([&] { return shop.handler->IsShelfClaimedBy(empty, c.Get()); }, 10.0f));
+    shop.Run(2.9f);
+    EXPECT_EQ(c->TargetShelf(), empty);
+    shop.Run(0.2f);
+    EXPECT_EQ(c->TargetShelf(), nearer);
+    ASSERT_TRUE(shop.RunUntil([&] { return c->CurrentState() == State::CashDesk; }, 10.0f));
+    EXPECT_EQ(nearer->GetCount(), 0);
+    EXPECT_EQ(far->GetCount(), 1);
+}
+
 TEST(CustomerBehaviour, AnUnhappyCustomerShowsAnEmojiAtTheCashIcon) {
     CustomerShop shop;
     shop.AddConveyor(Red);
