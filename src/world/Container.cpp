@@ -192,8 +192,9 @@ void Container::PlaceImmediately(IPortable* item) {
     if (!ref) return;
     items_.push_back(ref);
     item->MoveTo(PlaceAt(nextPlaceIndex_), 0.0f, nullptr, TransferType::MoveTo, false);
-    // Restoring is silent: the index cycles as usual but Filled is not announced.
-    AdvancePlaceIndex(false);
+    // No ItemArrived (nothing flew in), but the index advances as in TryAdd, Filled included:
+    // a cash desk restored full shows its full-tray popup.
+    AdvancePlaceIndex(true);
     UpdateCapacityText();
 }
 

@@ -499,7 +499,7 @@ TEST_F(ContainerTest, ReplaceAllReseatsItemsByListPositionOnlyWhenAsked) {
     EXPECT_FALSE(f.hasCallback);
 }
 
-TEST_F(ContainerTest, PlaceImmediatelyListsWithoutChecksFlightTimeOrAnnouncements) {
+TEST_F(ContainerTest, PlaceImmediatelyListsWithoutChecksOrFlightTimeAndAnnouncesOnlyTheWrap) {
     Container& tray = MakeContainer(2, PortableType::RedToy, 2);
     auto* label = scene.CreateObject("label").AddComponent<Text>();
     tray._capacityText = label;
@@ -521,7 +521,7 @@ TEST_F(ContainerTest, PlaceImmediatelyListsWithoutChecksFlightTimeOrAnnouncement
     EXPECT_FALSE(b.flights[0].hasCallback);
     EXPECT_EQ(odd.flights[0].holder, tray._places[0].Get());  // the index cycled
     EXPECT_EQ(arrived, 0);
-    EXPECT_EQ(filled, 0);
+    EXPECT_EQ(filled, 1);  // the second place was taken: a restored full tray says so
 }
 
 TEST_F(ContainerTest, NegativeCapacityIsTakenAsZero) {
