@@ -22,7 +22,7 @@ MeshData MakeCube() {
             u[0] = 1, u[1] = 0, u[2] = 0;
             v[0] = 0, v[1] = 0, v[2] = f[1] > 0 ? -1.f : 1.f;
         } else {
-            u[0] = -f[2], u[1] = 0, u[2] = f[0];
+            u[0] = f[2], u[1] = 0, u[2] = -f[0];  // u x v points out of the face, as on every face
             v[0] = 0, v[1] = 1, v[2] = 0;
         }
         const unsigned base = VertexCount(m);
