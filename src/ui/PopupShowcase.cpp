@@ -1,0 +1,48 @@
+#include "ui/PopupShowcase.h"
+
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/Transform.h"
+#include "ui/Popup.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(PopupShowcase)
+
+void PopupShowcase::Fields(FieldSink& f) {
+    f("_popup", _popup);
+    f("_objects", _objects);
+    f("_holder", _holder);
+}
+
+void PopupShowcase::Awake() {
+    if (Transform* holder = _holder.Get())
+        for (const Ref<GameObject>& o : _objects)
+            if (GameObject* go = o.Get()) go->transform().SetParent(holder, false);
+    Popup* popup = _popup.Get();
+    if (!popup) {
+        Log::WarnOnce("PopupShowcase.noPopup:" + gameObject().Path(),
+                      gameObject().Path() + ": PopupShowcase has no _popup; its objects stay as they are");
+        return;
+    }
+    listened_ = popup;
+    shownHandle_ = popup->Shown.Add([this] { SetShown(true); });
+    hiddenHandle_ = popup->Hidden.Add([this] { SetShown(false); });
+    SetShown(popup->IsShown);
+}
+
+void PopupShowcase::OnDestroy() {
+    if (Popup* popup = listened_.Get()) {
+        popup->Shown.Remove(shownHandle_);
+        popup->Hidden.Remove(hiddenHandle_);
+    }
+}
+
+void PopupShowcase::SetShown(bool on) {
+    for (const Ref<GameObject>& o : _objects)
+        if (GameObject* go = o.Get()) go->SetActive(on);
+}
+
+}  // namespace ts
