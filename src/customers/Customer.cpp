@@ -134,10 +134,12 @@ void Customer::Init(CustomersHandler* customersHandler, bool isGuided, int maxIt
     // 2.
     const int shelves = static_cast<int>(zones->GetContainerZones(PortableType::Any, true).size());
     inventory->SetMaxItems(inventory->_maxItems + shelves / kShelvesPerExtraItem);
-    // 3.
-    if (!isGuided) maxItems = inventory->_maxItems;
+    // 3. A guided list longer than the basket would leave the customer waiting for good with a
+    // full basket, so it is held to the capacity too.
+    const int capacity = std::max(1, inventory->_maxItems);
+    maxItems = isGuided ? std::clamp(maxItems, 1, capacity) : capacity;
     // 4. The list: 1..maxItems kinds drawn from the produced ones, sorted so kinds sit together.
-    const int length = Random::Global().Range(1, std::max(1, maxItems) + 1);
+    const int length = Random::Global().Range(1, maxItems + 1);
     _shopList.clear();
     _shopList.reserve(static_cast<size_t>(length));
     for (int i = 0; i < length; ++i) _shopList.push_back(zones->GetRandomUnlockedToyType());

@@ -51,6 +51,46 @@ TEST(CustomerBehaviour, BuysFromTheShelfPaysAtTheDeskAndLeaves) {
     EXPECT_EQ(payments, 1);
 }
 
+TEST(CustomerBehaviour, ShoppingListsFitTheBasket) {
+    struct Case {
+        const char* what;
+        bool guided;
+        int maxItems;
+        int shelves;
+        int capacity;  // 1 plus one per two shelves
+        int longest;
+    };
+    const Case cases[] = {
+        {"guided, one toy", true, 1, 4, 3, 1},
+        {"guided, more than the basket holds", true, 50, 4, 3, 3},
+        {"guided, nonsense count", true, -2, 4, 3, 1},
+        {"ordinary: up to the raised capacity", false, 0, 4, 3, 3},
+        {"ordinary, five shelves: two more", false, 0, 5, 3, 3},
+        {"ordinary, six shelves: three more", false, 0, 6, 4, 4},
+        {"ordinary, one shelf: no more", false, 0, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CustomerShop shop;
+        shop.AddConveyor(Red);
+        shop.AddConveyor(Blue);
+        for (int i = 0; i < c.shelves; ++i) shop.AddShelf(i % 2 ? Blue : Red, {-12.0f + 5.0f * static_cast<float>(i), 0, 4});
+        std::set<size_t> lengths;
+        for (int i = 0; i < 40; ++i) {
+            Customer* customer = shop.handler->SpawnCustomer(c.guided, c.maxItems);
+            ASSERT_NE(customer, nullptr);
+            EXPECT_EQ(customer->CustomerInventory()->_maxItems, c.capacity);
+            const std::vector<PortableType>& list = customer->FullShopList();
+            EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
+            lengths.insert(list.size());
+            shop.handler->RemoveCustomer(customer);
+        }
+        EXPECT_EQ(*lengths.begin(), 1u);
+        EXPECT_EQ(*lengths.rbegin(), static_cast<size_t>(c.longest)) << "every length up to the longest is drawn";
+        EXPECT_EQ(lengths.size(), static_cast<size_t>(c.longest));
+    }
+}
+
 TEST(CustomerBehaviour, PaysTheCeilingOfMultiplierTimesPriceInStacks) {
     struct Case {
         int price;
