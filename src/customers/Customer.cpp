@@ -452,6 +452,7 @@ Routine Customer::Paying(Ref<ContainerZone> desk) {
         if (!(timerToPay < _timeToPay)) {
             ShowPayImage(false);
             d->NotifyPaymentCompleted();
+            if (CustomersHandler* handler = _customersHandler.Get()) handler->CustomerPaid.Raise(*this, totalCost);
             Go(Leaving(true));
             co_return;
         }

@@ -100,13 +100,17 @@ Customer* CustomersHandler::SpawnCustomer(bool isGuided, int maxItems) {
     // Listed first: a customer with nowhere to go may leave within Init.
     PruneCustomers();
     _customers.emplace_back(customer);
+    CustomerAdded.Raise(*customer);
     customer->Init(this, isGuided, maxItems);
     return customer;
 }
 
 void CustomersHandler::RemoveCustomer(Customer* customer) {
     if (!customer) return;
+    const bool listed =
+        std::any_of(_customers.begin(), _customers.end(), [customer](const Ref<Customer>& c) { return c.Get() == customer; });
     std::erase_if(_customers, [customer](const Ref<Customer>& c) { return c.Get() == customer || !c; });
+    if (listed) CustomerRemoved.Raise(*customer);
     scene().Destroy(customer->gameObject());
 }
 

@@ -42,6 +42,11 @@ public:
 
     // Raised when a guided customer is spawned.
     Event<> CustomerSpawned;
+    // Every customer: when it enters the shop (before it starts shopping), when it has paid
+    // (with what it paid for, before multipliers) and when it leaves through an exit.
+    Event<Customer&> CustomerAdded;
+    Event<Customer&, int> CustomerPaid;
+    Event<Customer&> CustomerRemoved;
 
     void Fields(FieldSink& f) override;
     void Awake() override;

@@ -229,6 +229,7 @@ Routine ConveyorZone::Assembly(Ref<Toy> toy, float assemblyDelay) {
         if (output && output->TryPut(t)) {
             _isBeltMoving = true;
             RemoveFromLine(t);
+            ToyProduced.Raise(*this, *t);
             co_return;
         }
         first = false;

@@ -54,6 +54,9 @@ public:
     // Belt texture offset per second of scrolling, divided by _lineSpeed.
     static constexpr float kBeltScroll = -6.5f;
 
+    // A finished toy was taken by the output tray.
+    Event<ConveyorZone&, Toy&> ToyProduced;
+
     void Fields(FieldSink& f) override;
     void Start() override;
 
