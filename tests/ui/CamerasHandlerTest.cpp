@@ -131,10 +131,12 @@ TEST_F(CamerasHandlerTest, ShowSurvivesItsTargetBeingDestroyed) {
     EXPECT_FLOAT_EQ(player->FieldOfView(), 45.0f);
 }
 
+// Plain function pointers, not pointers to member functions: GCC 12's sanitizers check the
+// virtual-call path of a member-function-pointer call even for non-virtual targets and abort.
 struct SwitchCase {
     const char* name;
-    void (CamerasHandler::*show)();
-    void (CamerasHandler::*hide)();
+    void (*show)(CamerasHandler&);
+    void (*hide)(CamerasHandler&);
     VirtualCamera* CamerasHandlerTest::*camera;
 };
 
@@ -143,11 +145,11 @@ class CameraSwitch : public CamerasHandlerTest, public ::testing::WithParamInter
 TEST_P(CameraSwitch, ShowRaisesToElevenAndHideDropsToNine) {
     const SwitchCase& c = GetParam();
     VirtualCamera* cam = this->*c.camera;
-    (handler->*c.show)();
+    c.show(*handler);
     scene.Step(kDt);
     EXPECT_EQ(cam->Priority(), 11);
     EXPECT_EQ(brain->ActiveVirtualCamera(), cam);
-    (handler->*c.hide)();
+    c.hide(*handler);
     scene.Step(kDt);
     EXPECT_EQ(cam->Priority(), 9);
     EXPECT_EQ(brain->ActiveVirtualCamera(), player);
@@ -156,12 +158,12 @@ TEST_P(CameraSwitch, ShowRaisesToElevenAndHideDropsToNine) {
 INSTANTIATE_TEST_SUITE_P(
     Cameras, CameraSwitch,
     ::testing::Values(
-        SwitchCase{"ShopEntrance", &CamerasHandler::ShowShopEntrance, &CamerasHandler::HideShopEntrance,
-                   &CamerasHandlerTest::entrance},
-        SwitchCase{"CashMachine", &CamerasHandler::ShowCashMachine, &CamerasHandler::HideCashMachine,
-                   &CamerasHandlerTest::cash},
-        SwitchCase{"Upgrades", &CamerasHandler::ShowUpgrades, &CamerasHandler::HideUpgrades,
-                   &CamerasHandlerTest::upgrades}),
+        SwitchCase{"ShopEntrance", [](CamerasHandler& h) { h.ShowShopEntrance(); },
+                   [](CamerasHandler& h) { h.HideShopEntrance(); }, &CamerasHandlerTest::entrance},
+        SwitchCase{"CashMachine", [](CamerasHandler& h) { h.ShowCashMachine(); },
+                   [](CamerasHandler& h) { h.HideCashMachine(); }, &CamerasHandlerTest::cash},
+        SwitchCase{"Upgrades", [](CamerasHandler& h) { h.ShowUpgrades(); },
+                   [](CamerasHandler& h) { h.HideUpgrades(); }, &CamerasHandlerTest::upgrades}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
