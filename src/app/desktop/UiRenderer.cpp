@@ -127,6 +127,15 @@ void UiRenderer::DrawCanvas(Scene& scene, Canvas& canvas) {
         glm::vec2 min = glm::min(a, b), max = glm::max(a, b);
         if (max.x < 0 || max.y < 0 || min.x > static_cast<float>(screen.width) || min.y > static_cast<float>(screen.height))
             return;
+        // Scroll strips clip their content: a change of clip flushes the batch and sets a scissor.
+        glm::vec4 clip(-1.0f);
+        if (v.clipped) {
+            const glm::vec2 ca = UiToScreen(screen, v.owner.CanvasToUi(v.clip.min));
+            const glm::vec2 cb = UiToScreen(screen, v.owner.CanvasToUi(v.clip.max));
+            clip = glm::vec4(glm::min(ca, cb), glm::max(ca, cb));
+            if (max.x < clip.x || max.y < clip.y || min.x > clip.z || min.y > clip.w) return;
+        }
+        SetClip(clip, screen.height);
         const float scale = (v.rect.width() > 0) ? (max.x - min.x) / v.rect.width() : 1.0f;
         GameObject& go = v.graphic.gameObject();
         const Shadow* shadow = go.GetComponent<Shadow>();
@@ -168,8 +177,24 @@ void UiRenderer::Draw(Scene& scene, int width, int height) {
         return a->sortingOrder < b->sortingOrder;
     });
     painter_.Begin(width, height);
+    clip_ = glm::vec4(-1.0f);
     for (Canvas* c : canvases_) DrawCanvas(scene, *c);
     painter_.End();
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void UiRenderer::SetClip(const glm::vec4& clip, int screenHeight) {
+    if (clip == clip_) return;
+    painter_.End();  // draws what was batched under the old clip
+    clip_ = clip;
+    if (clip.x < 0 && clip.z < 0) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    // GL's scissor counts rows from the bottom.
+    glScissor(static_cast<GLint>(clip.x), static_cast<GLint>(static_cast<float>(screenHeight) - clip.w),
+              static_cast<GLsizei>(std::max(0.0f, clip.z - clip.x)), static_cast<GLsizei>(std::max(0.0f, clip.w - clip.y)));
 }
 
 }  // namespace ts::gfx

@@ -26,9 +26,12 @@ private:
     void DrawCanvas(Scene& scene, Canvas& canvas);
     void DrawImage(const Image& image, glm::vec2 min, glm::vec2 max, glm::vec4 color, float alpha);
     void DrawIcon(const std::string& sprite, glm::vec2 min, glm::vec2 max, glm::vec4 color);
+    // (min x, min y, max x, max y) in screen pixels; all -1 for none.
+    void SetClip(const glm::vec4& clip, int screenHeight);
 
     Painter2D painter_;
     std::vector<Canvas*> canvases_;
+    glm::vec4 clip_{-1.0f};
 };
 
 }  // namespace ts::gfx
