@@ -41,9 +41,7 @@ static void BM_UpdateDispatchPerComponent(benchmark::State& state) {
     scene.Step(1 / 60.f);
     for (auto _ : state) scene.Step(1 / 60.f);
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["ns_per_component"] = benchmark::Counter(
-        static_cast<double>(n) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // items_per_second counts components: 1e9 / it is the nanoseconds per component.
 }
 BENCHMARK(BM_UpdateDispatchPerComponent)->Arg(10000);
 
