@@ -10,6 +10,8 @@
 #include <ostream>
 
 #include "app/GameSession.h"
+#include "app/GameStats.h"
+#include "autopilot/Autopilot.h"
 #include "platform/Preferences.h"
 
 namespace ts {
@@ -87,10 +89,15 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     std::vector<float> frameMicros;
     frameMicros.reserve(static_cast<size_t>(std::max(0L, frames)));
 
+    GameStats game(scene);
+    std::unique_ptr<Autopilot> bot;
+    if (options.bot) bot = std::make_unique<Autopilot>(scene, options.seed);
+
     ProgressBar progress(err);
     const auto runStart = WallClock::now();
     for (long f = 0; f < frames; ++f) {
         const auto t0 = WallClock::now();
+        if (bot) bot->Tick();
         scene.Step(step);
         const auto t1 = WallClock::now();
         frameMicros.push_back(static_cast<float>(std::chrono::duration<double, std::micro>(t1 - t0).count()));
@@ -112,6 +119,8 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
         {"realtime_factor", wall > 0 ? simulated / wall : 0.0},
         {"frame_us", {{"median", stats.median}, {"p99", stats.p99}, {"max", stats.max}}},
         {"objects", scene.ObjectCount()},
+        {"bot", options.bot},
+        {"game", game.ToJson()},
     };
     const std::string reportFile = options.report.empty() ? "toyshop-report.json" : options.report;
     std::ofstream file(reportFile);

@@ -22,6 +22,7 @@ std::string UsageText() {
     return "usage: toyshop [options]\n"
            "\n"
            "  --headless        run without a window at a fixed step and write a report\n"
+           "  --bot             headless: the autopilot plays through the joystick and taps\n"
            "  --seconds S       simulated seconds to run (default 60)\n"
            "  --step DT         fixed frame time in seconds (default 1/60)\n"
            "  --seed N          random seed; the same seed gives the same run (default 1)\n"
@@ -50,6 +51,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.help = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--bot") {
+            o.bot = true;
         } else if (a == "--seconds") {
             const std::string* v = value("a number of seconds");
             if (!v) return std::nullopt;

@@ -19,6 +19,7 @@ struct Options {
     bool secondsGiven = false;
     std::string screenshot;  // write one frame as a PNG and exit
     bool fresh = false;      // start over, moving the old save aside
+    bool bot = false;        // the autopilot plays (headless runs)
     int renderFrames = 1;    // screenshots: frames drawn (and timed) before the picture
 };
 

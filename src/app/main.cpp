@@ -26,8 +26,9 @@ int main(int argc, char** argv) {
         }
         if (options->headless) return ts::RunHeadless(*options, std::cout, std::cerr);
         if (!ts::DisplayAvailable()) {
-            std::cerr << "toyshop: no display to open a window on; playing headless instead "
-                         "(see --help for --headless and its options)\n";
+            std::cerr << "toyshop: no display to open a window on; the autopilot plays headless instead "
+                         "(see --help for --headless, --bot and their options)\n";
+            options->bot = true;
             return ts::RunHeadless(*options, std::cout, std::cerr);
         }
         return ts::RunWindow(*options, std::cout, std::cerr);

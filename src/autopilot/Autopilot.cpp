@@ -1,0 +1,601 @@
+#include "autopilot/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "boosters/Booster.h"
+#include "boosters/OfferWindow.h"
+#include "constructor/TerminalPopup.h"
+#include "constructor/ToyPartButton.h"
+#include "constructor/ToyTemplate.h"
+#include "customers/GiftBoxesZone.h"
+#include "platform/Color.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/camera/Camera.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Outline.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "shopfloor/ContainerZone.h"
+#include "shopfloor/ConveyorZone.h"
+#include "world/Container.h"
+#include "world/Player.h"
+#include "world/Zone.h"
+
+namespace ts {
+
+namespace {
+
+// Walking.
+constexpr float kArriveDistance = 0.3f;    // the zone's centre is reached
+constexpr float kLeaveDistance = 0.75f;    // pushed off it: walk back
+constexpr float kWaypointReached = 0.35f;
+constexpr float kSlowDownDistance = 1.2f;  // the stick eases off this close to the goal
+constexpr float kMinPush = 0.45f;
+constexpr double kReplanEvery = 1.0;
+constexpr double kStuckAfter = 0.8;        // seconds without kStuckProgress metres of progress
+constexpr float kStuckProgress = 0.05f;
+constexpr int kStuckGiveUp = 4;
+constexpr double kAvoidSeconds = 5.0;
+
+// Deciding.
+constexpr double kThinkEvery = 0.25;
+constexpr double kGoalTimeout = 45.0;
+constexpr double kSettleOnZone = 0.5;      // seconds on a zone before judging it done
+constexpr double kTerminalTimeout = 4.0;   // standing on a conveyor without its screen opening
+constexpr float kGiftCounterNear = 1.2f;
+
+// The screen.
+constexpr double kUiPause = 0.15;          // after a tap, before looking at the screen again
+constexpr int kSettleFrames = 12;          // the constructor restores its choice after 0.1 s
+constexpr double kBoosterTapEvery = 20.0;
+constexpr double kRevisitAfter = 45.0;     // between looks at parts whose price is hidden
+constexpr int kRevisitMoneyStep = 20;
+constexpr float kDragFromTop = 3.0f;       // a strip is dragged by its rim, clear of its buttons
+constexpr int kDragFrames = 4;
+// The strip buttons' upper half chooses; the lower half is the buy button until it is bought.
+constexpr glm::vec2 kChooseOffset{0.0f, 22.0f};
+
+enum Priority {
+    kWait = 0,
+    kDiscard = 1,
+    kCollect = 2,
+    kConstructor = 5,
+    kStock = 4,
+    kTake = 4,
+    kDeskSoon = 5,
+    kStockUrgent = 6,
+    kGift = 7,
+    kDesk = 8,
+    kStartLine = 9,
+};
+
+constexpr PortableType kToyKinds[] = {PortableType::YellowToy, PortableType::RedToy, PortableType::BlueToy,
+                                      PortableType::GreenToy, PortableType::PurpleToy};
+
+float Flat(const glm::vec3& a, const glm::vec3& b) {
+    const float x = a.x - b.x, z = a.z - b.z;
+    return std::sqrt(x * x + z * z);
+}
+
+bool Shown(const GameObject* go) { return go && go->activeInHierarchy(); }
+
+}  // namespace
+
+Autopilot::Autopilot(Scene& scene, uint64_t seed) : scene_(scene), view_(scene), fingers_(scene), random_(seed) {
+    path_.reserve(64);
+    seen_.reserve(32);
+}
+
+const char* Autopilot::GoalName(Goal goal) {
+    switch (goal) {
+        case Goal::None: return "none";
+        case Goal::StartLine: return "start line";
+        case Goal::Constructor: return "constructor";
+        case Goal::Desk: return "cash desk";
+        case Goal::Gift: return "gift counter";
+        case Goal::Stock: return "stock shelf";
+        case Goal::Take: return "take toys";
+        case Goal::Collect: return "collect money";
+        case Goal::Discard: return "waste bin";
+        case Goal::Wait: return "wait";
+    }
+    return "?";
+}
+
+double Autopilot::Now() const { return scene_.clock().unscaledTime; }
+
+void Autopilot::Tick() {
+    fingers_.Update();
+    if (frame_++ % 30 == 0) view_.Refresh();
+    if (!view_.player()) return;
+    if (HandleScreens()) return;
+    Reconsider();
+    Pursue();
+}
+
+// ---- the screen ----
+
+bool Autopilot::HandleScreens() {
+    const double now = Now();
+    TerminalPopup* terminal = view_.terminal();
+    if (terminal && terminal->IsShown) {
+        Stop();
+        if (!terminalWasOpen_) {
+            terminalWasOpen_ = true;
+            chosenThisVisit_ = nullptr;
+            // The screen belongs to the line whose zone the character stands on.
+            if (goal_ == Goal::StartLine || goal_ == Goal::Constructor) visiting_ = dynamic_cast<ConveyorZone*>(zone_.Get());
+            if (!visiting_) {
+                float best = 0.0f;
+                for (const Ref<ConveyorZone>& c : view_.conveyors())
+                    if (ConveyorZone* z = c.Get(); z && (!visiting_ || DistanceTo(*z) < best)) {
+                        visiting_ = z;
+                        best = DistanceTo(*z);
+                    }
+            }
+        }
+        if (fingers_.Busy() || now < uiWaitUntil_) return true;
+        if (!view_.IsTerminalSettled()) {
+            terminalSettledFrames_ = 0;
+            return true;
+        }
+        if (++terminalSettledFrames_ < kSettleFrames) return true;
+        ConstructorStep();
+        return true;
+    }
+    terminalSettledFrames_ = 0;
+
+    if (view_.IsOfferOpen()) {
+        Stop();
+        if (!fingers_.Busy() && now >= uiWaitUntil_)
+            if (const OfferWindow* offer = view_.offerWindow())
+                if (Button* get = offer->_getButton.Get(); ShopView::IsPressable(get))
+                    if (const RectTransform* rt = get->GetComponent<RectTransform>()) Press(*rt);
+        return true;
+    }
+
+    if (now - boosterTapAt_ > kBoosterTapEvery && !fingers_.Busy()) {
+        for (const Ref<Booster>& ref : view_.boosterButtons()) {
+            const Booster* booster = ref.Get();
+            Button* button = booster ? booster->GetComponent<Button>() : nullptr;
+            const RectTransform* rt = button ? button->GetComponent<RectTransform>() : nullptr;
+            if (!rt || !ShopView::IsPressable(button) || !view_.IsOnScreen(*rt)) continue;
+            boosterTapAt_ = now;
+            Press(*rt);
+            return false;
+        }
+    }
+    return false;
+}
+
+Autopilot::Seen* Autopilot::Memory(const ToyPartButton& button) {
+    for (Seen& s : seen_)
+        if (s.button.Get() == &button) return &s;
+    return nullptr;
+}
+
+const Autopilot::Seen* Autopilot::Memory(const ToyPartButton& button) const {
+    for (const Seen& s : seen_)
+        if (s.button.Get() == &button) return &s;
+    return nullptr;
+}
+
+Autopilot::Seen& Autopilot::Remember(ToyPartButton& button) {
+    if (Seen* s = Memory(button)) return *s;
+    seen_.push_back(Seen{&button, -1, false});
+    return seen_.back();
+}
+
+ToyPartButton* Autopilot::StartedHead(const ConveyorZone& conveyor) const {
+    for (const Started& s : started_)
+        if (s.conveyor.Get() == &conveyor) return s.head.Get();
+    return nullptr;
+}
+
+void Autopilot::SetStartedHead(ConveyorZone& conveyor, ToyPartButton* head) {
+    for (Started& s : started_)
+        if (s.conveyor.Get() == &conveyor) {
+            s.head = head;
+            return;
+        }
+    started_.push_back(Started{&conveyor, head});
+}
+
+void Autopilot::ConstructorStep() {
+    const double now = Now();
+    TerminalPopup* terminal = view_.terminal();
+    const ToyTemplate* tpl = view_.toyTemplate();
+    Button* exit = terminal ? terminal->_exitButton.Get() : nullptr;
+    Button* start = terminal ? terminal->_startProduction.Get() : nullptr;
+    const int money = view_.Money();
+    if (!terminal || !tpl || money < 0) {
+        if (const RectTransform* rt = exit ? exit->GetComponent<RectTransform>() : nullptr; rt && ShopView::IsPressable(exit))
+            Press(*rt);
+        return;
+    }
+    // Which colour the screen is for shows in its buttons: only that colour's are up.
+    const PortableType colour = terminal->_currentType;
+
+    ToyPartButton* toBuy = nullptr;
+    int toBuyCost = -1;
+    ToyPartButton* bestOwned = nullptr;
+    int bestOwnedCost = -1;
+    ToyPartButton* selected = nullptr;
+    for (const Ref<ToyPartButton>& ref : tpl->HeadButtons) {
+        ToyPartButton* head = ref.Get();
+        if (!head || !head->gameObject().activeInHierarchy() || head->_portableType != colour) continue;
+        Seen& memory = Remember(*head);
+        Button* buy = head->BuyButton.Get();
+        const bool forSale = buy && buy->gameObject().activeInHierarchy();
+        if (forSale) {
+            const Text* cost = head->_costText.Get();
+            if (const int shown = ShopView::ReadNumber(cost ? &cost->transform() : nullptr); shown >= 0) memory.cost = shown;
+            const bool adOffer = head->_adsPanel && Shown(&head->_adsPanel->gameObject());
+            if (!adOffer && memory.cost >= 0 && memory.cost <= money && ShopView::IsPressable(buy) && memory.cost > toBuyCost) {
+                toBuy = head;
+                toBuyCost = memory.cost;
+            }
+        } else {
+            if (pendingBuy_.Get() == head) {
+                ++partsBought_;
+                pendingBuy_ = nullptr;
+            }
+            memory.owned = true;
+            const int cost = std::max(0, memory.cost);
+            if (cost > bestOwnedCost) {
+                bestOwned = head;
+                bestOwnedCost = cost;
+            }
+        }
+        if (const Outline* outline = head->_outline.Get(); outline && outline->enabled() && outline->effectColor == Color::White())
+            selected = head;
+    }
+    if (!selected) selected = chosenThisVisit_.Get();
+
+    // 1. The dearest head the wallet allows: it sells for the most.
+    if (toBuy) {
+        if (const RectTransform* rt = toBuy->BuyButton->GetComponent<RectTransform>()) {
+            pendingBuy_ = toBuy;
+            Press(*rt);
+        }
+        return;
+    }
+    // 2. The best head owned goes on the toy.
+    if (bestOwned && bestOwned != selected) {
+        if (const RectTransform* rt = bestOwned->GetComponent<RectTransform>()) {
+            Press(*rt, kChooseOffset);
+            if (view_.IsOnScreen(*rt)) chosenThisVisit_ = bestOwned;
+        }
+        return;
+    }
+    lastVisitAt_ = now;
+    moneyAtLastVisit_ = money;
+    // 3. A new design (or none running yet) is put into production.
+    ConveyorZone* line = visiting_.Get();
+    if (bestOwned && line && StartedHead(*line) != bestOwned && ShopView::IsPressable(start)) {
+        if (const RectTransform* rt = start->GetComponent<RectTransform>()) {
+            SetStartedHead(*line, bestOwned);
+            ++productionsStarted_;
+            Press(*rt);
+        }
+        return;
+    }
+    // 4. Nothing more to do here.
+    if (const RectTransform* rt = exit ? exit->GetComponent<RectTransform>() : nullptr; rt && ShopView::IsPressable(exit))
+        Press(*rt);
+}
+
+void Autopilot::Press(const RectTransform& rt, glm::vec2 offset) {
+    uiWaitUntil_ = Now() + kUiPause;
+    if (view_.IsOnScreen(rt)) {
+        fingers_.Tap(rt.UiCenter() + offset);
+        return;
+    }
+    // Off its strip: drag the strip by its rim until the button sits in the middle.
+    const RectTransform* strip = ShopView::ClippingViewOf(rt);
+    if (!strip) return;
+    const UiRect view = strip->rect();
+    const UiRect r = rt.rect();
+    const glm::vec2 from{view.center().x, view.max.y - kDragFromTop};
+    fingers_.Drag(from, from + glm::vec2(view.center().x - r.center().x, 0.0f), kDragFrames);
+}
+
+bool Autopilot::WantsConstructor(const ConveyorZone& conveyor, int money) const {
+    if (money < 0) return false;
+    bool hiddenPrice = false;
+    for (const Seen& s : seen_) {
+        const ToyPartButton* b = s.button.Get();
+        if (!b || s.owned || b->_portableType != conveyor._toysType || b->_partType != PartType::Head) continue;
+        if (s.cost >= 0 && s.cost <= money) return true;
+        if (s.cost < 0) hiddenPrice = true;
+    }
+    return hiddenPrice && money >= moneyAtLastVisit_ + kRevisitMoneyStep && Now() - lastVisitAt_ > kRevisitAfter;
+}
+
+// ---- the floor ----
+
+bool Autopilot::Avoided(const Zone* zone) const {
+    const double now = Now();
+    for (const Avoid& a : avoid_)
+        if (a.zone.Get() == zone && now < a.until) return true;
+    return false;
+}
+
+void Autopilot::AvoidFor(Zone* zone, double seconds) {
+    const double until = Now() + seconds;
+    for (Avoid& a : avoid_)
+        if (a.zone.Get() == zone || Now() >= a.until) {
+            a = Avoid{zone, until};
+            return;
+        }
+    avoid_.push_back(Avoid{zone, until});
+}
+
+float Autopilot::DistanceTo(const Zone& zone) const { return Flat(view_.PlayerPosition(), zone.transform().position()); }
+
+int Autopilot::StackCount(PortableType kind) const {
+    const Container* stack = view_.stack();
+    return stack ? stack->CountOf(kind) : 0;
+}
+
+int Autopilot::StackRoom() const {
+    const Container* stack = view_.stack();
+    return stack ? std::max(0, stack->_maxItems - stack->Count()) : 0;
+}
+
+bool Autopilot::HasShelfFor(PortableType kind) const {
+    for (const Ref<ContainerZone>& ref : view_.shelves())
+        if (const ContainerZone* s = ref.Get(); ShopView::Usable(s) && s->_portableType == kind) return true;
+    return false;
+}
+
+int Autopilot::ShelfRoom(PortableType kind) const {
+    int room = 0;
+    for (const Ref<ContainerZone>& ref : view_.shelves())
+        if (const ContainerZone* s = ref.Get(); ShopView::Usable(s) && s->_portableType == kind)
+            room += std::max(0, s->GetCapacity() - s->GetCount());
+    return room;
+}
+
+ContainerZone* Autopilot::NearestShelfWithRoom(PortableType kind, bool urgentOnly) const {
+    ContainerZone* best = nullptr;
+    float bestDistance = 0.0f;
+    for (const Ref<ContainerZone>& ref : view_.shelves()) {
+        ContainerZone* s = ref.Get();
+        if (!ShopView::Usable(s) || s->_portableType != kind || !s->HasFreeSpace() || Avoided(s)) continue;
+        // Urgent: nothing left on it, or someone stands there for it.
+        if (urgentOnly && s->GetCount() > 0 && view_.CustomersWaitingAtShelf(*s) == 0) continue;
+        const float d = DistanceTo(*s);
+        if (!best || d < bestDistance) {
+            best = s;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+bool Autopilot::CarriesUnsellable() const {
+    for (PortableType kind : kToyKinds)
+        if (StackCount(kind) > 0 && !HasShelfFor(kind)) return true;
+    return false;
+}
+
+Autopilot::Choice Autopilot::Best() {
+    Choice best;
+    auto consider = [&](Goal goal, int priority, Zone* zone) {
+        if (zone && ShopView::Usable(zone) && !Avoided(zone) && priority > best.priority) best = Choice{goal, priority, zone};
+    };
+    auto nearest = [&](const auto& list, auto accept) {
+        Zone* found = nullptr;
+        float d = 0.0f;
+        for (const auto& ref : list)
+            if (auto* z = ref.Get(); ShopView::Usable(z) && !Avoided(z) && accept(*z) && (!found || DistanceTo(*z) < d)) {
+                found = z;
+                d = DistanceTo(*z);
+            }
+        return found;
+    };
+    const int money = view_.Money();
+    const Container* stack = view_.stack();
+    const bool stackFull = StackRoom() == 0;
+
+    // A line that never ran makes nothing: first of all, start production.
+    for (const Ref<ConveyorZone>& ref : view_.conveyors())
+        if (ConveyorZone* line = ref.Get(); line && !StartedHead(*line)) consider(Goal::StartLine, kStartLine, line);
+
+    // Customers at the desk pay only while someone serves it.
+    consider(Goal::Desk, kDesk, nearest(view_.desks(), [&](const ContainerZone& d) { return view_.CustomersAtDesk(d) > 0; }));
+    if (view_.CustomersWantingToPay() > 0) consider(Goal::Desk, kDeskSoon, nearest(view_.desks(), [](const ContainerZone&) { return true; }));
+    consider(Goal::Gift, kGift, nearest(view_.giftCounters(), [&](const GiftBoxesZone& g) {
+                 return view_.CustomersAtGiftCounter(g, kGiftCounterNear) > 0 || view_.IsPacking(g);
+             }));
+
+    // Toys on the back go to their shelves: at once to an empty one, else once the back is
+    // full or the trays are empty.
+    for (PortableType kind : kToyKinds) {
+        const int carried = StackCount(kind);
+        if (carried == 0) continue;
+        consider(Goal::Stock, kStockUrgent, NearestShelfWithRoom(kind, true));
+        bool trayHasMore = false;
+        for (const Ref<ContainerZone>& t : view_.trays())
+            if (const ContainerZone* tray = t.Get(); ShopView::Usable(tray) && tray->_portableType == kind && tray->GetCount() > 0)
+                trayHasMore = true;
+        if (stackFull || !trayHasMore || ShelfRoom(kind) <= carried) consider(Goal::Stock, kStock, NearestShelfWithRoom(kind, false));
+    }
+    // Trays are emptied while the shelves of their kind have room for more.
+    if (!stackFull)
+        consider(Goal::Take, kTake, nearest(view_.trays(), [&](const ContainerZone& t) {
+                     return t.GetCount() > 0 && ShelfRoom(t._portableType) > StackCount(t._portableType);
+                 }));
+
+    for (const Ref<ConveyorZone>& ref : view_.conveyors())
+        if (ConveyorZone* line = ref.Get(); line && WantsConstructor(*line, money)) consider(Goal::Constructor, kConstructor, line);
+
+    consider(Goal::Collect, kCollect, nearest(view_.desks(), [](const ContainerZone& d) { return d.GetCount() > 0; }));
+    consider(Goal::Collect, kCollect, nearest(view_.piles(), [](const ContainerZone& p) { return p.GetCount() > 0; }));
+
+    if (CarriesUnsellable()) consider(Goal::Discard, kDiscard, nearest(view_.bins(), [](const ContainerZone&) { return true; }));
+
+    // Nothing to do: wait where the next toys come out, or by the shelves with a full back.
+    if (stack && !stackFull) {
+        consider(Goal::Wait, kWait, nearest(view_.trays(), [](const ContainerZone&) { return true; }));
+    } else {
+        consider(Goal::Wait, kWait, nearest(view_.desks(), [](const ContainerZone&) { return true; }));
+    }
+    return best;
+}
+
+void Autopilot::Adopt(const Choice& choice) {
+    if (choice.goal == goal_ && choice.zone == zone_) {
+        priority_ = choice.priority;
+        return;
+    }
+    goal_ = choice.goal;
+    priority_ = choice.priority;
+    zone_ = choice.zone;
+    goalSince_ = Now();
+    arrived_ = false;
+    path_.clear();
+    stuckCount_ = 0;
+    progressAt_ = view_.PlayerPosition();
+    progressSince_ = Now();
+    terminalWasOpen_ = false;
+    visiting_ = nullptr;
+}
+
+void Autopilot::Reconsider() {
+    const double now = Now();
+    if (goal_ != Goal::None && now < nextThink_) return;
+    nextThink_ = now + kThinkEvery;
+    const Choice choice = Best();
+    if (goal_ == Goal::None || goal_ == Goal::Wait || choice.priority > priority_) Adopt(choice);
+}
+
+glm::vec2 Autopilot::StickFor(glm::vec2 d) {
+    // The stick is read against the camera's view of the floor: up is where the camera looks.
+    if (!camera_) camera_ = Camera::Main(scene_);
+    const Camera* cam = camera_.Get();
+    glm::vec2 forward{0.0f, 1.0f};
+    if (cam) {
+        const glm::vec3 f = cam->transform().forward();
+        if (f.x * f.x + f.z * f.z > 1e-8f) forward = glm::normalize(glm::vec2(f.x, f.z));
+    }
+    const glm::vec2 right{forward.y, -forward.x};
+    return {glm::dot(d, right), glm::dot(d, forward)};
+}
+
+void Autopilot::Stop() { fingers_.ReleaseStick(); }
+
+void Autopilot::Walk(const glm::vec3& target) {
+    const double now = Now();
+    const glm::vec3 pos = view_.PlayerPosition();
+    if (path_.empty() || now - plannedAt_ > kReplanEvery || Flat(plannedFor_, target) > 0.01f) {
+        path_.clear();
+        if (!scene_.System<NavMesh>().CalculatePath(pos, target, path_) || path_.empty()) path_.push_back(target);
+        pathIndex_ = 0;
+        plannedAt_ = now;
+        plannedFor_ = target;
+    }
+    while (pathIndex_ + 1 < path_.size() && Flat(pos, path_[pathIndex_]) < kWaypointReached) ++pathIndex_;
+    const glm::vec3& waypoint = path_[pathIndex_];
+    glm::vec2 d{waypoint.x - pos.x, waypoint.z - pos.z};
+    const float length = glm::length(d);
+    if (length < 1e-4f) {
+        Stop();
+        return;
+    }
+    const float push = std::clamp(Flat(pos, target) / kSlowDownDistance, kMinPush, 1.0f);
+    fingers_.Steer(StickFor(d / length) * push);
+
+    // Held against something, or a press the joystick never took: lift the thumb and look
+    // for the way again; in the end give the goal up for a while.
+    if (Flat(pos, progressAt_) > kStuckProgress) {
+        progressAt_ = pos;
+        progressSince_ = now;
+    } else if (now - progressSince_ > kStuckAfter) {
+        progressSince_ = now;
+        fingers_.ReleaseStick();
+        path_.clear();
+        if (++stuckCount_ >= kStuckGiveUp) {
+            AvoidFor(zone_.Get(), kAvoidSeconds);
+            goal_ = Goal::None;
+        }
+    }
+}
+
+void Autopilot::Pursue() {
+    if (goal_ == Goal::None) {
+        Stop();
+        return;
+    }
+    Zone* zone = zone_.Get();
+    if (!ShopView::Usable(zone) || Now() - goalSince_ > kGoalTimeout) {
+        if (zone) AvoidFor(zone, kAvoidSeconds);
+        goal_ = Goal::None;
+        Stop();
+        return;
+    }
+    const glm::vec3 target = zone->transform().position();
+    const float distance = Flat(view_.PlayerPosition(), target);
+    if (!arrived_) {
+        if (distance >= kArriveDistance) {
+            Walk(target);
+            return;
+        }
+        arrived_ = true;
+        arrivedAt_ = Now();
+        path_.clear();
+    } else if (distance > kLeaveDistance) {
+        arrived_ = false;
+        Walk(target);
+        return;
+    }
+    Stop();
+    if (Done()) {
+        goal_ = Goal::None;
+        nextThink_ = 0.0;
+    }
+}
+
+bool Autopilot::Done() {
+    const double on = Now() - arrivedAt_;
+    Zone* zone = zone_.Get();
+    auto* holding = dynamic_cast<ContainerZone*>(zone);
+    switch (goal_) {
+        case Goal::None: return true;
+        case Goal::StartLine:
+        case Goal::Constructor: {
+            const TerminalPopup* terminal = view_.terminal();
+            if (terminalWasOpen_ && !(terminal && terminal->IsShown)) return true;
+            if (!terminalWasOpen_ && on > kTerminalTimeout) {
+                // The screen did not come: step off and come back later.
+                AvoidFor(zone, kAvoidSeconds);
+                return true;
+            }
+            return false;
+        }
+        case Goal::Desk:
+            return holding && on > kSettleOnZone && view_.CustomersAtDesk(*holding) == 0 && holding->GetCount() == 0;
+        case Goal::Gift: {
+            const auto* counter = dynamic_cast<GiftBoxesZone*>(zone);
+            return !counter || (on > kSettleOnZone && view_.CustomersAtGiftCounter(*counter, kGiftCounterNear) == 0 &&
+                                !view_.IsPacking(*counter));
+        }
+        case Goal::Stock:
+            return !holding || !holding->HasFreeSpace() || StackCount(holding->_portableType) == 0;
+        case Goal::Take:
+            return !holding || StackRoom() == 0 || (on > kSettleOnZone && holding->GetCount() == 0);
+        case Goal::Collect:
+            return !holding || (on > kSettleOnZone && holding->GetCount() == 0);
+        case Goal::Discard:
+            return !CarriesUnsellable();
+        case Goal::Wait:
+            return on > kSettleOnZone;
+    }
+    return true;
+}
+
+}  // namespace ts

@@ -1,0 +1,146 @@
+#pragma once
+// A player made of code. Each frame it looks at the shop as a person looks at the screen
+// (ShopView) and answers with the inputs a person has (Fingers): the joystick for the
+// character, taps and drags on the interface. It starts production, buys the parts it can
+// afford, carries toys from the trays to the shelves of their colour, serves the cash desk and
+// the gift counter while customers wait, picks up money, and walks off a zone once it has done
+// what it came for. It never calls into the game to change it.
+//
+// The same scene, seed and inputs give the same run: its choices depend only on what it sees,
+// and its own generator is seeded.
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "autopilot/Fingers.h"
+#include "autopilot/ShopView.h"
+#include "platform/Object.h"
+#include "platform/Random.h"
+
+namespace ts {
+
+class Camera;
+class ContainerZone;
+class ConveyorZone;
+class RectTransform;
+class Scene;
+class ToyPartButton;
+class Zone;
+
+class Autopilot {
+public:
+    enum class Goal { None, StartLine, Constructor, Desk, Gift, Stock, Take, Collect, Discard, Wait };
+
+    Autopilot(Scene& scene, uint64_t seed);
+
+    // Looks at the shop and sends this frame's input. Call once before each scene step.
+    void Tick();
+
+    Goal goal() const { return goal_; }
+    static const char* GoalName(Goal goal);
+    const Fingers& fingers() const { return fingers_; }
+    const ShopView& view() const { return view_; }
+    // Part buttons it has bought, and productions it has started (tests, reports).
+    int partsBought() const { return partsBought_; }
+    int productionsStarted() const { return productionsStarted_; }
+
+private:
+    struct Choice {
+        Goal goal = Goal::None;
+        int priority = -1;
+        Ref<Zone> zone;
+    };
+    struct Seen {
+        Ref<ToyPartButton> button;
+        int cost = -1;  // -1 while its price has not been on screen
+        bool owned = false;
+    };
+    struct Started {
+        Ref<ConveyorZone> conveyor;
+        Ref<ToyPartButton> head;
+    };
+    struct Avoid {
+        Ref<Zone> zone;
+        double until = 0.0;
+    };
+
+    // ---- the screen ----
+    // Answers whatever the screen asks first (constructor, offers, booster buttons). True while
+    // the character should stand still for it.
+    bool HandleScreens();
+    void ConstructorStep();
+    // Taps `rt` where it shows, first dragging its strip so that it shows whole.
+    void Press(const RectTransform& rt, glm::vec2 offset = glm::vec2(0.0f));
+    Seen* Memory(const ToyPartButton& button);
+    const Seen* Memory(const ToyPartButton& button) const;
+    Seen& Remember(ToyPartButton& button);
+    ToyPartButton* StartedHead(const ConveyorZone& conveyor) const;
+    void SetStartedHead(ConveyorZone& conveyor, ToyPartButton* head);
+    // A head of this colour it could buy now with the money it sees, or knows it will afford.
+    bool WantsConstructor(const ConveyorZone& conveyor, int money) const;
+
+    // ---- the floor ----
+    void Reconsider();
+    Choice Best();
+    void Adopt(const Choice& choice);
+    void Pursue();
+    bool Done();
+    void Walk(const glm::vec3& target);
+    glm::vec2 StickFor(glm::vec2 worldDirection);
+    void Stop();
+    bool Avoided(const Zone* zone) const;
+    void AvoidFor(Zone* zone, double seconds);
+
+    ContainerZone* NearestShelfWithRoom(PortableType kind, bool emptyOnly) const;
+    int ShelfRoom(PortableType kind) const;
+    bool HasShelfFor(PortableType kind) const;
+    int StackCount(PortableType kind) const;
+    int StackRoom() const;
+    // A toy kind on the character's back that no shelf takes.
+    bool CarriesUnsellable() const;
+    float DistanceTo(const Zone& zone) const;
+    double Now() const;
+
+    Scene& scene_;
+    ShopView view_;
+    Fingers fingers_;
+    Random random_;
+    Ref<Camera> camera_;
+    int frame_ = 0;
+
+    Goal goal_ = Goal::None;
+    int priority_ = -1;
+    Ref<Zone> zone_;
+    double goalSince_ = 0.0;
+    bool arrived_ = false;
+    double arrivedAt_ = 0.0;
+    double nextThink_ = 0.0;
+
+    std::vector<glm::vec3> path_;
+    size_t pathIndex_ = 0;
+    double plannedAt_ = -1000.0;
+    glm::vec3 plannedFor_{0.0f};
+    glm::vec3 progressAt_{0.0f};
+    double progressSince_ = 0.0;
+    int stuckCount_ = 0;
+    std::vector<Avoid> avoid_;
+
+    // The constructor: what it has seen there and what it has started.
+    double uiWaitUntil_ = 0.0;
+    int terminalSettledFrames_ = 0;
+    bool terminalWasOpen_ = false;
+    Ref<ConveyorZone> visiting_;
+    Ref<ToyPartButton> chosenThisVisit_;
+    Ref<ToyPartButton> pendingBuy_;
+    double lastVisitAt_ = -1000.0;
+    int moneyAtLastVisit_ = 0;
+    std::vector<Seen> seen_;
+    std::vector<Started> started_;
+    double boosterTapAt_ = -1000.0;
+
+    int partsBought_ = 0;
+    int productionsStarted_ = 0;
+};
+
+}  // namespace ts

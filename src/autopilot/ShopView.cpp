@@ -1,0 +1,262 @@
+#include "autopilot/ShopView.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "boosters/Booster.h"
+#include "boosters/Boosters.h"
+#include "boosters/OfferWindow.h"
+#include "constructor/TerminalPopup.h"
+#include "constructor/ToyTemplate.h"
+#include "customers/Customer.h"
+#include "customers/CustomerIndicators.h"
+#include "customers/CustomersHandler.h"
+#include "customers/GiftBoxesZone.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/Tween.h"
+#include "platform/physics/ThirdPersonController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "shopfloor/ContainerZone.h"
+#include "shopfloor/ConveyorZone.h"
+#include "shopfloor/WasteBinZone.h"
+#include "ui/HUDHandler.h"
+#include "world/Container.h"
+#include "world/Player.h"
+#include "world/Zone.h"
+#include "world/ZonesHandler.h"
+
+namespace ts {
+
+namespace {
+
+// A customer this close to a pick-up point is standing there.
+constexpr float kAtPointDistance = 0.8f;
+
+bool Shows(const Ref<Image>& image) {
+    const Image* i = image.Get();
+    return i && i->isActiveAndEnabled();
+}
+
+float FlatDistance(const glm::vec3& a, const glm::vec3& b) {
+    const glm::vec2 d{a.x - b.x, a.z - b.z};
+    return std::sqrt(d.x * d.x + d.y * d.y);
+}
+
+glm::vec3 PointOf(const Ref<Transform>& point, const Zone& zone) {
+    const Transform* t = point.Get();
+    return t ? t->position() : zone.transform().position();
+}
+
+const CustomerIndicators* BubbleOf(const Customer& c) { return c._customerIndicators.Get(); }
+
+}  // namespace
+
+ShopView::ShopView(Scene& scene) : scene_(scene) { Refresh(); }
+
+void ShopView::Refresh() {
+    if (!player_) player_ = scene_.FindObjectOfType<Player>();
+    if (!zones_) zones_ = scene_.FindObjectOfType<ZonesHandler>();
+    if (!customers_) customers_ = scene_.FindObjectOfType<CustomersHandler>();
+    if (!hud_) hud_ = scene_.FindObjectOfType<HUDHandler>(true);
+    if (!terminal_) terminal_ = scene_.FindObjectOfType<TerminalPopup>(true);
+    if (!template_) template_ = scene_.FindObjectOfType<ToyTemplate>(true);
+    if (!offer_) offer_ = scene_.FindObjectOfType<OfferWindow>(true);
+    if (!boosters_) {
+        boosters_ = scene_.FindObjectOfType<Boosters>(true);
+        if (Boosters* b = boosters_.Get()) boosterButtons_ = b->_uiBoosters;
+    }
+
+    const ZonesHandler* zones = zones_.Get();
+    if (!zones) return;
+    // The registry only grows with purchases; sorting again is needed only when it changed.
+    if (zones->Zones().size() == zonesSeen_) return;
+    zonesSeen_ = zones->Zones().size();
+    conveyors_.clear();
+    trays_.clear();
+    shelves_.clear();
+    desks_.clear();
+    piles_.clear();
+    bins_.clear();
+    gifts_.clear();
+    for (const Ref<Zone>& ref : zones->Zones())
+        if (Zone* zone = ref.Get()) Sort(*zone);
+}
+
+void ShopView::Sort(Zone& zone) {
+    if (auto* conveyor = dynamic_cast<ConveyorZone*>(&zone)) {
+        conveyors_.emplace_back(conveyor);
+        return;
+    }
+    if (auto* gift = dynamic_cast<GiftBoxesZone*>(&zone)) {
+        gifts_.emplace_back(gift);
+        return;
+    }
+    auto* holding = dynamic_cast<ContainerZone*>(&zone);
+    if (!holding) return;
+    // A zone is told apart by what it shows: a bin swallows, money lies on desks and piles,
+    // toys wait on trays (taken from) and shelves (put on).
+    if (zone.GetComponent<WasteBinZone>()) {
+        bins_.emplace_back(holding);
+    } else if (holding->_portableType == PortableType::Money) {
+        (holding->IsAbleToCustomers() ? desks_ : piles_).emplace_back(holding);
+    } else if (holding->_canPutItems && holding->IsAbleToCustomers()) {
+        shelves_.emplace_back(holding);
+    } else if (holding->_canTakeItems) {
+        trays_.emplace_back(holding);
+    }
+}
+
+bool ShopView::Usable(const Zone* zone) { return zone && zone->isActiveAndEnabled() && !zone->gameObject().isDestroyed(); }
+
+Player* ShopView::player() const { return player_.Get(); }
+
+Container* ShopView::stack() const {
+    const Player* p = player_.Get();
+    return p ? p->PlayerInventory.Get() : nullptr;
+}
+
+glm::vec3 ShopView::PlayerPosition() const {
+    const Player* p = player_.Get();
+    return p ? p->transform().position() : glm::vec3(0.0f);
+}
+
+float ShopView::PlayerSpeed() const {
+    const Player* p = player_.Get();
+    const ThirdPersonController* c = p ? p->_thirdPersonController.Get() : nullptr;
+    if (!c) return 0.0f;
+    const glm::vec3 v = c->velocity();
+    return std::sqrt(v.x * v.x + v.z * v.z);
+}
+
+int ShopView::Money() const {
+    const HUDHandler* hud = hud_.Get();
+    const Text* label = hud ? hud->_moneyText.Get() : nullptr;
+    if (!label) return -1;
+    int value = 0;
+    const std::string& s = label->text;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    return ec == std::errc() && end == s.data() + s.size() ? value : -1;
+}
+
+ContainerZone* ShopView::TrayOf(const ConveyorZone& conveyor) const { return conveyor._containerForCompletedToys.Get(); }
+
+int ShopView::CustomersWantingToPay() const {
+    const CustomersHandler* handler = customers_.Get();
+    if (!handler) return 0;
+    int n = 0;
+    for (const Ref<Customer>& ref : handler->Customers())
+        if (const Customer* c = ref.Get())
+            if (const CustomerIndicators* bubble = BubbleOf(*c); bubble && Shows(bubble->_cashOut)) ++n;
+    return n;
+}
+
+int ShopView::CustomersAtDesk(const ContainerZone& desk) const {
+    const CustomersHandler* handler = customers_.Get();
+    if (!handler) return 0;
+    const glm::vec3 point = PointOf(desk._pickupPoint, desk);
+    int n = 0;
+    for (const Ref<Customer>& ref : handler->Customers())
+        if (const Customer* c = ref.Get())
+            if (const CustomerIndicators* bubble = BubbleOf(*c);
+                bubble && Shows(bubble->_cashOut) && FlatDistance(c->transform().position(), point) < kAtPointDistance)
+                ++n;
+    return n;
+}
+
+int ShopView::CustomersAtGiftCounter(const GiftBoxesZone& counter, float radius) const {
+    const CustomersHandler* handler = customers_.Get();
+    if (!handler) return 0;
+    const Transform* pickup = counter.PickUpPoint();
+    const glm::vec3 point = pickup ? pickup->position() : counter.transform().position();
+    int n = 0;
+    for (const Ref<Customer>& ref : handler->Customers())
+        if (const Customer* c = ref.Get())
+            if (const CustomerIndicators* bubble = BubbleOf(*c);
+                bubble && Shows(bubble->_giftZone) && FlatDistance(c->transform().position(), point) < radius)
+                ++n;
+    return n;
+}
+
+bool ShopView::IsPacking(const GiftBoxesZone& counter) const {
+    const Transform* point = counter._giftBoxPoint.Get();
+    if (!point) return false;
+    for (const Transform* child : point->children())
+        if (!child->gameObject().isDestroyed() && child->gameObject().activeInHierarchy()) return true;
+    return false;
+}
+
+int ShopView::CustomersWaitingAtShelf(const ContainerZone& shelf) const {
+    const CustomersHandler* handler = customers_.Get();
+    if (!handler) return 0;
+    const glm::vec3 point = PointOf(shelf._pickupPoint, shelf);
+    const std::string_view kind = EnumInfo<PortableType>::names[static_cast<int>(shelf._portableType)];
+    int n = 0;
+    for (const Ref<Customer>& ref : handler->Customers()) {
+        const Customer* c = ref.Get();
+        const CustomerIndicators* bubble = c ? BubbleOf(*c) : nullptr;
+        if (!bubble || !Shows(bubble->_currentItemInShopList)) continue;
+        if (bubble->_currentItemInShopList->sprite != kind) continue;
+        if (FlatDistance(c->transform().position(), point) < kAtPointDistance) ++n;
+    }
+    return n;
+}
+
+TerminalPopup* ShopView::terminal() const { return terminal_.Get(); }
+ToyTemplate* ShopView::toyTemplate() const { return template_.Get(); }
+
+bool ShopView::IsTerminalSettled() const {
+    const TerminalPopup* t = terminal_.Get();
+    if (!t || !t->IsShown || !t->gameObject().activeInHierarchy()) return false;
+    return std::abs(t->transform().localPosition().x) < 0.5f && scene_.tweens().CountOn(t->transform()) == 0;
+}
+
+bool ShopView::IsPressable(const Button* button) { return button && button->IsInteractable(); }
+
+RectTransform* ShopView::ClippingViewOf(const RectTransform& rt) {
+    for (const Transform* t = rt.transform().parent(); t; t = t->parent())
+        if (t->gameObject().GetComponent<RectMask2D>()) return t->gameObject().GetComponent<RectTransform>();
+    return nullptr;
+}
+
+bool ShopView::IsOnScreen(const RectTransform& rt) const {
+    const UiRect r = rt.rect();
+    const ScreenInfo& screen = scene_.screen();
+    if (r.min.x < 0 || r.min.y < 0 || r.max.x > static_cast<float>(screen.width) || r.max.y > static_cast<float>(screen.height))
+        return false;
+    if (const RectTransform* view = ClippingViewOf(rt)) {
+        const UiRect v = view->rect();
+        if (r.min.x < v.min.x || r.max.x > v.max.x || r.min.y < v.min.y || r.max.y > v.max.y) return false;
+    }
+    return true;
+}
+
+int ShopView::ReadNumber(const Transform* label) {
+    if (!label || !label->gameObject().activeInHierarchy()) return -1;
+    const Text* text = label->gameObject().GetComponent<Text>();
+    if (!text || !text->isActiveAndEnabled()) return -1;
+    const std::string& s = text->text;
+    int value = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec == std::errc() && end == s.data() + s.size()) return value;
+    // The free label carries no digits.
+    return s.find_first_of("0123456789") == std::string::npos && !s.empty() ? 0 : -1;
+}
+
+OfferWindow* ShopView::offerWindow() const { return offer_.Get(); }
+
+bool ShopView::IsOfferOpen() const {
+    const OfferWindow* w = offer_.Get();
+    if (!w || !w->_isOpen || !w->gameObject().activeInHierarchy()) return false;
+    const Transform* panel = w->_popup.Get();
+    return !panel || scene_.tweens().CountOn(*panel) == 0;
+}
+
+Boosters* ShopView::boosters() const { return boosters_.Get(); }
+
+}  // namespace ts

@@ -1,0 +1,58 @@
+#pragma once
+// The game's own shop (content/scene.json) loaded into a fresh scene with memory preferences,
+// the random generator seeded, and optionally the autopilot playing it: what the headless
+// runner does, for tests to step and watch frame by frame.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/GameStats.h"
+#include "autopilot/Autopilot.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/SceneLoader.h"
+
+namespace ts::test {
+
+inline std::string ShopSceneFile() { return std::string(TOYSHOP_CONTENT_DIR) + "/scene.json"; }
+
+struct ShopRun {
+    static constexpr float kStep = 1.0f / 60.0f;
+
+    explicit ShopRun(uint64_t seed = 7, bool withBot = true) {
+        Log::ResetOnceKeys();
+        Log::SetSink([this](LogLevel level, std::string_view line) {
+            if (level >= LogLevel::Warning) warnings.emplace_back(line);
+        });
+        Random::Global().Seed(seed);
+        LoadSceneFile(scene, ShopSceneFile());
+        stats = std::make_unique<GameStats>(scene);
+        if (withBot) bot = std::make_unique<Autopilot>(scene, seed);
+    }
+    ~ShopRun() {
+        bot.reset();
+        stats.reset();
+        Log::SetSink(nullptr);
+    }
+
+    void Frame() {
+        if (bot) bot->Tick();
+        scene.Step(kStep);
+    }
+    void Seconds(double s) {
+        const long frames = static_cast<long>(s / kStep + 0.5);
+        for (long i = 0; i < frames; ++i) Frame();
+    }
+    double Now() const { return scene.clock().unscaledTime; }
+
+    Scene scene;
+    std::unique_ptr<GameStats> stats;
+    std::unique_ptr<Autopilot> bot;
+    std::vector<std::string> warnings;
+};
+
+}  // namespace ts::test
