@@ -39,8 +39,10 @@ C = {
     "cyan": [0.55, 0.90, 0.98, 1],
 }
 
-# Where the three parts sit in an assembled toy (holder space), and their base sizes.
-HEAD_Y, BODY_Y, LEGS_Y = 0.80, 0.44, 0.13
+# Where the three parts sit in an assembled toy (holder space). The models below are drawn at
+# MODEL_SCALE of their listed sizes, so a built toy (scaled 0.7 by the game) stands about knee high.
+MODEL_SCALE = 1.3
+HEAD_Y, BODY_Y, LEGS_Y = 0.80 * MODEL_SCALE, 0.44 * MODEL_SCALE, 0.13 * MODEL_SCALE
 
 # Decorations: (mesh, local position, scale, colour), in the part's own space (unscaled).
 def ears(colour, up=0.22, apart=0.14, size=(0.1, 0.14, 0.06)):
@@ -186,6 +188,8 @@ def round5(n):
 
 def part_object(name, part_type, colour_kind, model):
     mesh, scale, colour, decorations = model
+    scale = [k * MODEL_SCALE for k in scale]
+    decorations = [(m, [p * MODEL_SCALE for p in pos], [z * MODEL_SCALE for z in size], c) for (m, pos, size, c) in decorations]
     oid = "part-%s-%s" % (part_type, name)
     children = []
     for i, (dmesh, pos, size, dcol) in enumerate(decorations):
@@ -195,7 +199,7 @@ def part_object(name, part_type, colour_kind, model):
         children.append({"id": "%s-d%d" % (oid, i), "name": "Detail", "position": rnd(local), "scale": rnd(dscale),
                          "components": [{"type": "MeshRenderer", "mesh": dmesh, "material": {"color": dcol}}]})
     obj = {"id": oid, "name": "%s%s" % (name, part_type), "active": False,
-           "position": [0, PART_Y[part_type], 0], "scale": list(scale),
+           "position": [0, round(PART_Y[part_type], 4), 0], "scale": rnd(scale),
            "components": [
                {"type": "MeshRenderer", "mesh": mesh, "material": {"color": C[colour]}},
                {"type": "ToyPart", "_partType": part_type, "_portableType": colour_kind or "Money", "_partOriginal": name},
@@ -351,7 +355,7 @@ def terminal(heads, bodies, legs):
            [ui("terminal-exit-label", "Label", [50, 50], [0, 0], [text("X", 28)])], anchor=(0.5, 0)),
         hint("hint-buy", "BuyHint", [-150, 95], "Buy it!"),
         hint("hint-drop", "TapHint", [-150, 270], "Tap to use"),
-        hint("hint-start", "StartHint", [150, 130], "Start!"),
+        hint("hint-start", "StartHint", [190, 100], "Start!"),
     ]
     return ui("terminal", "TerminalPopup", [0, 0], [600, 0], [
         {"type": "TerminalPopup", "_hidePositon": [600, 0, 0], "_startProduction": "terminal-start",
@@ -370,8 +374,10 @@ def part_ids(part_type):
 
 def document():
     heads, bodies, legs = buttons_for("Head"), buttons_for("Body"), buttons_for("Legs")
-    stage = {"id": "toy-preview", "name": "ToyPreview", "active": False, "position": [0, 0.55, 4.2],
-             "rotation": [0, 0, 0], "scale": [1.1, 1.1, 1.1], "children": holders()}
+    # The preview stands in front of the main camera (which carries it), between the panel and
+    # the money counter.
+    stage = {"id": "toy-preview", "name": "ToyPreview", "active": False, "position": [0, 0.85, 4.2],
+             "rotation": [0, 0, 0], "scale": [0.7, 0.7, 0.7], "children": holders()}
     pikachu = [b for b in heads if b["id"] == "btn-Head-Pikachu-BlueToy"][0]["id"]
     objects = [
         {"id": "constructor-canvas", "name": "ConstructorCanvas", "components": [

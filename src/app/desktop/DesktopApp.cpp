@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cstdlib>
 #include <ostream>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "app/desktop/Gl.h"
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/UiRenderer.h"
+#include "autopilot/Autopilot.h"
 #include "platform/Preferences.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Joystick.h"
@@ -155,7 +157,13 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
     scene.screen().height = height;
     const float step = static_cast<float>(options.step);
     const long frames = static_cast<long>(options.seconds / options.step + 0.5);
-    for (long f = 0; f < frames; ++f) scene.Step(step);
+    // With --bot the autopilot plays those seconds, so the picture shows a game under way.
+    std::unique_ptr<Autopilot> bot;
+    if (options.bot) bot = std::make_unique<Autopilot>(scene, options.seed);
+    for (long f = 0; f < frames; ++f) {
+        if (bot) bot->Tick();
+        scene.Step(step);
+    }
     const char* glName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string rendererName = glName ? glName : "unknown GL";
     // Drawn renderFrames times (the game stepping between them) to time the renderer.
