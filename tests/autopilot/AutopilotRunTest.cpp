@@ -7,16 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "ItemWatch.h"
 #include "ShopRun.h"
-#include "customers/GiftBoxesZone.h"
-#include "platform/Tween.h"
-#include "shopfloor/ConveyorZone.h"
-#include "world/Container.h"
-#include "world/GiftBox.h"
-#include "world/IPortable.h"
-#include "world/Money.h"
-#include "world/Player.h"
-#include "world/Toy.h"
+#include "world/PoolStorage.h"
 
 namespace ts::test {
 namespace {
@@ -25,87 +18,6 @@ namespace {
 // below what a leak of one object per frame reaches in ten minutes.
 constexpr size_t kMaxObjects = 15000;
 constexpr int kMaxMoneyStacks = 400;
-
-struct Census {
-    int moneyStacks = 0;
-    std::string fault;  // the first broken rule, with the frame it broke in
-};
-
-// Where every carryable item is this frame. One walk over the scene per frame, telling
-// components apart by their exact class.
-class ItemWatch {
-public:
-    explicit ItemWatch(Scene& scene) : scene_(scene) {}
-
-    Census Take() {
-        Census census;
-        held_.clear();
-        items_.clear();
-        belts_.clear();
-        giftPoints_.clear();
-        const ComponentType* const money = &Money::StaticType();
-        const ComponentType* const toy = &Toy::StaticType();
-        const ComponentType* const box = &GiftBox::StaticType();
-        scene_.ForEachComponent<Component>(
-            [&](Component& c) {
-                const ComponentType* type = &c.Type();
-                if (type == &Container::StaticType()) {
-                    for (IPortable* item : static_cast<Container&>(c).GetItems()) held_.push_back(item);
-                } else if (type == money || type == toy || type == box) {
-                    items_.push_back(&c);
-                } else if (type == &ConveyorZone::StaticType()) {
-                    for (const Ref<Toy>& t : static_cast<ConveyorZone&>(c).ToysOnLine())
-                        if (Toy* onBelt = t.Get()) belts_.push_back(onBelt);
-                } else if (type == &GiftBoxesZone::StaticType()) {
-                    if (Transform* point = static_cast<GiftBoxesZone&>(c)._giftBoxPoint.Get()) giftPoints_.push_back(point);
-                }
-            },
-            true);
-        std::sort(held_.begin(), held_.end());
-
-        int unheldMoney = 0;
-        for (Component* c : items_) {
-            auto* item = dynamic_cast<IPortable*>(c);
-            GameObject& go = c->gameObject();
-            const auto range = std::equal_range(held_.begin(), held_.end(), item);
-            const long held = range.second - range.first;
-            auto* stack = &c->Type() == money ? static_cast<Money*>(c) : nullptr;
-            if (stack) ++census.moneyStacks;
-            if (held > 1) Fault(census, go, "is held by " + std::to_string(held) + " containers");
-            if (stack && stack->isIdle()) {
-                if (held != 0) Fault(census, go, "is idle in the pool but still listed by a container");
-                continue;
-            }
-            if (held == 1 || !go.activeInHierarchy()) continue;  // held, or a design kept as a template
-            if (scene_.tweens().CountOn(go) > 0) continue;        // flying to its holder
-            if (std::find(belts_.begin(), belts_.end(), c) != belts_.end()) continue;  // still on the line
-            if (std::find(giftPoints_.begin(), giftPoints_.end(), go.transform().parent()) != giftPoints_.end())
-                continue;  // a gift box being filled
-            if (stack) {
-                ++unheldMoney;  // flying to the character, moved each frame rather than tweened
-                continue;
-            }
-            Fault(census, go, "is held by no container and is not on its way to one");
-        }
-        const Player* player = scene_.FindObjectOfType<Player>();
-        const size_t flying = player ? player->FlyingMoneyCount() : 0;
-        if (census.fault.empty() && static_cast<size_t>(unheldMoney) > flying)
-            census.fault = std::to_string(unheldMoney) + " money stacks lie loose, but only " + std::to_string(flying) +
-                           " fly to the character";
-        return census;
-    }
-
-private:
-    static void Fault(Census& census, GameObject& go, const std::string& what) {
-        if (census.fault.empty()) census.fault = go.Path() + " " + what;
-    }
-
-    Scene& scene_;
-    std::vector<IPortable*> held_;
-    std::vector<Component*> items_;
-    std::vector<Component*> belts_;
-    std::vector<Transform*> giftPoints_;
-};
 
 TEST(AutopilotRun, TenMinutesKeepEveryItemInOneHolderAndReachTheMilestones) {
     ShopRun run(7);
@@ -141,6 +53,56 @@ TEST(AutopilotRun, TenMinutesKeepEveryItemInOneHolderAndReachTheMilestones) {
     // Money is spent on parts, so what is left is less than what came in.
     EXPECT_GE(run.bot->partsBought(), 1);
     EXPECT_LT(g.money, g.moneyEarned);
+}
+
+}  // namespace
+}  // namespace ts::test
+
+namespace ts::test {
+namespace {
+
+// The watch itself: each way an item can be out of place is reported, and a tidy shop is not.
+TEST(AutopilotRun, TheWatchReportsItemsOutOfPlace) {
+    enum class Mess { None, LeftLying, ListedTwice, PooledButListed };
+    struct Case {
+        const char* what;
+        Mess mess;
+        const char* expected;  // a part of the fault, or "" for none
+    };
+    const Case cases[] = {
+        {"toys and money where they belong", Mess::None, ""},
+        {"a toy taken off a tray and dropped nowhere", Mess::LeftLying, "held by no container"},
+        {"a toy on a tray and a shelf at once", Mess::ListedTwice, "held by 2 containers"},
+        {"a stack back in the pool while a desk still lists it", Mess::PooledButListed, "idle in the pool"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShopRun run(7, false);
+        auto zone = [&](const char* id) { return run.scene.FindObjectByStableId(id)->GetComponent<Container>(); };
+        Container* tray = zone("line-blue-tray");
+        Container* shelf = zone("shelf-1");
+        Container* desk = zone("desk");
+        GameObject& toyObject = run.scene.CreateObject("LooseToy");
+        Toy* toy = toyObject.AddComponent<Toy>();
+        toy->Init(PortableType::BlueToy, 5, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(tray->TryAdd(toy, TransferType::MoveTo));
+        Money* money = PoolStorage::Instance->GetMoney();
+        ASSERT_TRUE(desk->TryAdd(money, TransferType::MoveTo));
+        run.Seconds(1.0);  // both have landed
+
+        switch (c.mess) {
+            case Mess::None: break;
+            case Mess::LeftLying: tray->Take(PortableType::BlueToy); break;
+            case Mess::ListedTwice: shelf->TryAdd(toy, TransferType::MoveTo); break;
+            case Mess::PooledButListed: money->ReturnToPool(); break;
+        }
+        const Census census = ItemWatch(run.scene).Take();
+        if (*c.expected == '\0') {
+            EXPECT_EQ(census.fault, "");
+        } else {
+            EXPECT_NE(census.fault.find(c.expected), std::string::npos) << census.fault;
+        }
+    }
 }
 
 }  // namespace

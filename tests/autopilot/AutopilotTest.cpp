@@ -1,0 +1,154 @@
+// The autopilot's hands and habits: its thumb steers the character through the joystick, its
+// finger presses and scrolls the interface, it plays through those alone, and it reads the stick
+// against whatever way the camera looks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ShopRun.h"
+#include "constructor/TerminalPopup.h"
+#include "constructor/ToyTemplate.h"
+#include "platform/Transform.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/RectTransform.h"
+#include "shopfloor/ConveyorZone.h"
+#include "ui/CamerasHandler.h"
+#include "ui/InputHandler.h"
+#include "world/Player.h"
+
+namespace ts::test {
+namespace {
+
+glm::vec3 PlayerAt(Scene& scene) { return scene.FindObjectOfType<Player>()->transform().position(); }
+
+// Frames in which the fingers go on with their gesture, as the autopilot's tick does.
+void Frames(ShopRun& run, Fingers& fingers, int n) {
+    for (int i = 0; i < n; ++i) {
+        fingers.Update();
+        run.Frame();
+    }
+}
+
+TEST(Fingers, TheThumbSteersTheCharacterTheWayTheStickPoints) {
+    // The shop's camera looks along +Z: up on the stick is +Z on the floor, right is +X.
+    struct Case {
+        glm::vec2 stick;
+        glm::vec3 expected;
+    };
+    const Case cases[] = {{{1, 0}, {1, 0, 0}}, {{-1, 0}, {-1, 0, 0}}, {{0, 1}, {0, 0, 1}}, {{0, -1}, {0, 0, -1}},
+                          {{0.7071f, 0.7071f}, {0.7071f, 0, 0.7071f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stick " << c.stick.x << ", " << c.stick.y);
+        ShopRun run(7, false);
+        Fingers fingers(run.scene);
+        run.Seconds(0.2);  // the camera has found the character
+        const glm::vec3 start = PlayerAt(run.scene);
+        for (int i = 0; i < 15; ++i) {
+            fingers.Steer(c.stick);
+            run.Frame();
+        }
+        const glm::vec3 moved = PlayerAt(run.scene) - start;
+        EXPECT_GT(glm::length(moved), 0.5f);
+        EXPECT_GT(glm::dot(glm::normalize(moved), c.expected), 0.97f);
+        // Lifting the thumb stops it.
+        fingers.ReleaseStick();
+        run.Frame();
+        const glm::vec3 stopped = PlayerAt(run.scene);
+        run.Seconds(0.3);
+        EXPECT_LT(glm::length(PlayerAt(run.scene) - stopped), 1e-4f);
+        EXPECT_FALSE(fingers.IsSteering());
+    }
+}
+
+// The constructor screen opened as its conveyor would open it, settled.
+struct OpenConstructor {
+    ShopRun run{7, false};
+    TerminalPopup* terminal = nullptr;
+    int handed = 0;
+    OpenConstructor() {
+        run.Seconds(0.1);
+        terminal = run.scene.FindObjectOfType<TerminalPopup>(true);
+        terminal->Open([this](Toy*) { ++handed; }, PortableType::BlueToy);
+        run.Seconds(1.0);
+    }
+    RectTransform* Rect(const char* id) const {
+        return run.scene.FindObjectByStableId(id)->GetComponent<RectTransform>();
+    }
+};
+
+TEST(Fingers, ATapPressesTheButtonUnderIt) {
+    OpenConstructor screen;
+    Fingers fingers(screen.run.scene);
+    // Beside the exit button nothing is pressed; on it the screen closes.
+    fingers.Tap(screen.Rect("terminal-exit")->UiCenter() + glm::vec2(0.0f, 60.0f));
+    Frames(screen.run, fingers, 6);
+    EXPECT_TRUE(screen.terminal->IsShown);
+    fingers.Tap(screen.Rect("terminal-exit")->UiCenter());
+    EXPECT_TRUE(fingers.Busy());
+    Frames(screen.run, fingers, 6);
+    EXPECT_FALSE(fingers.Busy());
+    EXPECT_FALSE(screen.terminal->IsShown);
+    EXPECT_EQ(screen.handed, 0);
+}
+
+TEST(Fingers, ADragScrollsAStripByTheDistanceDragged) {
+    for (const float dx : {-150.0f, 90.0f}) {
+        SCOPED_TRACE(dx);
+        OpenConstructor screen;
+        Fingers fingers(screen.run.scene);
+        RectTransform* view = screen.Rect("view-heads");
+        RectTransform* content = screen.Rect("strip-heads");
+        const float before = content->anchoredPosition().x;
+        const glm::vec2 from{view->rect().center().x, view->rect().max.y - 3.0f};
+        fingers.Drag(from, from + glm::vec2(dx, 0.0f), 4);
+        Frames(screen.run, fingers, 10);
+        EXPECT_NEAR(content->anchoredPosition().x - before, dx, 0.5f);
+        EXPECT_TRUE(screen.terminal->IsShown);  // a drag clicks nothing
+    }
+}
+
+// With the joystick deaf (its canvas takes no touches) and no screen open, the autopilot has no
+// way to act: if it moved the character or started a line by any other means, this would show.
+TEST(Autopilot, PlaysThroughTheScreenAlone) {
+    ShopRun run(7);
+    const InputHandler* input = run.scene.FindObjectOfType<InputHandler>();
+    input->_inputCanvas->GetComponent<GraphicRaycaster>()->SetEnabled(false);
+    const glm::vec3 start = PlayerAt(run.scene);
+    run.Seconds(45.0);
+    EXPECT_LT(glm::length(PlayerAt(run.scene) - start), 0.01f);
+    EXPECT_EQ(run.stats->toysProduced, 0);
+    EXPECT_EQ(run.bot->productionsStarted(), 0);
+}
+
+// Turned a quarter to the right, the camera's up is the floor's +X: a bot that steered by world
+// axes would walk the wrong way and never reach the line.
+TEST(Autopilot, ReadsTheStickAgainstTheCamerasView) {
+    for (const float yaw : {0.0f, 90.0f, 200.0f}) {
+        SCOPED_TRACE(yaw);
+        ShopRun run(7);
+        VirtualCamera* cam = run.scene.FindObjectOfType<CamerasHandler>()->_playerCamera.Get();
+        cam->transform().SetLocalEulerAngles({55.0f, yaw, 0.0f});
+        const float rad = glm::radians(yaw);
+        cam->_followOffset = glm::vec3(-std::sin(rad) * 10.2f, 14.5f, -std::cos(rad) * 10.2f);
+        run.Seconds(20.0);
+        EXPECT_EQ(run.bot->productionsStarted(), 1);
+        EXPECT_GT(run.stats->toysProduced, 0);
+    }
+}
+
+TEST(Autopilot, StartsTheLineThenWalksOffItsZone) {
+    ShopRun run(7);
+    const ConveyorZone* line = run.scene.FindObjectOfType<ConveyorZone>();
+    const TerminalPopup* terminal = run.scene.FindObjectOfType<TerminalPopup>(true);
+    run.Seconds(10.0);
+    EXPECT_EQ(run.bot->productionsStarted(), 1);
+    EXPECT_EQ(run.bot->partsBought(), 1);  // the free head
+    EXPECT_FALSE(terminal->IsShown);
+    EXPECT_FALSE(line->HasPlayer());
+}
+
+}  // namespace
+}  // namespace ts::test

@@ -1,0 +1,67 @@
+// The game's own binary with the autopilot: `toyshop --headless --bot` plays ten minutes of a
+// real game and reports it; the same seed plays the same game, another seed another one; and
+// with no display to open a window on, plain `toyshop` plays the autopilot demo.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/Fields.h"
+
+namespace ts::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BotCommandLine : public ::testing::Test {
+protected:
+    BotCommandLine() : dir_(fs::temp_directory_path() / ("toyshop-bot-" + std::to_string(::getpid()))) {
+        fs::create_directories(dir_);
+    }
+    ~BotCommandLine() override { fs::remove_all(dir_); }
+
+    // Runs the game in the test's folder; returns its report (null when it failed).
+    Json Run(const std::string& args, const std::string& name, const std::string& env = "") {
+        const fs::path report = dir_ / (name + ".json");
+        const fs::path log = dir_ / (name + ".txt");
+        const std::string cmd = "cd " + dir_.string() + " && " + env + " " + TOYSHOP_GAME_BINARY + " " + args +
+                                " --report " + report.string() + " > " + log.string() + " 2>&1";
+        if (std::system(cmd.c_str()) != 0) {
+            ADD_FAILURE() << "the game failed: " << cmd;
+            return nullptr;
+        }
+        std::ifstream in(report);
+        return Json::parse(in, nullptr, false);
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(BotCommandLine, TenMinutesSellAndTheSeedDecidesTheGame) {
+    const std::string tenMinutes = "--headless --bot --seconds 600 --no-save --seed ";
+    const Json first = Run(tenMinutes + "7", "seed7");
+    const Json again = Run(tenMinutes + "7", "seed7-again");
+    const Json other = Run(tenMinutes + "8", "seed8");
+    ASSERT_TRUE(first.is_object() && again.is_object() && other.is_object());
+    EXPECT_EQ(first["bot"], true);
+    const Json& game = first["game"];
+    EXPECT_GE(game["customers_paid"].get<int>(), 10);
+    EXPECT_GE(game["toys_sold"].get<int>(), 10);
+    EXPECT_GE(game["money_earned"].get<int>(), 100);
+    EXPECT_EQ(game, again["game"]);
+    EXPECT_NE(game, other["game"]);
+}
+
+TEST_F(BotCommandLine, WithoutADisplayThePlainCommandPlaysTheDemo) {
+    const Json report = Run("--seconds 20 --no-save", "plain", "env -u DISPLAY -u WAYLAND_DISPLAY");
+    ASSERT_TRUE(report.is_object());
+    EXPECT_EQ(report["bot"], true);
+    EXPECT_GT(report["game"]["toys_produced"].get<int>(), 0);
+}
+
+}  // namespace
+}  // namespace ts::test
