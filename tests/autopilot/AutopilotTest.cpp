@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "ShopRun.h"
+#include "boosters/Boosters.h"
+#include "boosters/OfferWindow.h"
 #include "constructor/TerminalPopup.h"
 #include "constructor/ToyTemplate.h"
 #include "platform/Transform.h"
@@ -148,6 +150,40 @@ TEST(Autopilot, StartsTheLineThenWalksOffItsZone) {
     EXPECT_EQ(run.bot->partsBought(), 1);  // the free head
     EXPECT_FALSE(terminal->IsShown);
     EXPECT_FALSE(line->HasPlayer());
+}
+
+}  // namespace
+}  // namespace ts::test
+
+namespace ts::test {
+namespace {
+
+// With rewarded advertisements available (here one that pays out at once), booster buttons
+// slide in now and then: the autopilot taps one, takes the offer, and the booster runs.
+TEST(Autopilot, TakesTheBoosterOffersItSees) {
+    ShopRun run(7);
+    Boosters* boosters = run.scene.FindObjectOfType<Boosters>();
+    ASSERT_NE(boosters, nullptr);
+    boosters->_isRewardedAvailable = true;
+    int adsWatched = 0;
+    boosters->AddRewardedAdRequestListener([&](int, const std::string&, const std::function<void()>& onRewarded) {
+        ++adsWatched;
+        onRewarded();
+    });
+    OfferWindow* offer = run.scene.FindObjectOfType<OfferWindow>(true);
+    int shown = 0;
+    offer->Shown.Add([&] { ++shown; });
+    bool boosted = false;
+    for (int s = 0; s < 240 && !boosted; ++s) {
+        run.Seconds(1.0);
+        for (BoosterType type : {BoosterType::SpeedBooster, BoosterType::MoneyBooster, BoosterType::StackBooster})
+            boosted = boosted || boosters->IsBoosterActive(type);
+    }
+    EXPECT_TRUE(boosted);
+    EXPECT_GE(shown, 1);
+    EXPECT_EQ(adsWatched, shown);
+    run.Seconds(1.0);
+    EXPECT_FALSE(offer->_isOpen);  // answered, not left open
 }
 
 }  // namespace
