@@ -45,6 +45,7 @@ constexpr double kThinkEvery = 0.25;
 constexpr double kGoalTimeout = 45.0;
 constexpr double kSettleOnZone = 0.5;      // seconds on a zone before judging it done
 constexpr double kTerminalTimeout = 4.0;   // standing on a conveyor without its screen opening
+constexpr double kScreenGiveUp = 20.0;     // a constructor visit that gets nowhere is left
 constexpr float kGiftCounterNear = 1.2f;
 
 // The screen.
@@ -125,6 +126,7 @@ bool Autopilot::HandleScreens() {
         Stop();
         if (!terminalWasOpen_) {
             terminalWasOpen_ = true;
+            terminalOpenedAt_ = now;
             chosenThisVisit_ = nullptr;
             // The screen belongs to the line whose zone the character stands on.
             if (goal_ == Goal::StartLine || goal_ == Goal::Constructor) visiting_ = dynamic_cast<ConveyorZone*>(zone_.Get());
@@ -143,6 +145,11 @@ bool Autopilot::HandleScreens() {
             return true;
         }
         if (++terminalSettledFrames_ < kSettleFrames) return true;
+        if (now - terminalOpenedAt_ > kScreenGiveUp) {
+            if (Button* exit = terminal->_exitButton.Get(); ShopView::IsPressable(exit))
+                if (const RectTransform* rt = exit->GetComponent<RectTransform>()) Press(*rt);
+            return true;
+        }
         ConstructorStep();
         return true;
     }
@@ -469,7 +476,8 @@ void Autopilot::Adopt(const Choice& choice) {
 void Autopilot::Reconsider() {
     const double now = Now();
     if (goal_ != Goal::None && now < nextThink_) return;
-    nextThink_ = now + kThinkEvery;
+    // A person does not look up at exactly the same beat every time.
+    nextThink_ = now + kThinkEvery * static_cast<double>(random_.Range(0.8f, 1.2f));
     const Choice choice = Best();
     if (goal_ == Goal::None || goal_ == Goal::Wait || choice.priority > priority_) Adopt(choice);
 }

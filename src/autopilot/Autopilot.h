@@ -130,6 +130,7 @@ private:
     double uiWaitUntil_ = 0.0;
     int terminalSettledFrames_ = 0;
     bool terminalWasOpen_ = false;
+    double terminalOpenedAt_ = 0.0;
     Ref<ConveyorZone> visiting_;
     Ref<ToyPartButton> chosenThisVisit_;
     Ref<ToyPartButton> pendingBuy_;
