@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <memory>
 #include <cstdlib>
 #include <ostream>
 #include <vector>
@@ -104,6 +105,45 @@ glm::vec2 PointerPoint(GLFWwindow* w, Scene& s) {
 
 }  // namespace
 
+namespace {
+// What both the window and the screenshot need: a display, GLFW, a GL 3.3 window, the game and
+// the renderers. Torn down in reverse when it goes out of scope.
+struct DesktopGame {
+    GlfwSession glfw;
+    GLFWwindow* window = nullptr;
+    std::unique_ptr<GameSession> session;
+    std::unique_ptr<Frame> frame;
+
+    bool Open(const Options& options, int width, int height, bool visible, const char* noDisplayHint, std::ostream& err) {
+        if (!DisplayAvailable()) {
+            err << "toyshop: " << NoDisplayMessage() << noDisplayHint << "\n";
+            return false;
+        }
+        if (!glfw.ok) {
+            err << "toyshop: cannot start GLFW on this display\n";
+            return false;
+        }
+        std::string error;
+        window = OpenWindow(width, height, visible, error);
+        if (window) session = StartGameSession(options, error);
+        if (session) {
+            frame = std::make_unique<Frame>();
+            if (!frame->Init(error)) frame.reset();
+        }
+        if (!frame) {
+            err << "toyshop: " << error << "\n";
+            return false;
+        }
+        return true;
+    }
+    ~DesktopGame() {
+        frame.reset();  // GL objects go while the context is still there
+        session.reset();
+        if (window) glfwDestroyWindow(window);
+    }
+};
+}  // namespace
+
 bool DisplayAvailable() {
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
@@ -111,34 +151,11 @@ bool DisplayAvailable() {
 }
 
 int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) {
-    if (!DisplayAvailable()) {
-        err << "toyshop: " << NoDisplayMessage() << " (screenshots need one too: try xvfb-run)\n";
-        return 2;
-    }
-    GlfwSession glfw;
-    if (!glfw.ok) {
-        err << "toyshop: cannot start GLFW on this display\n";
-        return 2;
-    }
-    std::string error;
     const int width = 540, height = 960;
-    GLFWwindow* window = OpenWindow(width, height, false, error);
-    if (!window) {
-        err << "toyshop: " << error << "\n";
-        return 2;
-    }
-    auto session = StartGameSession(options, error);
-    if (!session) {
-        err << "toyshop: " << error << "\n";
-        glfwDestroyWindow(window);
-        return 2;
-    }
-    Frame frame;
-    if (!frame.Init(error)) {
-        err << "toyshop: " << error << "\n";
-        glfwDestroyWindow(window);
-        return 2;
-    }
+    DesktopGame game;
+    if (!game.Open(options, width, height, false, " (screenshots need one too: try xvfb-run)", err)) return 2;
+    Frame& frame = *game.frame;
+    std::string error;
     // An offscreen target of exactly the picture's size, whatever the window got.
     GLuint fbo = 0, color = 0, depth = 0;
     glGenFramebuffers(1, &fbo);
@@ -152,7 +169,7 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
 
-    Scene& scene = *session->scene;
+    Scene& scene = *game.session->scene;
     scene.screen().width = width;
     scene.screen().height = height;
     const float step = static_cast<float>(options.step);
@@ -181,7 +198,6 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
     glDeleteRenderbuffers(1, &color);
     glDeleteRenderbuffers(1, &depth);
     glDeleteFramebuffers(1, &fbo);
-    glfwDestroyWindow(window);
     if (!ok) {
         err << "toyshop: " << error << "\n";
         return 2;
@@ -200,30 +216,12 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
 }
 
 int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
-    if (!DisplayAvailable()) {
-        err << "toyshop: " << NoDisplayMessage() << "\n";
-        return 2;
-    }
-    GlfwSession glfw;
-    if (!glfw.ok) {
-        err << "toyshop: cannot start GLFW on this display\n";
-        return 2;
-    }
-    std::string error;
-    GLFWwindow* window = OpenWindow(540, 960, true, error);
-    if (!window) {
-        err << "toyshop: " << error << "\n";
-        return 2;
-    }
+    DesktopGame game;
+    if (!game.Open(options, 540, 960, true, "", err)) return 2;
+    GLFWwindow* window = game.window;
+    Frame& frame = *game.frame;
     glfwSwapInterval(1);
-    auto session = StartGameSession(options, error);
-    Frame frame;
-    if (!session || !frame.Init(error)) {
-        err << "toyshop: " << error << "\n";
-        glfwDestroyWindow(window);
-        return 2;
-    }
-    Scene& scene = *session->scene;
+    Scene& scene = *game.session->scene;
     struct WindowState {
         Scene* scene;
         bool paused = false;
@@ -272,7 +270,6 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
         glfwSwapBuffers(window);
     }
     scene.preferences().Save();
-    glfwDestroyWindow(window);
     out << "toyshop: saved and closed\n";
     return 0;
 }
