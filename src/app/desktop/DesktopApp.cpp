@@ -28,10 +28,16 @@
 namespace ts {
 namespace {
 
+// Provided by the leak checker's runtime in sanitizer builds; null otherwise.
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
+
 struct GlfwSession {
     bool ok = false;
     GlfwSession() { ok = glfwInit() == GLFW_TRUE; }
     ~GlfwSession() {
+        // glfwTerminate unloads the GL driver, and the driver's own allocations, still held by
+        // its now unmapped globals, would read as leaks at exit. Check for ours while it is loaded.
+        if (__lsan_do_leak_check) __lsan_do_leak_check();
         if (ok) glfwTerminate();
     }
 };
