@@ -188,3 +188,39 @@ TEST(Autopilot, TakesTheBoosterOffersItSees) {
 
 }  // namespace
 }  // namespace ts::test
+
+namespace ts::test {
+namespace {
+
+// A shop missing a piece (the constructor screen, the HUD, the desk, the line, the character)
+// leaves the autopilot with less to do, never with a crash.
+TEST(Autopilot, APieceMissingFromTheShopOnlyNarrowsWhatItDoes) {
+    const char* missing[] = {"terminal", "hud", "desk", "line-blue", "player", "joystick", "toy-template"};
+    for (const char* id : missing) {
+        SCOPED_TRACE(id);
+        ShopRun run(7, false);
+        GameObject* piece = run.scene.FindObjectByStableId(id);
+        ASSERT_NE(piece, nullptr);
+        run.scene.Destroy(*piece);
+        run.scene.FlushDestroyed();
+        Autopilot bot(run.scene, 7);
+        for (int f = 0; f < 60 * 60; ++f) {
+            bot.Tick();
+            run.scene.Step(ShopRun::kStep);
+        }
+        if (std::string(id) == "player") {
+            EXPECT_EQ(bot.goal(), Autopilot::Goal::None);
+        }
+    }
+    // Nothing at all to play.
+    Scene empty;
+    Autopilot bot(empty, 7);
+    for (int f = 0; f < 60; ++f) {
+        bot.Tick();
+        empty.Step(ShopRun::kStep);
+    }
+    EXPECT_EQ(bot.goal(), Autopilot::Goal::None);
+}
+
+}  // namespace
+}  // namespace ts::test
