@@ -156,11 +156,16 @@ bool Autopilot::HandleScreens() {
     terminalSettledFrames_ = 0;
 
     if (view_.IsOfferOpen()) {
+        // Take what is offered; a window whose get button cannot be pressed is closed instead.
         Stop();
         if (!fingers_.Busy() && now >= uiWaitUntil_)
             if (const OfferWindow* offer = view_.offerWindow())
-                if (Button* get = offer->_getButton.Get(); ShopView::IsPressable(get))
-                    if (const RectTransform* rt = get->GetComponent<RectTransform>()) Press(*rt);
+                for (Button* button : {offer->_getButton.Get(), offer->_exitButton.Get()})
+                    if (const RectTransform* rt = button ? button->GetComponent<RectTransform>() : nullptr;
+                        rt && ShopView::IsPressable(button)) {
+                        Press(*rt);
+                        break;
+                    }
         return true;
     }
 
