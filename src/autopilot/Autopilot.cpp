@@ -63,11 +63,11 @@ enum Priority {
     kWait = 0,
     kDiscard = 1,
     kCollect = 2,
-    kConstructor = 5,
+    kDeskSoon = 3,  // someone is on the way to pay: worth waiting for when nothing else calls
     kStock = 4,
     kTake = 4,
-    kDeskSoon = 5,
-    kStockUrgent = 6,
+    kUrgent = 5,       // a shelf is empty or someone waits at it
+    kConstructor = 6,  // a dearer head is affordable: the sooner bought, the more every toy earns
     kGift = 7,
     kDesk = 8,
     kStartLine = 9,
@@ -430,18 +430,24 @@ Autopilot::Choice Autopilot::Best() {
     for (PortableType kind : kToyKinds) {
         const int carried = StackCount(kind);
         if (carried == 0) continue;
-        consider(Goal::Stock, kStockUrgent, NearestShelfWithRoom(kind, true));
+        consider(Goal::Stock, kUrgent, NearestShelfWithRoom(kind, true));
         bool trayHasMore = false;
         for (const Ref<ContainerZone>& t : view_.trays())
             if (const ContainerZone* tray = t.Get(); ShopView::Usable(tray) && tray->_portableType == kind && tray->GetCount() > 0)
                 trayHasMore = true;
         if (stackFull || !trayHasMore || ShelfRoom(kind) <= carried) consider(Goal::Stock, kStock, NearestShelfWithRoom(kind, false));
     }
-    // Trays are emptied while the shelves of their kind have room for more.
-    if (!stackFull)
-        consider(Goal::Take, kTake, nearest(view_.trays(), [&](const ContainerZone& t) {
-                     return t.GetCount() > 0 && ShelfRoom(t._portableType) > StackCount(t._portableType);
+    // Trays are emptied while the shelves of their kind have room for more; at once when a
+    // shelf of that kind stands empty or someone waits at it.
+    if (!stackFull) {
+        auto wanted = [&](const ContainerZone& t) {
+            return t.GetCount() > 0 && ShelfRoom(t._portableType) > StackCount(t._portableType);
+        };
+        consider(Goal::Take, kUrgent, nearest(view_.trays(), [&](const ContainerZone& t) {
+                     return wanted(t) && StackCount(t._portableType) == 0 && NearestShelfWithRoom(t._portableType, true);
                  }));
+        consider(Goal::Take, kTake, nearest(view_.trays(), wanted));
+    }
 
     for (const Ref<ConveyorZone>& ref : view_.conveyors())
         if (ConveyorZone* line = ref.Get(); line && WantsConstructor(*line, money)) consider(Goal::Constructor, kConstructor, line);
