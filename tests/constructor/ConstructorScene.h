@@ -195,7 +195,7 @@ struct ConstructorScene {
                          {"_constructorStates", "states"}};
         if (opts.withTutorial) terminal["_constructorTutorial"] = "tutorial";
         Json canvas = Object("canvas", {{{"type", "Canvas"}}, {{"type", "GraphicRaycaster"}}},
-                             {Ui("terminal", {1000, 0}, {540, 960}, {0, 0}, {terminal}, terminalChildren)});
+                             {Ui("terminal", {1000, 0}, {540, 960}, {0, 0}, Json::array({terminal}), terminalChildren)});
         objects.push_back(canvas);
 
         objects.push_back(Object("states", {{{"type", "ConstructorStates"},
