@@ -256,6 +256,7 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
         auto* st = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
         st->scene->System<EventSystem>().PointerMove(0, PointerPoint(w, *st->scene));
     });
+    Ref<Joystick> joystick;
     double last = glfwGetTime();
     while (!glfwWindowShouldClose(window)) {
         glfwPollEvents();
@@ -263,7 +264,9 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
         const float dt = static_cast<float>(std::min(now - last, 0.1));
         last = now;
         // WASD and the arrow keys steer through the joystick, as a finger would.
-        if (Joystick* stick = scene.FindObjectOfType<Joystick>()) {
+        // The joystick is looked up once (and again only if it goes), not by a scene walk per frame.
+        if (!joystick) joystick = scene.FindObjectOfType<Joystick>();
+        if (Joystick* stick = joystick.Get()) {
             auto down = [&](int a, int b) { return glfwGetKey(window, a) == GLFW_PRESS || glfwGetKey(window, b) == GLFW_PRESS; };
             const glm::vec2 keys(static_cast<float>(down(GLFW_KEY_D, GLFW_KEY_RIGHT)) - static_cast<float>(down(GLFW_KEY_A, GLFW_KEY_LEFT)),
                                  static_cast<float>(down(GLFW_KEY_W, GLFW_KEY_UP)) - static_cast<float>(down(GLFW_KEY_S, GLFW_KEY_DOWN)));

@@ -1,7 +1,9 @@
 #include "app/desktop/UiRenderer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string_view>
 
 #include "platform/Scene.h"
 #include "platform/ui/Canvas.h"
@@ -18,11 +20,11 @@
 namespace ts::gfx {
 namespace {
 
-bool Has(const std::string& s, const char* part) {
-    std::string a = s, b = part;
-    std::transform(a.begin(), a.end(), a.begin(), ::tolower);
-    std::transform(b.begin(), b.end(), b.begin(), ::tolower);
-    return a.find(b) != std::string::npos;
+// Case-insensitive "contains", without building strings: it runs for every image every frame.
+bool Has(const std::string& s, std::string_view part) {
+    auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    return std::search(s.begin(), s.end(), part.begin(), part.end(),
+                       [&](char a, char b) { return lower(a) == lower(b); }) != s.end();
 }
 
 glm::vec4 ToyColour(const std::string& sprite) {
