@@ -1,0 +1,53 @@
+#pragma once
+// The zone a buy zone places when the player hires a cashier. Half a second later it creates
+// one worker, sends it to the stand point of the nearest cashier station (a cash desk or the
+// gift counter) and marks the station staffed at once, so customers are served while the worker
+// is still on the way.
+#include "platform/Object.h"
+#include "platform/Routine.h"
+#include "world/Zone.h"
+
+namespace ts {
+
+class ICashier;
+class NavMeshAgent;
+class ParticleSystem;
+
+class WorkerSpawner : public Zone {
+    TS_COMPONENT(WorkerSpawner)
+public:
+    Ref<NavMeshAgent> _worker;
+    Ref<Transform> _spawnPoint;
+    Ref<ParticleSystem> _spawnFX;
+    // Fields:
+    //   _worker      worker figure template (walks on the navigation mesh)
+    //   _spawnPoint  parent of the new worker (the spawner itself when unset)
+    //   _spawnFX     played when the worker is hired in play
+
+    // Real seconds between being placed and the worker appearing; how close counts as standing
+    // at the station; seconds the worker takes to turn to the station's facing.
+    static constexpr float kSpawnDelay = 0.5f;
+    static constexpr float kSettleDistance = 0.2f;
+    static constexpr float kTurnSeconds = 0.5f;
+
+    void Fields(FieldSink& f) override;
+    void OnSpawned(bool isLoading) override;
+
+    // Creates the worker for the nearest cashier station; with none registered nothing is
+    // created (one log line).
+    void SpawnWorker();
+
+    NavMeshAgent* Worker() const { return spawnedWorker_.Get(); }
+    ICashier* Station() const;
+    bool IsSettled() const { return settled_; }
+
+private:
+    Routine Settle(Ref<Transform> point, Ref<NavMeshAgent> worker);
+
+    Ref<NavMeshAgent> spawnedWorker_;
+    Ref<Component> station_;
+    bool pending_ = false;
+    bool settled_ = false;
+};
+
+}  // namespace ts
