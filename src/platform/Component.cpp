@@ -24,6 +24,17 @@ const ComponentType* FindComponentType(std::string_view name) {
 
 const char* Component::TypeName() const { return Type().name; }
 
+void Component::WarnOnce(std::string_view problem, std::string_view what) const {
+    const std::string path = gameObject_ ? gameObject_->Path() : std::string("(no object)");
+    std::string key;
+    key.reserve(path.size() + problem.size() + 32);
+    key.append(TypeName()).append(".").append(problem).append(":").append(path);
+    std::string message;
+    message.reserve(path.size() + what.size() + 32);
+    message.append(TypeName()).append(" on ").append(path).append(": ").append(what);
+    Log::Once(LogLevel::Warning, key, message);
+}
+
 bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && gameObject_->activeInHierarchy(); }
 
 void Component::SetEnabled(bool on) {
@@ -40,9 +51,7 @@ void Component::SetEnabled(bool on) {
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (destroyed_ || !gameObject_->activeInHierarchy()) {
-        Log::WarnOnce(std::string("inactive-routine:") + TypeName(),
-                      std::string("a routine was started on ") + TypeName() + " of " + gameObject_->Path() +
-                          " while its object is inactive; it does not run");
+        WarnOnce("inactiveRoutine", "a routine was started while its object is inactive; it does not run");
         return {};
     }
     return scene().routines().Start(*this, std::move(routine));

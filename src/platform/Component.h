@@ -45,6 +45,10 @@ public:
     virtual const ComponentType& Type() const = 0;
     const char* TypeName() const;
 
+    // Logs "<Type> on <object path>: <what>" the first time this component meets `problem`;
+    // bad data hit every frame is then reported once per object, not once per frame.
+    void WarnOnce(std::string_view problem, std::string_view what) const;
+
     // Designer-set fields, listed once: drives scene loading, Instantiate and dumps.
     virtual void Fields(FieldSink&) {}
 
