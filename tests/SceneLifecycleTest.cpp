@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TestComponents.h"
+#include "TestSupport.h"
 #include "platform/Log.h"
 
 namespace ts::test {
@@ -137,6 +138,22 @@ TEST_F(SceneLifecycle, ExceptionInUpdateIsLoggedAndFrameGoesOn) {
     EXPECT_EQ(r->updates, 2);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines[0].find("Thrower.Update on bad: boom"), std::string::npos) << lines[0];
+}
+
+TEST_F(SceneLifecycle, WarnOnceNamesTypeAndPathOncePerObjectAndProblem) {
+    LogCapture log;
+    GameObject& shop = scene.CreateObject("Shop");
+    auto* a = scene.CreateObject("Shelf", &shop.transform()).AddComponent<Holder>();
+    auto* b = scene.CreateObject("Desk", &shop.transform()).AddComponent<Holder>();
+    for (int frame = 0; frame < 3; ++frame) {
+        a->WarnOnce("noPlaces", "_places is empty");
+        b->WarnOnce("noPlaces", "_places is empty");
+        a->WarnOnce("badSpeed", "speed ignored");
+    }
+    ASSERT_EQ(log.lines.size(), 3u);
+    EXPECT_EQ(log.lines[0], "Holder on Shop/Shelf: _places is empty");
+    EXPECT_EQ(log.lines[1], "Holder on Shop/Desk: _places is empty");
+    EXPECT_EQ(log.lines[2], "Holder on Shop/Shelf: speed ignored");
 }
 
 TEST_F(SceneLifecycle, LookupsByTypeOnObjectChildrenAndScene) {

@@ -26,10 +26,7 @@ void Booster::Awake() {
     const int saved = prefs.GetInt(key, _durationMinutes);
     // A zero or negative duration would give a booster that ends as it starts.
     if (saved < 1) {
-        Log::WarnOnce("Booster.BadSavedDuration:" + key, gameObject().Path() + ": saved duration " +
-                                                             std::to_string(saved) + " under \"" + key +
-                                                             "\" is not a number of minutes; keeping " +
-                                                             std::to_string(_durationMinutes));
+        WarnOnce("BadSavedDuration:" + key, "saved duration " + std::to_string(saved) + " under \"" + key + "\" is not a number of minutes; keeping " + std::to_string(_durationMinutes));
         return;
     }
     _durationMinutes = saved;
@@ -51,8 +48,7 @@ std::string_view Booster::GetTitle() const { return TitleOf(_boosterType); }
 BoosterVisual* Booster::Visual(const char* what) const {
     BoosterVisual* visual = _boosterVisual.Get();
     if (!visual)
-        Log::WarnOnce("Booster.NoVisual:" + gameObject().Path(),
-                      gameObject().Path() + ": Booster has no _boosterVisual; " + what);
+        WarnOnce("NoVisual", std::string("no _boosterVisual; ") + what);
     return visual;
 }
 

@@ -34,21 +34,17 @@ void Boosters::Fields(FieldSink& f) {
 void Boosters::Awake() {
     _player = scene().FindObjectOfType<Player>(true);
     if (!_player)
-        Log::WarnOnce("Boosters.NoPlayer:" + gameObject().Path(),
-                      gameObject().Path() + ": Boosters found no Player; speed and stack boosters do nothing");
+        WarnOnce("NoPlayer", "found no Player; speed and stack boosters do nothing");
 
     states_.reserve(_uiBoosters.size());
     for (size_t i = 0; i < _uiBoosters.size(); ++i) {
         Booster* booster = _uiBoosters[i].Get();
         if (!booster) {
-            Log::WarnOnce("Boosters.NullButton:" + gameObject().Path() + ":" + std::to_string(i),
-                          gameObject().Path() + ": _uiBoosters[" + std::to_string(i) + "] is not set; skipped");
+            WarnOnce("NullButton:" + std::to_string(i), "_uiBoosters[" + std::to_string(i) + "] is not set; skipped");
             continue;
         }
         if (StateOf(booster)) {
-            Log::WarnOnce("Boosters.DuplicateButton:" + booster->gameObject().Path(),
-                          gameObject().Path() + ": " + booster->gameObject().Path() +
-                              " is listed twice in _uiBoosters; it cycles once");
+            WarnOnce("DuplicateButton:" + booster->gameObject().Path(), booster->gameObject().Path() + " is listed twice in _uiBoosters; it cycles once");
             continue;
         }
         ButtonState& state = states_.emplace_back();
@@ -60,8 +56,7 @@ void Boosters::Awake() {
                 if (Booster* b = ref.Get()) ShowOffer(*b);
             });
         } else {
-            Log::WarnOnce("Boosters.NoButton:" + booster->gameObject().Path(),
-                          booster->gameObject().Path() + ": Booster has no Button; it cannot be tapped");
+            booster->WarnOnce("NoButton", "no Button; it cannot be tapped");
         }
         state.expiredHandle = booster->Expired.Add([this](Booster* b) { OnBoosterExpired(b); });
     }
@@ -111,15 +106,15 @@ int Boosters::InstantMoneyBonus(int areaNumber) {
 
 Routine Boosters::Cycle(size_t index) {
     while (true) {
-        // 1.
+        // 1. Wait a random delay.
         co_await WaitForSeconds(NextDelay());
         Booster* booster = states_[index].booster.Get();
         if (!booster) co_return;
-        // 2.
+        // 2. Slide the button in if it is on offer.
         SlideInIfOffered(states_[index]);
-        // 3.
+        // 3. Offer it, unless every booster already runs.
         if (_isOfferAllowed && !AreAllBoostersActive()) ShowOffer(*booster);
-        // 4.
+        // 4. Leave the offer on screen for its time.
         const float showTime = std::isfinite(_timeToShowBooster) ? std::max(0.0f, _timeToShowBooster) : 0.0f;
         co_await WaitForSeconds(showTime);
         // 5. Only an offer that was on screen and passed over grows; a running one stays.
@@ -136,9 +131,7 @@ float Boosters::NextDelay() {
     float lo = _minTimeDelay;
     float hi = _maxTimeDelay;
     if (!std::isfinite(lo) || !std::isfinite(hi) || lo > hi) {
-        Log::WarnOnce("Boosters.BadDelays:" + gameObject().Path(),
-                      gameObject().Path() + ": Boosters has _minTimeDelay " + std::to_string(lo) + " and _maxTimeDelay " +
-                          std::to_string(hi) + "; using the valid bound(s)");
+        WarnOnce("BadDelays", "_minTimeDelay " + std::to_string(lo) + " and _maxTimeDelay " + std::to_string(hi) + "; using the valid bound(s)");
         if (!std::isfinite(lo)) lo = std::isfinite(hi) ? hi : 0.0f;
         if (!std::isfinite(hi)) hi = lo;
         if (lo > hi) std::swap(lo, hi);
@@ -180,8 +173,7 @@ void Boosters::Slide(ButtonState& state, float x, bool shown) {
 void Boosters::ShowOffer(Booster& booster, Ref<IInGameBooster> inGameBooster) {
     OfferWindow* window = _offerWindow.Get();
     if (!window) {
-        Log::WarnOnce("Boosters.NoOfferWindow:" + gameObject().Path(),
-                      gameObject().Path() + ": Boosters has no _offerWindow; no offer can open");
+        WarnOnce("NoOfferWindow", "no _offerWindow; no offer can open");
         return;
     }
     Ref<Boosters> self = this;
@@ -199,12 +191,10 @@ void Boosters::ShowOffer(Booster& booster, Ref<IInGameBooster> inGameBooster) {
 void Boosters::Activate(Ref<Booster> ref, bool refresh, Ref<IInGameBooster> inGameBooster) {
     Booster* booster = ref.Get();
     if (!booster) return;
-    // 1.
+    // 1. How long the boost lasts: a refresh or the booster's own time.
     const int minutes = refresh ? kRefreshMinutes : booster->_durationMinutes;
     if (minutes < 1) {
-        Log::WarnOnce("Boosters.BadDuration:" + booster->gameObject().Path(),
-                      booster->gameObject().Path() + ": _durationMinutes is " + std::to_string(minutes) +
-                          "; the offer does nothing");
+        booster->WarnOnce("BadDuration", "_durationMinutes is " + std::to_string(minutes) + "; the offer does nothing");
         return;
     }
     const float duration = static_cast<float>(minutes) * 60.0f + (refresh ? static_cast<float>(booster->GetSecondsLeft()) : 0.0f);
@@ -220,7 +210,7 @@ void Boosters::OnRewarded(Ref<Booster> ref, float duration, Ref<IInGameBooster> 
     Booster* booster = ref.Get();
     if (!booster) return;
     const BoosterType type = booster->_boosterType;
-    // 1.
+    // 1. Show the button as running.
     booster->SetActive(true);
     // 2. Each start replaces a running boost of its kind.
     Player* player = _player.Get();
@@ -236,19 +226,16 @@ void Boosters::OnRewarded(Ref<Booster> ref, float duration, Ref<IInGameBooster> 
             if (player) player->StartStackBooster(duration);
             break;
         default:
-            Log::WarnOnce("Boosters.UntimedButton:" + booster->gameObject().Path(),
-                          booster->gameObject().Path() + ": a screen button of kind " + EnumName(type) +
-                              " has no timed effect");
+            booster->WarnOnce("UntimedButton", std::string("a screen button of kind ") + EnumName(type) + " has no timed effect");
             break;
     }
     if ((type == BoosterType::SpeedBooster || type == BoosterType::StackBooster) && !player)
-        Log::WarnOnce("Boosters.NoPlayerEffect:" + gameObject().Path(),
-                      gameObject().Path() + ": no Player to apply " + EnumName(type) + " to");
-    // 3.
+        WarnOnce("NoPlayerEffect", "no Player to apply " + EnumName(type) + " to");
+    // 3. A shop booster that was touched goes away.
     if (IInGameBooster* shopObject = inGameBooster.Get()) shopObject->Dismiss();
-    // 4.
+    // 4. Mark the kind as running.
     if (Bit(type) < _activeBoosters.size()) _activeBoosters.set(Bit(type));
-    // 5.
+    // 5. Start the button's countdown.
     booster->Activate(duration);
     // A countdown must be seen: a button taken while off screen (an auto-offer made while no
     // advertisement was loaded yet) comes in now.
@@ -280,8 +267,7 @@ void Boosters::OnInGameBoosterTouched(IInGameBooster* inGameBooster) {
     if (!inGameBooster) return;
     Ref<IInGameBooster> ref(inGameBooster);
     if (!ref) {
-        Log::WarnOnce("Boosters.UntrackedShopBooster", gameObject().Path() +
-                                                          ": a touched shop booster is not a scene object; ignored");
+        WarnOnce("UntrackedShopBooster", "a touched shop booster is not a scene object; ignored");
         return;
     }
     const BoosterType type = inGameBooster->GetBoosterType();
@@ -292,9 +278,7 @@ void Boosters::OnInGameBoosterTouched(IInGameBooster* inGameBooster) {
     ButtonState* state = StateOf(type);
     Booster* booster = state ? state->booster.Get() : nullptr;
     if (!booster) {
-        Log::WarnOnce("Boosters.NoButtonOfKind:" + EnumName(type),
-                      gameObject().Path() + ": no screen button of kind " + EnumName(type) +
-                          " for a touched shop booster");
+        WarnOnce(std::string("NoButtonOfKind:") + EnumName(type), std::string("no screen button of kind ") + EnumName(type) + " for a touched shop booster");
         return;
     }
     SlideInIfOffered(*state);
@@ -306,8 +290,7 @@ void Boosters::ShowInstantMoneyOffer(Ref<IInGameBooster> inGameBooster) {
     OfferWindow* window = _offerWindow.Get();
     if (!shopObject) return;
     if (!window) {
-        Log::WarnOnce("Boosters.NoOfferWindow:" + gameObject().Path(),
-                      gameObject().Path() + ": Boosters has no _offerWindow; no offer can open");
+        WarnOnce("NoOfferWindow", "no _offerWindow; no offer can open");
         return;
     }
     const int bonus = InstantMoneyBonus(shopObject->GetAreaNumber());

@@ -33,15 +33,13 @@ void OfferWindow::Awake() {
         subscribedGet_ = get;
         getHandle_ = get->onClick.Add([this] { OnGetPressed(); });
     } else {
-        Log::WarnOnce("OfferWindow.NoGetButton:" + gameObject().Path(),
-                      gameObject().Path() + ": OfferWindow has no _getButton; offers cannot be taken");
+        WarnOnce("NoGetButton", "no _getButton; offers cannot be taken");
     }
     if (Button* exit = _exitButton.Get()) {
         subscribedExit_ = exit;
         exitHandle_ = exit->onClick.Add([this] { OnExitPressed(); });
     } else {
-        Log::WarnOnce("OfferWindow.NoExitButton:" + gameObject().Path(),
-                      gameObject().Path() + ": OfferWindow has no _exitButton; offers can only be taken");
+        WarnOnce("NoExitButton", "no _exitButton; offers can only be taken");
     }
 }
 

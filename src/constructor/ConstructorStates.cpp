@@ -38,8 +38,7 @@ void ConstructorStates::Awake() {
         shownHandle_ = popup->Shown.Add([this] { OnOpened(); });
         hiddenHandle_ = popup->Hidden.Add([this] { OnClosed(); });
     } else {
-        Log::WarnOnce("ConstructorStates.noPopup", "ConstructorStates on " + gameObject().Path() +
-                                                       ": _terminalPopup is not set; the constructor never opens");
+        WarnOnce("noPopup", "_terminalPopup is not set; the constructor never opens");
     }
     _player = scene().FindObjectOfType<Player>(true);
     _zonesHandler = scene().FindObjectOfType<ZonesHandler>(true);
@@ -72,8 +71,7 @@ void ConstructorStates::OnOpened() {
 
     const ZonesHandler* zones = _zonesHandler.Get();
     if (!zones) {
-        Log::WarnOnce("ConstructorStates.noZones", "ConstructorStates on " + gameObject().Path() +
-                                                       ": the scene has no ZonesHandler; the first-opening glow is skipped");
+        WarnOnce("noZones", "the scene has no ZonesHandler; the first-opening glow is skipped");
         return;
     }
     Preferences& prefs = scene().preferences();
@@ -130,8 +128,7 @@ void ConstructorStates::BuyPart(ToyPartButton& button, int cost) {
     if (!button._isPaid) return;  // owned already: nothing to pay for
     Player* p = _player.Get();
     if (!p) {
-        Log::WarnOnce("ConstructorStates.noPlayer",
-                      "ConstructorStates on " + gameObject().Path() + ": the scene has no Player; parts cannot be bought");
+        WarnOnce("noPlayer", "the scene has no Player; parts cannot be bought");
         return;
     }
     if (p->TrySpend(cost)) button.Unlock(false);

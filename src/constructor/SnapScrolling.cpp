@@ -56,8 +56,7 @@ void SnapScrolling::SnapTo(Transform& item, bool forceSet) {
         p.x = -item.localPosition().x;
         content->SetAnchoredPosition(p);
     } else {
-        Log::WarnOnce("SnapScrolling.noContent",
-                      "SnapScrolling on " + gameObject().Path() + " has no RectTransform; the strip does not move");
+        WarnOnce("noContent", "has no RectTransform; the strip does not move");
     }
     // The handlers may switch strips around; the item may be gone when we come back.
     const Ref<Transform> snapped(&item);

@@ -29,8 +29,7 @@ void TerminalPopup::Open(std::function<void(Toy*)> action, PortableType type) {
     if (ToyTemplate* t = _toyTemplate.Get()) {
         t->_currentType = type;
     } else {
-        Log::WarnOnce("TerminalPopup.noTemplate",
-                      "TerminalPopup on " + gameObject().Path() + ": _toyTemplate is not set; no toy can be built");
+        WarnOnce("noTemplate", "_toyTemplate is not set; no toy can be built");
     }
     Show();
 

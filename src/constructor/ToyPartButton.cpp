@@ -79,8 +79,7 @@ void ToyPartButton::Start() {
 
     ConstructorStates* states = _constructorStates.Get();
     if (!states) {
-        Log::WarnOnce("ToyPartButton.noConstructor", "ToyPartButton on " + gameObject().Path() +
-                                                         ": the scene has no ConstructorStates; the part cannot be bought");
+        WarnOnce("noConstructor", "the scene has no ConstructorStates; the part cannot be bought");
         return;
     }
     template_ = states->ToyTemplate.Get();
@@ -262,7 +261,7 @@ int ToyPartButton::SaveId() const { return SaveIdOf(gameObject()); }
 int ToyPartButton::SaveIdOf(const GameObject& go) {
     const std::string& id = go.stableId;
     if (id.empty()) {
-        Log::WarnOnce("ToyPartButton.noStableId", "ToyPartButton on " + go.Path() +
+        Log::WarnOnce("ToyPartButton.noStableId:" + go.Path(), "ToyPartButton on " + go.Path() +
                                                       ": the object has no id in the scene file; its purchase cannot be "
                                                       "saved under a lasting id");
         return 0;

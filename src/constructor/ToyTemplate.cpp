@@ -81,9 +81,7 @@ void ToyTemplate::OnDestroy() {
 void ToyTemplate::OnPartSnapped(Transform& buttonTransform, bool activateWithoutAnimation, bool withoutPopup) {
     ToyPartButton* button = buttonTransform.gameObject().GetComponent<ToyPartButton>();
     if (!button) {
-        Log::WarnOnce("ToyTemplate.snappedNoButton", "ToyTemplate on " + gameObject().Path() + ": snapped to " +
-                                                         buttonTransform.gameObject().Path() +
-                                                         ", which has no ToyPartButton; ignored");
+        WarnOnce("snappedNoButton", "snapped to " + buttonTransform.gameObject().Path() + ", which has no ToyPartButton; ignored");
         return;
     }
     HideAllParts();
@@ -98,8 +96,7 @@ void ToyTemplate::OnPartSnapped(Transform& buttonTransform, bool activateWithout
 void ToyTemplate::StoreChoice(ToyPartButton& button) {
     const size_t i = ChoiceIndex(button._portableType, button._partType);
     if (i >= _storedChoices.size()) {
-        Log::WarnOnce("ToyTemplate.badChoice", "ToyTemplate: button " + button.gameObject().Path() +
-                                                   " has an unknown colour or part type; choice not stored");
+        WarnOnce("badChoice:" + button.gameObject().Path(), "button " + button.gameObject().Path() + " has an unknown colour or part type; choice not stored");
         return;
     }
     _storedChoices[i] = &button.transform();
@@ -142,9 +139,7 @@ void ToyTemplate::ShowPriceDifference(const char* sign, int difference, const Co
     Text* prefab = _priceDifferencePrefab.Get();
     Text* priceText = _priceText.Get();
     if (!prefab || !priceText) {
-        Log::WarnOnce("ToyTemplate.noDifferenceLabel", "ToyTemplate on " + gameObject().Path() +
-                                                           ": _priceDifferencePrefab or _priceText is not set; no price "
-                                                           "difference shown");
+        WarnOnce("noDifferenceLabel", "_priceDifferencePrefab or _priceText is not set; no price difference shown");
         return;
     }
     Text* label = scene().Instantiate(*prefab, &priceText->transform());
@@ -203,9 +198,7 @@ Routine ToyTemplate::RestoreSelectionRoutine(bool forceSet) {
     }
     SnapScrolling* strip = _headScrolling.Get();
     if (!strip) {
-        Log::WarnOnce("ToyTemplate.noHeadStrip",
-                      "ToyTemplate on " + gameObject().Path() + ": _headScrolling is not set; the stored head is shown "
-                                                                "without its strip");
+        WarnOnce("noHeadStrip", "_headScrolling is not set; the stored head is shown without its strip");
         OnPartSnapped(*choice, true, true);
         co_return;
     }
@@ -228,9 +221,7 @@ Routine ToyTemplate::ShowDefaultToy() {
         if (placeholder) {
             placeholder->Show(false);
         } else {
-            Log::WarnOnce("ToyTemplate.noTestToy", "ToyTemplate on " + gameObject().Path() +
-                                                       ": a part list has no TestToy part; that part of the "
-                                                       "placeholder stays hidden");
+            WarnOnce("noTestToy", "a part list has no TestToy part; that part of the placeholder stays hidden");
         }
     }
 }
@@ -239,8 +230,7 @@ Toy* ToyTemplate::BuildToy() {
     GameObject* prefab = _emptyToyPrefab.Get();
     GameObject* holders[] = {_headsHolder.Get(), _bodiesHolder.Get(), _legsHolder.Get()};
     if (!prefab || !holders[0] || !holders[1] || !holders[2]) {
-        Log::WarnOnce("ToyTemplate.BuildToy.missing", "ToyTemplate on " + gameObject().Path() +
-                                                          ": _emptyToyPrefab or a parts holder is not set; no toy built");
+        WarnOnce("BuildToy.missing", "_emptyToyPrefab or a parts holder is not set; no toy built");
         return nullptr;
     }
     // Parts still growing in would be copied half-size and stay so on every produced toy.

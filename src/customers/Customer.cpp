@@ -109,13 +109,13 @@ Container* Customer::CustomerInventory() const { return customerInventory_.Get()
 ContainerZone* Customer::TargetShelf() const { return _targetShelf.Get(); }
 
 void Customer::Warn(const char* key, const std::string& what) const {
-    Log::WarnOnce(std::string("Customer.") + key, gameObject().Path() + ": " + what);
+    WarnOnce(key, what);
 }
 
 // ---- initialisation ----
 
 void Customer::Init(CustomersHandler* customersHandler, bool isGuided, int maxItems) {
-    // 1.
+    // 1. Find the handlers, dress up, look up the boosters.
     _customersHandler = customersHandler;
     _zonesHandler = customersHandler && customersHandler->_zonesHandler ? customersHandler->_zonesHandler.Get()
                                                                        : scene().FindObjectOfType<ZonesHandler>();
@@ -131,7 +131,7 @@ void Customer::Init(CustomersHandler* customersHandler, bool isGuided, int maxIt
         Go(Leaving(false));
         return;
     }
-    // 2.
+    // 2. A bigger shop gives a bigger basket.
     const int shelves = static_cast<int>(zones->GetContainerZones(PortableType::Any, true).size());
     inventory->SetMaxItems(inventory->_maxItems + shelves / kShelvesPerExtraItem);
     // 3. A guided list longer than the basket would leave the customer waiting for good with a
@@ -186,10 +186,10 @@ ContainerZone* Customer::FindShelf(PortableType wish, bool nearestWithItems) con
 bool Customer::ChooseShelf(bool nearest) {
     if (_shopList.empty()) return false;
     const PortableType wish = _shopList.front();
-    // 1. and 2.
+    // 1. and 2. The nearest shelf of the wish, else any that has it.
     ContainerZone* shelf = nearest ? FindShelf(wish, true) : nullptr;
     if (!shelf) shelf = FindShelf(wish, false);
-    // 3.
+    // 3. Walk to it; no shelf means no shopping.
     _targetShelf = shelf;
     if (!shelf) return false;
     WalkTo(PickupOf(*shelf));
@@ -262,7 +262,7 @@ Routine Customer::Shopping() {
             Go(Leaving(false));
             co_return;
         }
-        // 3.
+        // 3. While items remain on the list, try again next frame.
         if (!_shopList.empty()) co_await NextFrame();
     }
     CheckoutChoice();
@@ -422,7 +422,7 @@ void Customer::PayStacks(ContainerZone& desk, int count) {
 
 Routine Customer::Paying(Ref<ContainerZone> desk) {
     state_ = State::Paying;
-    // 1.
+    // 1. Add up the basket's price.
     float timerToPay = 0.0f;
     int totalCost = 0;
     if (const Container* inventory = customerInventory_.Get())
@@ -448,7 +448,7 @@ Routine Customer::Paying(Ref<ContainerZone> desk) {
             Go(CashDesk());
             co_return;
         }
-        // 2.
+        // 2. Once the pay time is over, the payment is done and the customer leaves.
         if (!(timerToPay < _timeToPay)) {
             ShowPayImage(false);
             d->NotifyPaymentCompleted();

@@ -29,8 +29,7 @@ void CustomersHandler::Fields(FieldSink& f) {
 void CustomersHandler::Awake() {
     if (!_zonesHandler) _zonesHandler = scene().FindObjectOfType<ZonesHandler>();
     if (!_zonesHandler)
-        Log::WarnOnce("CustomersHandler.NoZones:" + gameObject().Path(),
-                      gameObject().Path() + ": CustomersHandler has no ZonesHandler; no customer is spawned by the loop");
+        WarnOnce("NoZones", "no ZonesHandler; no customer is spawned by the loop");
     activePoints_.reserve(_spawnPoints.size());
 }
 
@@ -41,11 +40,11 @@ void CustomersHandler::StartSpawning() {
 
 Routine CustomersHandler::SpawnLoop() {
     while (true) {
-        // 1.
+        // 1. Draw the wait before the next customer.
         const auto [lo, hi] = SpawnDelayBounds();
-        // 2.
+        // 2. Spawn one if the shop has room for it.
         if (MaySpawn()) SpawnCustomer(false, 0);
-        // 3.
+        // 3. Wait.
         co_await WaitForSecondsRealtime(Random::Global().Range(lo, hi));
     }
 }
@@ -63,8 +62,7 @@ std::pair<float, float> CustomersHandler::SpawnDelayBounds() const {
     lo = std::max(kMinSpawnDelay, std::isfinite(lo) ? lo : kMinSpawnDelay);
     hi = std::max(kMinSpawnDelay, std::isfinite(hi) ? hi : kMinSpawnDelay);
     if (lo > hi) {
-        Log::WarnOnce("CustomersHandler.Delays:" + gameObject().Path(),
-                      gameObject().Path() + ": _spawnDelayMin is above _spawnDelayMax; bounds swapped");
+        WarnOnce("Delays", "_spawnDelayMin is above _spawnDelayMax; bounds swapped");
         std::swap(lo, hi);
     }
     return {lo, hi};
@@ -81,14 +79,12 @@ bool CustomersHandler::MaySpawn() {
 Customer* CustomersHandler::SpawnCustomer(bool isGuided, int maxItems) {
     Customer* original = _customerPref.Get();
     if (!original) {
-        Log::WarnOnce("CustomersHandler.NoTemplate:" + gameObject().Path(),
-                      gameObject().Path() + ": no _customerPref; no customer spawned");
+        WarnOnce("NoTemplate", "no _customerPref; no customer spawned");
         return nullptr;
     }
     CollectActivePoints();
     if (activePoints_.empty()) {
-        Log::WarnOnce("CustomersHandler.NoEntrance:" + gameObject().Path(),
-                      gameObject().Path() + ": no active spawn point; no customer spawned");
+        WarnOnce("NoEntrance", "no active spawn point; no customer spawned");
         return nullptr;
     }
     if (isGuided) CustomerSpawned.Raise();

@@ -102,9 +102,7 @@ IGiftZoneTutorial* GiftBoxesZone::Tutorial() const { return scene().FindObjectOf
 void GiftBoxesZone::StartPacking(Customer* customer) {
     if (!customer || !IsFree()) return;
     if (!customer->CustomerInventory()) {
-        Log::WarnOnce("GiftBoxesZone.NoInventory:" + customer->gameObject().Path(),
-                      gameObject().Path() + ": customer " + customer->gameObject().Path() +
-                          " has no CustomerInventory; nothing to pack");
+        WarnOnce("NoInventory:" + customer->gameObject().Path(), "customer " + customer->gameObject().Path() + " has no CustomerInventory; nothing to pack");
         return;
     }
     StartRoutine(Packing(customer));
@@ -120,8 +118,7 @@ Routine GiftBoxesZone::Packing(Ref<Customer> customer) {
     GiftBox* original = _giftBoxPref.Get();
     if (!original) {
         // Without a box to make, the customer goes on to pay for its toys as they are.
-        Log::WarnOnce("GiftBoxesZone.NoBox:" + gameObject().Path(),
-                      gameObject().Path() + ": no _giftBoxPref; customers keep their toys unwrapped");
+        WarnOnce("NoBox", "no _giftBoxPref; customers keep their toys unwrapped");
         _currentCustomerInventory = nullptr;
         customer->IsSuccessTakeBox = true;
         co_return;
@@ -179,8 +176,7 @@ Routine GiftBoxesZone::Packing(Ref<Customer> customer) {
     finished->_price = static_cast<int>(totalCost * kPriceTenths / 10);
     if (!to || !to->TryAdd(finished, TransferType::JumpTo)) {
         // The customer is gone, or has no room for the box: nobody will carry it away.
-        Log::WarnOnce("GiftBoxesZone.BoxRefused:" + gameObject().Path(),
-                      gameObject().Path() + ": the customer could not take its gift box; box dropped");
+        WarnOnce("BoxRefused", "the customer could not take its gift box; box dropped");
         finished->Release();
     } else {
         scene().tweens().Scale(finished->transform(), finished->transform().localScale() * kBoxFinalShrink,

@@ -106,21 +106,15 @@ private:
 void Invoke(Component& owner, std::string_view methodName, float delaySeconds) {
     const detail::InvokableMethod* method = detail::FindInvokable(owner, methodName);
     if (!method) {
-        Log::WarnOnce(std::string("invoke-unknown:") + owner.TypeName() + "." + std::string(methodName),
-                      std::string("Invoke: ") + owner.TypeName() + " on " + owner.gameObject().Path() + " has no method \"" +
-                          std::string(methodName) + "\" registered with TS_INVOKABLE; nothing is called");
+        owner.WarnOnce("Invoke.unknown:" + std::string(methodName), "Invoke: no method \"" + std::string(methodName) + "\" registered with TS_INVOKABLE; nothing is called");
         return;
     }
     if (!Alive(owner)) {
-        Log::WarnOnce(std::string("invoke-inactive:") + owner.TypeName() + "." + method->name,
-                      std::string("Invoke: ") + owner.TypeName() + " on " + owner.gameObject().Path() +
-                          " is inactive or destroyed; \"" + method->name + "\" is not scheduled");
+        owner.WarnOnce(std::string("Invoke.inactive:") + method->name, std::string("Invoke: inactive or destroyed; \"") + method->name + "\" is not scheduled");
         return;
     }
     if (std::isnan(delaySeconds)) {
-        Log::WarnOnce(std::string("invoke-delay:") + owner.TypeName() + "." + method->name,
-                      std::string("Invoke: delay for \"") + method->name + "\" on " + owner.gameObject().Path() +
-                          " is not a number; nothing is called");
+        owner.WarnOnce(std::string("Invoke.delay:") + method->name, std::string("Invoke: delay for \"") + method->name + "\" is not a number; nothing is called");
         return;
     }
     owner.scene().System<InvokeSystem>().Add(owner, *method, delaySeconds > 0.0f ? delaySeconds : 0.0f);

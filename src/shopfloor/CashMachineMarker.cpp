@@ -28,8 +28,7 @@ void CashMachineMarker::OnEnable() {
         filledHandle_ = container->Filled.Add([this] { ShowFullPopup(); });
         takenHandle_ = container->ItemTaken.Add([this] { HideFullPopup(); });
     } else {
-        Log::WarnOnce("CashMachineMarker.NoContainer:" + gameObject().Path(),
-                      gameObject().Path() + ": CashMachineMarker has no _container; the full popup never shows");
+        WarnOnce("NoContainer", "no _container; the full popup never shows");
     }
     if (ContainerZone* zone = _containerZone.Get()) {
         listenedZone_ = zone;
@@ -40,8 +39,7 @@ void CashMachineMarker::OnEnable() {
             if (changed) PlayerLeftAfterChange.Raise();
         });
     } else {
-        Log::WarnOnce("CashMachineMarker.NoZone:" + gameObject().Path(),
-                      gameObject().Path() + ": CashMachineMarker has no _containerZone");
+        WarnOnce("NoZone", "no _containerZone");
     }
 }
 

@@ -31,8 +31,7 @@ void ContainerZone::Fields(FieldSink& f) {
 void ContainerZone::Awake() {
     startDelay_ = _delayBetweenAction;
     if (!_zoneContainer)
-        Log::WarnOnce("ContainerZone.NoContainer:" + gameObject().Path(),
-                      gameObject().Path() + ": ContainerZone has no _zoneContainer; it holds nothing");
+        WarnOnce("NoContainer", "no _zoneContainer; it holds nothing");
     Zone::Awake();
 }
 

@@ -115,13 +115,13 @@ Routine ConveyorZone::Production(Ref<Toy> toy, float delay) {
     if (_maxToysOnLine <= 0) Warn("maxToys", "_maxToysOnLine is " + std::to_string(_maxToysOnLine) + "; nothing is spawned");
     std::vector<ToyPart*> parts;
     while (true) {
-        // 1.
+        // 1. Wait while the belt holds as many toys as it may.
         PruneLine();
         if (static_cast<int>(_toysOnLine.size()) >= _maxToysOnLine) {
             co_await NextFrame();
             continue;
         }
-        // 2.
+        // 2. Copy the current design at the spawn point.
         Toy* design = toy.Get();
         Transform* spawn = _spawnPoint.Get();
         if (!design || !spawn) {
@@ -133,7 +133,7 @@ Routine ConveyorZone::Production(Ref<Toy> toy, float delay) {
         copyObject.SetActive(true);
         Toy* copy = copyObject.GetComponent<Toy>();
 
-        // 3.
+        // 3. Gather the copy's parts; a copy without parts stops production.
         parts.clear();
         copyObject.GetComponentsInChildren<ToyPart>(parts);
         if (parts.empty() || !copy) {
@@ -150,25 +150,25 @@ Routine ConveyorZone::Production(Ref<Toy> toy, float delay) {
             if (type >= 0 && type < 3 && parent) holders[type] = &parent->gameObject();
         }
 
-        // 5.
+        // 5. Give the copy the design's colour, price and parts, laid out apart.
         copy->Init(design->GetPortableType(), design->GetPrice(), holders[0], holders[1], holders[2]);
         copy->LayOutParts();
 
-        // 6.
+        // 6. Send it along the belt.
         StartRoutine(BeltMove(copy, _lineSpeed));
 
-        // 7.
+        // 7. Wait for the next toy's turn.
         co_await WaitForSecondsRealtime(delay);
     }
 }
 
 Routine ConveyorZone::BeltMove(Ref<Toy> toy, float speed) {
-    // 1.
+    // 1. Join the line on the belt.
     _toysOnLine.push_back(toy);
     // The in-move flag: a queue tween is still running.
     Tween queueMove;
 
-    // 2.
+    // 2. Move up the queue until the toy reaches the assembly point.
     while (true) {
         Toy* t = toy.Get();
         if (!t) {
@@ -205,13 +205,13 @@ Routine ConveyorZone::BeltMove(Ref<Toy> toy, float speed) {
 }
 
 Routine ConveyorZone::Assembly(Ref<Toy> toy, float assemblyDelay) {
-    // 1.
+    // 1. Start the machine's assembly animation.
     if (AnimatorStates* states = _animatorStates.Get()) states->SetAssembly(true);
-    // 2.
+    // 2. Fill the progress ring over the assembly time.
     StartRoutine(FillTimer::Fill(_progressFilledImage, assemblyDelay));
-    // 3.
+    // 3. Fly the parts together.
     if (Toy* t = toy.Get()) t->AssembleParts(assemblyDelay);
-    // 4.
+    // 4. Wait for the assembly, then stop the animation.
     co_await WaitForSecondsRealtime(assemblyDelay);
     if (AnimatorStates* states = _animatorStates.Get()) states->SetAssembly(false);
 
@@ -273,8 +273,7 @@ float ConveyorZone::TimeToAssembly(const Transform& toy, float speed) const {
 }
 
 void ConveyorZone::Warn(const char* key, const std::string& what) const {
-    Log::WarnOnce(std::string("ConveyorZone.") + key + ":" + gameObject().Path(),
-                  "ConveyorZone on " + gameObject().Path() + ": " + what);
+    WarnOnce(key, what);
 }
 
 }  // namespace ts

@@ -23,8 +23,7 @@ void PassiveEarningZone::Fields(FieldSink& f) {
 
 void PassiveEarningZone::Start() {
     if (!(_passiveEarningDelay > 0.0f)) {
-        Log::WarnOnce("PassiveEarningZone.Delay:" + gameObject().Path(),
-                      gameObject().Path() + ": _passiveEarningDelay must be above 0; no passive income");
+        WarnOnce("Delay", "_passiveEarningDelay must be above 0; no passive income");
         return;
     }
     StartRoutine(EarningLoop());
@@ -38,11 +37,11 @@ int PassiveEarningZone::StacksPerPeriod() const {
 
 Routine PassiveEarningZone::EarningLoop() {
     while (true) {
-        // 1.
+        // 1. Fill the timer ring over the delay.
         if (_filledImage) StartRoutine(FillTimer::Fill(_filledImage, _passiveEarningDelay));
-        // 2.
+        // 2. Wait out the delay.
         co_await WaitForSecondsRealtime(_passiveEarningDelay);
-        // 3.
+        // 3. Pay the income onto the pile.
         PayOut();
     }
 }
@@ -52,13 +51,11 @@ void PassiveEarningZone::PayOut() {
     PoolStorage* pool = PoolStorage::Instance.Get();
     const int stacks = StacksPerPeriod();
     if (stacks == 0) {
-        Log::WarnOnce("PassiveEarningZone.NoStacks:" + gameObject().Path(),
-                      gameObject().Path() + ": income below one stack (or no _moneyPref); nothing paid");
+        WarnOnce("NoStacks", "income below one stack (or no _moneyPref); nothing paid");
         return;
     }
     if (!pile || !pool) {
-        Log::WarnOnce("PassiveEarningZone.NoPile:" + gameObject().Path(),
-                      gameObject().Path() + ": no _containerZone or no PoolStorage; nothing paid");
+        WarnOnce("NoPile", "no _containerZone or no PoolStorage; nothing paid");
         return;
     }
     const glm::vec3 here = transform().position();

@@ -13,8 +13,7 @@ void ShelfMarker::Fields(FieldSink& f) { f("_containerZone", _containerZone); }
 void ShelfMarker::OnEnable() {
     ContainerZone* zone = _containerZone.Get();
     if (!zone) {
-        Log::WarnOnce("ShelfMarker.NoZone:" + gameObject().Path(),
-                      gameObject().Path() + ": ShelfMarker has no _containerZone; it never reports a refill");
+        WarnOnce("NoZone", "no _containerZone; it never reports a refill");
         return;
     }
     listened_ = zone;

@@ -13,8 +13,7 @@ void WasteBinZone::Fields(FieldSink& f) { f("_container", _container); }
 void WasteBinZone::OnEnable() {
     Container* container = _container.Get();
     if (!container) {
-        Log::WarnOnce("WasteBinZone.NoContainer:" + gameObject().Path(),
-                      gameObject().Path() + ": WasteBinZone has no _container");
+        WarnOnce("NoContainer", "no _container");
         return;
     }
     listened_ = container;

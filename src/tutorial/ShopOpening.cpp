@@ -21,14 +21,12 @@ void ShopOpening::Fields(FieldSink& f) {
 void ShopOpening::Start() {
     if (!_customersHandler) _customersHandler = scene().FindObjectOfType<CustomersHandler>();
     if (!_customersHandler) {
-        Log::WarnOnce("ShopOpening.noHandler:" + gameObject().Path(),
-                      gameObject().Path() + ": ShopOpening found no CustomersHandler; no customer will come");
+        WarnOnce("noHandler", "found no CustomersHandler; no customer will come");
         return;
     }
     float delay = _openingDelay;
     if (!std::isfinite(delay) || delay < 0.0f) {
-        Log::WarnOnce("ShopOpening.delay:" + gameObject().Path(),
-                      gameObject().Path() + ": _openingDelay must be 0 or more; the shop opens at once");
+        WarnOnce("delay", "_openingDelay must be 0 or more; the shop opens at once");
         delay = 0.0f;
     }
     StartRoutine(Open(delay));

@@ -26,23 +26,21 @@ Routine CamerasHandler::ShowObject(float preDelay, Transform* objectToShow, floa
     // Held by handle: the target or a camera may be destroyed while the show waits.
     Ref<Transform> target = objectToShow;
     if (!_playerCamera || !_changableCamera || !target) {
-        Log::WarnOnce("CamerasHandler.ShowObject", "CamerasHandler on " + gameObject().Path() +
-                                                       ": camera show needs _playerCamera, _changableCamera and an "
-                                                       "object to show; skipped");
+        WarnOnce("ShowObject", "camera show needs _playerCamera, _changableCamera and an object to show; skipped");
         co_return;
     }
-    // 1.
+    // 1. Remember the player camera's field of view, then wait the pre-delay.
     const float originFoV = _playerCamera->FieldOfView();
     // Any wait costs at least a frame; no delay means the show starts now.
     if (preDelay > 0.0f) co_await WaitForSecondsRealtime(preDelay);
 
-    // 2.
+    // 2. Widen the player camera towards the show's view.
     if (VirtualCamera* player = _playerCamera.Get())
         scene().tweens().Value(originFoV, kShowFieldOfView, 1.0f, [this](float v) { SetPlayerCameraFieldOfView(v); }, player)
             .SetUpdate(true);
     co_await WaitForSecondsRealtime(0.5f);
 
-    // 3.
+    // 3. The show camera follows the object and takes over.
     if (VirtualCamera* changable = _changableCamera.Get()) {
         changable->SetFollow(target.Get());
         changable->SetPriority(kShowPriority);
@@ -50,14 +48,14 @@ Routine CamerasHandler::ShowObject(float preDelay, Transform* objectToShow, floa
     }
     co_await WaitForSecondsRealtime(0.5f);
 
-    // 4.
+    // 4. Zoom the show camera in and hold.
     if (VirtualCamera* changable = _changableCamera.Get())
         scene().tweens().Value(kShowFieldOfView, zoomValue, 1.0f, [this](float v) { SetChangableCameraFieldOfView(v); },
                                changable)
             .SetUpdate(true);
     co_await WaitForSecondsRealtime(2.0f);
 
-    // 5.
+    // 5. Give the view back: player camera as before, show camera off.
     SetPlayerCameraFieldOfView(originFoV);
     if (VirtualCamera* changable = _changableCamera.Get()) {
         changable->SetPriority(kOffPriority);
@@ -87,8 +85,7 @@ void CamerasHandler::SetChangableCameraFieldOfView(float degrees) {
 void CamerasHandler::SetPriority(Ref<VirtualCamera>& camera, const char* name, int priority) {
     VirtualCamera* c = camera.Get();
     if (!c) {
-        Log::WarnOnce(std::string("CamerasHandler.missing.") + name,
-                      "CamerasHandler on " + gameObject().Path() + ": " + name + " is not set; not switched");
+        WarnOnce(std::string("missing.") + name, std::string(name) + " is not set; not switched");
         return;
     }
     c->SetPriority(priority);

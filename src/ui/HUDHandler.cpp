@@ -43,7 +43,7 @@ void HUDHandler::Update() {
 void HUDHandler::SetMoney(int amount) {
     Text* money = _moneyText.Get();
     if (!money) {
-        Log::WarnOnce("HUDHandler.noMoneyText", "HUDHandler on " + gameObject().Path() + ": _moneyText is not set; money not shown");
+        WarnOnce("noMoneyText", "_moneyText is not set; money not shown");
         return;
     }
     WriteInt(*money, amount);

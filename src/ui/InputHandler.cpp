@@ -34,8 +34,7 @@ void InputHandler::Start() {
     Listen(_upgradesPopup, upgradesShown_, upgradesHidden_);
     if (Canvas* canvas = _inputCanvas.Get()) _raycaster = canvas->GetComponent<GraphicRaycaster>();
     if (!_raycaster)
-        Log::WarnOnce("InputHandler.noRaycaster", "InputHandler on " + gameObject().Path() +
-                                                      ": _inputCanvas has no GraphicRaycaster; popups cannot block the joystick");
+        WarnOnce("noRaycaster", "_inputCanvas has no GraphicRaycaster; popups cannot block the joystick");
 }
 
 void InputHandler::Update() {

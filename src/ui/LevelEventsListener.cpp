@@ -24,8 +24,7 @@ void LevelEventsListener::Awake() {
     scene().clock().targetFrameRate = kTargetFrameRate;
     Player* player = _player.Get();
     if (!player) {
-        Log::WarnOnce("LevelEventsListener.noPlayer",
-                      "LevelEventsListener on " + gameObject().Path() + ": _player is not set; the HUD shows no money");
+        WarnOnce("noPlayer", "_player is not set; the HUD shows no money");
         return;
     }
     moneyChanged_ = player->MoneyChanged.Add([this](int amount) { ShowMoney(amount); });

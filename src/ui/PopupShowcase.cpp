@@ -23,8 +23,7 @@ void PopupShowcase::Awake() {
             if (GameObject* go = o.Get()) go->transform().SetParent(holder, false);
     Popup* popup = _popup.Get();
     if (!popup) {
-        Log::WarnOnce("PopupShowcase.noPopup:" + gameObject().Path(),
-                      gameObject().Path() + ": PopupShowcase has no _popup; its objects stay as they are");
+        WarnOnce("noPopup", "no _popup; its objects stay as they are");
         return;
     }
     listened_ = popup;

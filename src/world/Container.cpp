@@ -39,9 +39,7 @@ void Container::Fields(FieldSink& f) {
 
 void Container::Awake() {
     if (_maxItems < 0) {
-        Log::WarnOnce("Container._maxItems<0:" + gameObject().Path(),
-                      "Container on " + gameObject().Path() + ": _maxItems " + std::to_string(_maxItems) +
-                          " is negative; using 0");
+        WarnOnce("_maxItems<0", "_maxItems " + std::to_string(_maxItems) + " is negative; using 0");
         _maxItems = 0;
     }
     items_.reserve(static_cast<size_t>(std::min(_maxItems, kMaxReserve)));
@@ -57,13 +55,12 @@ bool Container::TryAdd(IPortable* item, TransferType transferType) {
     if (!Matches(item->GetPortableType(), _portablesType)) return false;
     const PortableRef ref(item);
     if (!ref) {
-        Log::WarnOnce("Container.untracked", "Container.TryAdd: the item is not a scene object; refused");
+        WarnOnce("untracked", "TryAdd: the item is not a scene object; refused");
         return false;
     }
     for (const PortableRef& held : items_) {
         if (held.Id() == ref.Id()) {
-            Log::WarnOnce("Container.twice:" + gameObject().Path(),
-                          "Container on " + gameObject().Path() + ": an item it already holds was added again; refused");
+            WarnOnce("twice", "an item it already holds was added again; refused");
             return false;
         }
     }
@@ -153,8 +150,7 @@ bool Container::HasFreeSpace() const { return Count() < _maxItems; }
 
 int Container::SetMaxItems(int n) {
     if (n < 0) {
-        Log::WarnOnce("Container.SetMaxItems<0:" + gameObject().Path(),
-                      "Container on " + gameObject().Path() + ": SetMaxItems(" + std::to_string(n) + ") is negative; using 0");
+        WarnOnce("SetMaxItems<0", "SetMaxItems(" + std::to_string(n) + ") is negative; using 0");
         n = 0;
     }
     _maxItems = n;
@@ -212,9 +208,7 @@ Transform* Container::PlaceAt(int index) {
     if (_places.empty() || index < 0) return &transform();
     if (index < static_cast<int>(_places.size())) {
         if (Transform* place = _places[static_cast<size_t>(index)].Get()) return place;
-        Log::WarnOnce("Container.nullPlace:" + gameObject().Path(),
-                      "Container on " + gameObject().Path() + ": _places[" + std::to_string(index) +
-                          "] is missing; using the container's own transform");
+        WarnOnce("nullPlace", "_places[" + std::to_string(index) + "] is missing; using the container's own transform");
         return &transform();
     }
     return ExtraPlace(index);
@@ -241,8 +235,7 @@ void Container::AdvancePlaceIndex(bool raiseFilled) {
 Transform* Container::ExtraPlace(int index) {
     Transform* last = _places.back().Get();
     if (!last) {
-        Log::WarnOnce("Container.nullPlace:" + gameObject().Path(),
-                      "Container on " + gameObject().Path() + ": the last of _places is missing; using the container's own transform");
+        WarnOnce("nullPlace", "the last of _places is missing; using the container's own transform");
         return &transform();
     }
     const size_t slot = static_cast<size_t>(index) - _places.size();

@@ -27,7 +27,7 @@ void GiftBox::Fields(FieldSink& f) {
 void GiftBox::MoveTo(Transform* holder, float duration, std::function<void()> onArrived, TransferType transferType,
                      bool) {
     if (!holder) {
-        Log::WarnOnce("GiftBox.MoveTo.noHolder", "GiftBox.MoveTo on " + gameObject().Path() + ": no holder; not moved");
+        WarnOnce("MoveTo.noHolder", "no holder; not moved");
         return;
     }
     // Turns at half the flight's pace like a toy, but jumps to the holder's moving origin.
@@ -47,7 +47,7 @@ void GiftBox::Close() { SetOpen(false); }
 void GiftBox::SetOpen(bool open) {
     Animator* animator = _giftBoxAnimator.Get();
     if (!animator) {
-        Log::WarnOnce("GiftBox.noAnimator", "GiftBox on " + gameObject().Path() + ": no _giftBoxAnimator; the lid stays as it is");
+        WarnOnce("noAnimator", "no _giftBoxAnimator; the lid stays as it is");
         return;
     }
     animator->SetBool("IsOpen", open);
@@ -57,14 +57,13 @@ void GiftBox::PickRandomSkin() {
     if (_boxSkins.empty()) return;  // the scene has not supplied any: the box keeps its look
     SkinnedMeshRenderer* renderer = _meshRenderer.Get();
     if (!renderer) {
-        Log::WarnOnce("GiftBox.noRenderer", "GiftBox on " + gameObject().Path() + ": no _meshRenderer; skin not changed");
+        WarnOnce("noRenderer", "no _meshRenderer; skin not changed");
         return;
     }
     const int index = Random::Global().Range(0, static_cast<int>(_boxSkins.size()));
     Material* skin = _boxSkins[static_cast<size_t>(index)].Get();
     if (!skin) {
-        Log::WarnOnce("GiftBox.nullSkin", "GiftBox on " + gameObject().Path() + ": _boxSkins[" + std::to_string(index) +
-                                              "] is missing; skin not changed");
+        WarnOnce("nullSkin", "_boxSkins[" + std::to_string(index) + "] is missing; skin not changed");
         return;
     }
     renderer->SetSharedMaterial(skin);

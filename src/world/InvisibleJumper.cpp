@@ -21,8 +21,7 @@ void InvisibleJumper::Fields(FieldSink& f) { f("_collidersTrigger", _collidersTr
 void InvisibleJumper::OnEnable() {
     CollidersTrigger* trigger = _collidersTrigger.Get();
     if (!trigger) {
-        Log::WarnOnce("InvisibleJumper.NoTrigger:" + gameObject().Path(),
-                      gameObject().Path() + ": InvisibleJumper has no _collidersTrigger");
+        WarnOnce("NoTrigger", "no _collidersTrigger");
         return;
     }
     listened_ = trigger;

@@ -20,7 +20,7 @@ void Money::Fields(FieldSink& f) {
 void Money::MoveTo(Transform* holder, float duration, std::function<void()> onArrived, TransferType transferType,
                    bool) {
     if (!holder) {
-        Log::WarnOnce("Money.MoveTo.noHolder", "Money.MoveTo on " + gameObject().Path() + ": no holder; not moved");
+        WarnOnce("MoveTo.noHolder", "no holder; not moved");
         return;
     }
     // Money has no instant landing: even a zero-length flight ends on the next tween phase.

@@ -13,8 +13,7 @@ void NavMeshObstacleSwitcher::Fields(FieldSink& f) { f("_delay", _delay); }
 void NavMeshObstacleSwitcher::Awake() {
     obstacle_ = GetComponent<NavMeshObstacle>();
     if (!obstacle_)
-        Log::WarnOnce("NavMeshObstacleSwitcher.NoObstacle:" + gameObject().Path(),
-                      gameObject().Path() + ": NavMeshObstacleSwitcher has no NavMeshObstacle on its object");
+        WarnOnce("NoObstacle", "no NavMeshObstacle on its object");
 }
 
 void NavMeshObstacleSwitcher::Start() {

@@ -42,8 +42,7 @@ void Player::InitWallet(int n) {
     UnsubscribeInventory();
     Container* inventory = PlayerInventory.Get();
     if (!inventory) {
-        Log::WarnOnce("Player.NoInventory:" + gameObject().Path(),
-                      gameObject().Path() + ": Player has no PlayerInventory; the hold flag never changes");
+        WarnOnce("NoInventory", "no PlayerInventory; the hold flag never changes");
         return;
     }
     subscribedInventory_ = inventory;
@@ -144,8 +143,7 @@ void Player::SetStackCapacity(int n) {
 void Player::StartSpeedBooster(float multiplier, float duration) {
     ThirdPersonController* controller = _thirdPersonController.Get();
     if (!controller) {
-        Log::WarnOnce("Player.NoController:" + gameObject().Path(),
-                      gameObject().Path() + ": Player has no _thirdPersonController; speed booster ignored");
+        WarnOnce("NoController", "no _thirdPersonController; speed booster ignored");
         return;
     }
     // 1. A booster started before is stopped and its speed taken back first.
@@ -153,7 +151,7 @@ void Player::StartSpeedBooster(float multiplier, float duration) {
         StopRoutine(speedBoosterRoutine_);
         controller->SetMoveSpeed(baseMoveSpeed_);
     }
-    // 2.-3.
+    // 2.-3. Run the new boost for its duration.
     speedBoosterRoutine_ = StartRoutine(SpeedBooster(multiplier, duration));
 }
 
@@ -176,16 +174,15 @@ Routine Player::SpeedBooster(float multiplier, float duration) {
 void Player::StartStackBooster(float duration) {
     Container* inventory = PlayerInventory.Get();
     if (!inventory) {
-        Log::WarnOnce("Player.NoInventoryBooster:" + gameObject().Path(),
-                      gameObject().Path() + ": Player has no PlayerInventory; stack booster ignored");
+        WarnOnce("NoInventoryBooster", "no PlayerInventory; stack booster ignored");
         return;
     }
-    // 1.
+    // 1. A running stack boost is stopped and the capacity taken back first.
     if (stackBoosterRoutine_) {
         StopRoutine(stackBoosterRoutine_);
         inventory->SetMaxItems(baseStackCapacity_);
     }
-    // 2.-3.
+    // 2.-3. Run the new boost for its duration.
     stackBoosterRoutine_ = StartRoutine(StackBooster(duration));
 }
 

@@ -24,7 +24,7 @@ void PoolStorage::Fields(FieldSink& f) {
 void PoolStorage::Awake() {
     Instance = this;
     if (!_moneyPrefab) {
-        Log::WarnOnce("PoolStorage.noPrefab", "PoolStorage on " + gameObject().Path() + ": no _moneyPrefab; GetMoney gives nothing");
+        WarnOnce("noPrefab", "no _moneyPrefab; GetMoney gives nothing");
         return;
     }
     _pool = std::make_unique<ObjectPool>(_moneyPrefab.Get(), _moneyStartCount, _moneySpawnParent.Get());

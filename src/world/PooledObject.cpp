@@ -14,8 +14,7 @@ void PooledObject::ReturnToPool() {
         _pool->Return(this);
         return;
     }
-    Log::WarnOnce("PooledObject.noPool", "PooledObject on " + gameObject().Path() +
-                                             " has no pool to return to; destroying it");
+    WarnOnce("noPool", "has no pool to return to; destroying it");
     scene().Destroy(gameObject());
 }
 

@@ -26,7 +26,7 @@ constexpr PartPose kLegsLayout{{0.7f, 0.0f, 0.15f}, {-90.0f, -180.0f, 0.0f}};
 constexpr glm::vec3 kAssembledEuler{0.0f, 180.0f, 0.0f};
 
 void WarnMissingPart(const Toy& toy) {
-    Log::WarnOnce("Toy.missingPart", "Toy on " + toy.gameObject().Path() + ": a part (_head, _body or _legs) is missing; skipped");
+    toy.WarnOnce("missingPart", "a part (_head, _body or _legs) is missing; skipped");
 }
 
 }  // namespace
@@ -43,8 +43,7 @@ void Toy::Awake() { restScale_ = transform().localScale(); }
 
 void Toy::Init(PortableType type, int price, GameObject* head, GameObject* body, GameObject* legs) {
     if (type == PortableType::Any || !EnumFromInt<PortableType>(static_cast<int>(type))) {
-        Log::WarnOnce("Toy.Init.badType", "Toy.Init on " + gameObject().Path() + ": kind " + EnumName(type) +
-                                              " is not a toy kind; keeping " + EnumName(_toyType));
+        WarnOnce("Init.badType", "kind " + EnumName(type) + " is not a toy kind; keeping " + EnumName(_toyType));
     } else {
         _toyType = type;
     }
@@ -58,7 +57,7 @@ void Toy::Init(PortableType type, int price, GameObject* head, GameObject* body,
 void Toy::MoveTo(Transform* holder, float duration, std::function<void()> onArrived, TransferType transferType,
                  bool pulse) {
     if (!holder) {
-        Log::WarnOnce("Toy.MoveTo.noHolder", "Toy.MoveTo on " + gameObject().Path() + ": no holder; not moved");
+        WarnOnce("MoveTo.noHolder", "no holder; not moved");
         return;
     }
     StopTweens();

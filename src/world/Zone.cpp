@@ -34,15 +34,14 @@ void Zone::Fields(FieldSink& f) {
 
 void Zone::Awake() {
     if (areaNumber_ < 0) {
-        Log::WarnOnce("Zone.AreaNumber:" + gameObject().Path(),
-                      gameObject().Path() + ": Zone area " + std::to_string(areaNumber_) + " is negative; using 0");
+        WarnOnce("AreaNumber", "area " + std::to_string(areaNumber_) + " is negative; using 0");
         areaNumber_ = 0;
     }
     zonesHandler_ = scene().FindObjectOfType<ZonesHandler>();
     if (ZonesHandler* handler = zonesHandler_.Get())
         handler->RegisterZone(*this);
     else
-        Log::WarnOnce("Zone.NoHandler", gameObject().Path() + ": no ZonesHandler in the scene; zone not registered");
+        WarnOnce("NoHandler", "no ZonesHandler in the scene; zone not registered");
     if (Transform* bounds = _visualBounds.Get()) restScale_ = bounds->localScale();
 }
 
@@ -82,8 +81,7 @@ void Zone::OnSpawned(bool) {}
 
 Routine Zone::ActionRoutine(float delay, bool isRepeated) {
     if (isRepeated && !(delay > 0.0f))
-        Log::WarnOnce("Zone.Delay:" + gameObject().Path(),
-                      gameObject().Path() + ": _delayBetweenAction must be above 0; acting once a frame");
+        WarnOnce("Delay", "_delayBetweenAction must be above 0; acting once a frame");
     while (true) {
         // 1. Wait for the character to stand still.
         while (_onlyIfStopped) {
@@ -91,9 +89,9 @@ Routine Zone::ActionRoutine(float delay, bool isRepeated) {
             if (p && p->IsStopped()) break;
             co_await NextFrame();
         }
-        // 2.
+        // 2. Act once.
         DoAction(1);
-        // 3.
+        // 3. A zone that acts once is done.
         if (!isRepeated) {
             co_await NextFrame();
             co_return;

@@ -56,8 +56,7 @@ void ZonesHandler::OnBuyZoneBought(BuyZone& buyZone) {
     if (index >= 0)
         _boughtZoneIndices.push_back(index);
     else
-        Log::WarnOnce("ZonesHandler.UnknownBuyZone:" + buyZone.gameObject().Path(),
-                      buyZone.gameObject().Path() + ": bought zone is not in _allBuyZone; the save cannot keep it");
+        WarnOnce("UnknownBuyZone:" + buyZone.gameObject().Path(), buyZone.gameObject().Path() + ": bought zone is not in _allBuyZone; the save cannot keep it");
     BuyZoneBought.Raise(&buyZone);
 }
 
@@ -67,15 +66,12 @@ void ZonesHandler::RestoreBoughtZones(const std::vector<int>& indices) {
     const int count = static_cast<int>(_allBuyZone.size());
     for (int index : order) {
         if (index < 0 || index >= count) {
-            Log::WarnOnce("ZonesHandler.RestoreIndex:" + std::to_string(index),
-                          "ZonesHandler: saved buy zone index " + std::to_string(index) + " is outside _allBuyZone (" +
-                              std::to_string(count) + " zones); skipped");
+            WarnOnce("RestoreIndex:" + std::to_string(index), "saved buy zone index " + std::to_string(index) + " is outside _allBuyZone (" + std::to_string(count) + " zones); skipped");
             continue;
         }
         BuyZone* buyZone = _allBuyZone[static_cast<size_t>(index)].Get();
         if (!buyZone) {
-            Log::WarnOnce("ZonesHandler.RestoreMissing:" + std::to_string(index),
-                          "ZonesHandler: _allBuyZone[" + std::to_string(index) + "] is empty; skipped");
+            WarnOnce("RestoreMissing:" + std::to_string(index), "_allBuyZone[" + std::to_string(index) + "] is empty; skipped");
             continue;
         }
         buyZone->gameObject().SetActive(true);
@@ -85,7 +81,7 @@ void ZonesHandler::RestoreBoughtZones(const std::vector<int>& indices) {
 
 PortableType ZonesHandler::GetRandomUnlockedToyType() const {
     if (_unlockedToyTypes.empty()) {
-        Log::WarnOnce("ZonesHandler.NoToyTypes", "ZonesHandler: no toy conveyor registered; no toy kind to draw");
+        WarnOnce("NoToyTypes", "no toy conveyor registered; no toy kind to draw");
         return PortableType::Any;
     }
     const int i = Random::Global().Range(0, static_cast<int>(_unlockedToyTypes.size()));

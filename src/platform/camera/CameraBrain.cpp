@@ -41,8 +41,7 @@ void CameraBrain::Apply(const Pose& pose) {
     if (Camera* cam = GetComponent<Camera>()) {
         cam->_fieldOfView = pose.fieldOfView;
     } else {
-        Log::WarnOnce("brain-no-camera:" + gameObject().Path(),
-                      "camera brain on " + gameObject().Path() + " has no Camera; only its transform is moved");
+        WarnOnce("noCamera", "no Camera; only its transform is moved");
     }
 }
 
@@ -58,9 +57,7 @@ void CameraBrain::LateUpdate() {
     if (best != live_.Get()) {
         float blend = _defaultBlend;
         if (!(blend >= 0.0f)) {
-            Log::WarnOnce("brain-blend:" + gameObject().Path(),
-                          "camera brain on " + gameObject().Path() + ": _defaultBlend " + std::to_string(blend) +
-                              " is not a duration; cutting instead");
+            WarnOnce("blend", "_defaultBlend " + std::to_string(blend) + " is not a duration; cutting instead");
             blend = 0.0f;
         }
         live_ = best;

@@ -47,10 +47,7 @@ void VirtualCamera::SetLookAt(Transform* target) { _lookAt = target; }
 
 void VirtualCamera::SetFieldOfView(float degrees) {
     if (!(degrees > 0.0f && degrees < 180.0f)) {
-        Log::WarnOnce("vcam-fov:" + gameObject().Path(), "virtual camera " + gameObject().Path() +
-                                                             ": field of view " + std::to_string(degrees) +
-                                                             " is outside (0, 180) degrees; kept " +
-                                                             std::to_string(_fieldOfView));
+        WarnOnce("fov", "field of view " + std::to_string(degrees) + " is outside (0, 180) degrees; kept " + std::to_string(_fieldOfView));
         return;
     }
     _fieldOfView = degrees;

@@ -49,9 +49,7 @@ double AudioSource::Now() const { return scene().clock().unscaledTime; }
 double AudioSource::PlayLength(std::string_view name) {
     const float length = scene().System<AudioClips>().Length(name);
     if (length < 0.0f) {
-        Log::WarnOnce("audio-unknown-clip:" + std::string(name),
-                      "audio source " + gameObject().Path() + ": clip \"" + std::string(name) +
-                          "\" is not registered; it plays for no time");
+        WarnOnce("unknownClip:" + std::string(name), "clip \"" + std::string(name) + "\" is not registered; it plays for no time");
         return 0.0;
     }
     // A pitch at or below zero would never end; such a clip plays at normal speed.
@@ -61,12 +59,11 @@ double AudioSource::PlayLength(std::string_view name) {
 
 void AudioSource::Play() {
     if (clip.empty()) {
-        Log::WarnOnce("audio-no-clip:" + gameObject().Path(), "audio source " + gameObject().Path() + " has no clip to play");
+        WarnOnce("noClip", "no clip to play");
         return;
     }
     if (!isActiveAndEnabled()) {
-        Log::WarnOnce("audio-inactive:" + gameObject().Path(),
-                      "audio source " + gameObject().Path() + " is disabled or inactive and cannot play");
+        WarnOnce("inactive", "disabled or inactive; it cannot play");
         return;
     }
     const double length = PlayLength(clip);
@@ -79,8 +76,7 @@ void AudioSource::Play() {
 void AudioSource::PlayOneShot(std::string_view oneShot) {
     if (oneShot.empty()) return;
     if (!isActiveAndEnabled()) {
-        Log::WarnOnce("audio-inactive:" + gameObject().Path(),
-                      "audio source " + gameObject().Path() + " is disabled or inactive and cannot play");
+        WarnOnce("inactive", "disabled or inactive; it cannot play");
         return;
     }
     oneShotEnd_ = std::max(oneShotEnd_, Now() + PlayLength(oneShot));

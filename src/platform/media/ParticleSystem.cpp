@@ -32,14 +32,11 @@ double ParticleSystem::Now() const {
 
 void ParticleSystem::Play() {
     if (!isActiveAndEnabled()) {
-        Log::WarnOnce("particles-inactive:" + gameObject().Path(),
-                      "particle system " + gameObject().Path() + " is disabled or inactive and cannot play");
+        WarnOnce("inactive", "disabled or inactive; it cannot play");
         return;
     }
     if (!(duration >= 0.0f)) {
-        Log::WarnOnce("particles-duration:" + gameObject().Path(),
-                      "particle system " + gameObject().Path() + ": duration " + std::to_string(duration) +
-                          " is not a duration; it does not play");
+        WarnOnce("duration", "duration " + std::to_string(duration) + " is not a duration; it does not play");
         return;
     }
     playing_ = true;

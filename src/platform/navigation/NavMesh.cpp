@@ -77,8 +77,7 @@ void NavMesh::Bake() {
             haveArea = true;
             floorY_ = fb.min.y;
         } else {
-            Log::WarnOnce("NavMeshSurface._size", "NavMeshSurface on " + surface->gameObject().Path() +
-                                                      ": _size needs positive x and z; baking from the obstacles");
+            surface->WarnOnce("_size", "_size needs positive x and z; baking from the obstacles");
         }
     }
     if (!(cell > 0.0f) || !std::isfinite(cell)) {

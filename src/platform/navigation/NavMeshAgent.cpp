@@ -42,7 +42,7 @@ void NavMeshAgent::Fields(FieldSink& f) {
 
 // Per agent, not per name: many agents share a name.
 std::string NavMeshAgent::OnceKey(const char* what) const {
-    return std::string("NavMeshAgent.") + what + "." + std::to_string(Id().index) + "." + std::to_string(Id().generation);
+    return std::string(what) + "#" + std::to_string(Id().index) + "." + std::to_string(Id().generation);
 }
 
 NavMesh* NavMeshAgent::Mesh() const { return &scene().System<NavMesh>(); }
@@ -53,13 +53,11 @@ void NavMeshAgent::OnDisable() { ResetPath(); }
 
 bool NavMeshAgent::SetDestination(const glm::vec3& target) {
     if (!Finite(target)) {
-        Log::WarnOnce("NavMeshAgent.badDestination." + gameObject().Path(),
-                      "NavMeshAgent on " + gameObject().Path() + ": destination is not a finite point; ignored");
+        WarnOnce("badDestination", "destination is not a finite point; ignored");
         return false;
     }
     if (!isActiveAndEnabled()) {
-        Log::WarnOnce("NavMeshAgent.inactive." + gameObject().Path(),
-                      "NavMeshAgent on " + gameObject().Path() + ": SetDestination on a disabled agent; ignored");
+        WarnOnce("inactive", "SetDestination on a disabled agent; ignored");
         return false;
     }
     // Floor changes are handled by Update, so re-sending the same point costs nothing.
@@ -82,7 +80,7 @@ bool NavMeshAgent::Plan() {
         currentSpeed_ = 0.0f;
         if (!warnedNoPath_) {
             warnedNoPath_ = true;
-            Log::WarnOnce(OnceKey("noPath"), "NavMeshAgent on " + gameObject().Path() + ": no walkable floor to plan a path on");
+            WarnOnce(OnceKey("noPath"), "no walkable floor to plan a path on");
         }
         return false;
     }
@@ -90,8 +88,7 @@ bool NavMeshAgent::Plan() {
         // Once per agent: a carving obstacle walking into an agent snaps it often.
         if (!warnedOffMesh_) {
             warnedOffMesh_ = true;
-            Log::WarnOnce(OnceKey("offMesh"), "NavMeshAgent on " + gameObject().Path() + ": stands off the walkable floor at " +
-                                                  Where(pos) + "; moved to " + Where(r.start));
+            WarnOnce(OnceKey("offMesh"), "stands off the walkable floor at " + Where(pos) + "; moved to " + Where(r.start));
         }
         transform().SetPosition({r.start.x, pos.y, r.start.z});
     }
@@ -119,8 +116,7 @@ float NavMeshAgent::remainingDistance() const {
 
 void NavMeshAgent::SetSpeed(float speed) {
     if (!(speed >= 0.0f) || !std::isfinite(speed)) {
-        Log::WarnOnce("NavMeshAgent.badSpeed." + gameObject().Path(),
-                      "NavMeshAgent on " + gameObject().Path() + ": speed " + std::to_string(speed) + " ignored");
+        WarnOnce("badSpeed", "speed " + std::to_string(speed) + " ignored");
         return;
     }
     _speed = speed;
@@ -128,9 +124,7 @@ void NavMeshAgent::SetSpeed(float speed) {
 
 void NavMeshAgent::SetStoppingDistance(float distance) {
     if (!(distance >= 0.0f) || !std::isfinite(distance)) {
-        Log::WarnOnce("NavMeshAgent.badStoppingDistance." + gameObject().Path(),
-                      "NavMeshAgent on " + gameObject().Path() + ": stopping distance " + std::to_string(distance) +
-                          " ignored");
+        WarnOnce("badStoppingDistance", "stopping distance " + std::to_string(distance) + " ignored");
         return;
     }
     _stoppingDistance = distance;

@@ -61,8 +61,7 @@ void NavMeshObstacle::SetCarving(bool on) {
 void NavMeshObstacle::Sync(bool enabledNow) {
     bool want = _carving && enabledNow;
     if (want && !ValidSize(_size)) {
-        Log::WarnOnce("NavMeshObstacle._size." + gameObject().Path(),
-                      "NavMeshObstacle on " + gameObject().Path() + ": _size must be non-negative; not carving");
+        WarnOnce("_size", "_size must be non-negative; not carving");
         want = false;
     }
     if (want && carve_ < 0) {

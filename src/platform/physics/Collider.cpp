@@ -67,9 +67,7 @@ bool Collider::CheckBadSize() {
     if (!warnedBadSize_) {
         warnedBadSize_ = true;
         const std::string path = gameObject().Path();
-        Log::WarnOnce(std::string("collider-size:") + TypeName() + ":" + path,
-                      std::string(TypeName()) + " on " + path +
-                          " has a negative or non-finite size; it is treated as empty and never collides");
+        WarnOnce("size", "a negative or non-finite size; it is treated as empty and never collides");
     }
     return true;
 }

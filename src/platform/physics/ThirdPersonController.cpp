@@ -76,8 +76,7 @@ void ThirdPersonController::Update() {
     if (!(dt > 0)) return;
     StarterAssetsInputs* in = Input();
     auto bad = [&](const char* field) {
-        Log::WarnOnce(std::string("tpc:") + field + ":" + gameObject().Path(),
-                      std::string("ThirdPersonController on ") + gameObject().Path() + ": bad " + field + "; ignored");
+        WarnOnce(std::string("bad:") + field, std::string("bad ") + field + "; ignored");
     };
     const bool badSpeed = !std::isfinite(_moveSpeed) || _moveSpeed < 0;
     const bool badRadius = !std::isfinite(_radius) || _radius < 0;

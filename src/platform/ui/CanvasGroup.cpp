@@ -25,7 +25,7 @@ void CanvasGroup::Awake() {
 
 void CanvasGroup::SetAlpha(float a) {
     if (std::isnan(a)) {
-        Log::WarnOnce("CanvasGroup.alpha:" + gameObject().Path(), "CanvasGroup on " + gameObject().Path() + ": alpha is not a number, ignored");
+        WarnOnce("alpha", "alpha is not a number, ignored");
         return;
     }
     alpha = std::clamp(a, 0.0f, 1.0f);

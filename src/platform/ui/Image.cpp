@@ -24,8 +24,7 @@ void Image::Awake() { SetFillAmount(fillAmount); }
 
 void Image::SetFillAmount(float amount) {
     if (std::isnan(amount)) {
-        Log::WarnOnce("Image.fillAmount:" + gameObject().Path(),
-                      "Image on " + gameObject().Path() + ": fill amount is not a number, set to 0");
+        WarnOnce("fillAmount", "fill amount is not a number, set to 0");
         amount = 0.0f;
     }
     fillAmount = std::clamp(amount, 0.0f, 1.0f);

@@ -27,8 +27,7 @@ void Joystick::Fields(FieldSink& f) {
 
 void Joystick::Awake() {
     if (!(_radius >= 1) || !(_deadZone >= 0 && _deadZone <= 1) || !(_handleRange >= 0)) {
-        Log::WarnOnce("Joystick.values:" + gameObject().Path(),
-                      "Joystick on " + gameObject().Path() + ": radius, dead zone or handle range out of range, clamped");
+        WarnOnce("values", "radius, dead zone or handle range out of range, clamped");
         _radius = std::isnan(_radius) ? 80.0f : std::max(_radius, 1.0f);
         _deadZone = std::isnan(_deadZone) ? 0.0f : std::clamp(_deadZone, 0.0f, 1.0f);
         _handleRange = std::isnan(_handleRange) ? 1.0f : std::max(_handleRange, 0.0f);
@@ -47,8 +46,7 @@ bool Joystick::AcceptsNewTouches() const {
     const Canvas* canvas = Canvas::NearestOf(transform());
     const GraphicRaycaster* raycaster = canvas ? canvas->GetComponent<GraphicRaycaster>() : nullptr;
     if (!raycaster) {
-        Log::WarnOnce("Joystick.raycaster:" + gameObject().Path(),
-                      "Joystick on " + gameObject().Path() + ": its canvas has no GraphicRaycaster, touches ignored");
+        WarnOnce("raycaster", "its canvas has no GraphicRaycaster, touches ignored");
         return false;
     }
     return raycaster->isActiveAndEnabled() && canvas->isActiveAndEnabled();

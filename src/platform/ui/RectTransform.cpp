@@ -30,7 +30,7 @@ void RectTransform::Awake() {
             *v = glm::vec2(v == &sizeDelta ? 0.0f : 0.5f);
             bad = true;
         }
-    if (bad) Log::WarnOnce("RectTransform.nan:" + gameObject().Path(), "RectTransform on " + gameObject().Path() + ": non-finite layout value reset");
+    if (bad) WarnOnce("nan", "non-finite layout value reset");
 }
 
 glm::vec2 RectTransform::anchoredPosition() const {

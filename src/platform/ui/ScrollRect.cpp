@@ -27,8 +27,7 @@ void ScrollRect::Fields(FieldSink& f) {
 
 void ScrollRect::Awake() {
     if (!(elasticity >= 0) || !(decelerationRate >= 0 && decelerationRate <= 1)) {
-        Log::WarnOnce("ScrollRect.values:" + gameObject().Path(),
-                      "ScrollRect on " + gameObject().Path() + ": elasticity or deceleration rate out of range, clamped");
+        WarnOnce("values", "elasticity or deceleration rate out of range, clamped");
         elasticity = std::isnan(elasticity) ? 0.1f : std::max(elasticity, 0.0f);
         decelerationRate = std::isnan(decelerationRate) ? 0.135f : std::clamp(decelerationRate, 0.0f, 1.0f);
     }

@@ -25,7 +25,7 @@ void Slider::Fields(FieldSink& f) {
 
 void Slider::Awake() {
     if (!std::isfinite(minValue) || !std::isfinite(maxValue)) {
-        Log::WarnOnce("Slider.range:" + gameObject().Path(), "Slider on " + gameObject().Path() + ": non-finite range reset to 0..1");
+        WarnOnce("range", "non-finite range reset to 0..1");
         minValue = 0.0f;
         maxValue = 1.0f;
     }
@@ -36,7 +36,7 @@ void Slider::Awake() {
 
 bool Slider::Apply(float v) {
     if (std::isnan(v)) {
-        Log::WarnOnce("Slider.value:" + gameObject().Path(), "Slider on " + gameObject().Path() + ": value is not a number, ignored");
+        WarnOnce("value", "value is not a number, ignored");
         return false;
     }
     const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);

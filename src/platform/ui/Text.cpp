@@ -19,8 +19,7 @@ void Text::Awake() { SetFontSize(fontSize); }
 
 void Text::SetFontSize(float size) {
     if (!std::isfinite(size) || size < 0.0f) {
-        Log::WarnOnce("Text.fontSize:" + gameObject().Path(),
-                      "Text on " + gameObject().Path() + ": font size " + std::to_string(size) + " clamped to 0");
+        WarnOnce("fontSize", "font size " + std::to_string(size) + " clamped to 0");
         size = 0.0f;
     }
     fontSize = size;
