@@ -127,9 +127,17 @@ void CopyFields(T& dst, T& src, const FieldRemap& remap) {
     for (size_t i = 0; i < d.slots.size() && i < s.slots.size(); ++i) d.slots[i].codec->copy(d.slots[i].value, s.slots[i].value, remap);
 }
 
-// Text for a JSON value in error messages: its kind and a short rendering.
+// Text for a JSON value in error messages: its kind and a short rendering (never the whole of a
+// long or deeply nested value).
 std::string DescribeJson(const Json& j);
+// At most `limit` characters of `text`, marked with "..." when cut; for names and keys in messages.
+std::string Excerpt(std::string_view text, std::size_t limit = 40);
 [[noreturn]] void ThrowExpected(const char* expected, const Json& got);
+// Number conversions that refuse what the target type cannot hold instead of wrapping or
+// overflowing: an int is a whole number within 32 bits, a float a finite number within its range.
+bool JsonToInt(const Json& j, int& out);
+int ReadJsonInt(const Json& j, const char* expected);
+float ReadJsonFloat(const Json& j, const char* expected);
 // Writes a reference as the target object's stable id ("#<slot>" for run-time objects).
 Json WriteObjectRef(const Object* target);
 
@@ -149,22 +157,7 @@ struct FieldTraits<bool> {
 template <>
 struct FieldTraits<int> {
     static constexpr const char* expected = "an int";
-    static void Read(int& v, const Json& j, const FieldReadContext&) {
-        if (j.is_number_integer()) {
-            const auto n = j.get<long long>();
-            if (n < INT32_MIN || n > INT32_MAX) ThrowExpected("an int within 32 bits", j);
-            v = static_cast<int>(n);
-            return;
-        }
-        if (j.is_number_float()) {
-            const double d = j.get<double>();
-            if (d == static_cast<double>(static_cast<long long>(d)) && d >= INT32_MIN && d <= INT32_MAX) {
-                v = static_cast<int>(d);
-                return;
-            }
-        }
-        ThrowExpected(expected, j);
-    }
+    static void Read(int& v, const Json& j, const FieldReadContext&) { v = ReadJsonInt(j, expected); }
     static Json Write(const int& v) { return v; }
     static void Copy(int& d, const int& s, const FieldRemap&) { d = s; }
 };
@@ -173,8 +166,12 @@ template <class F>
 struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static constexpr const char* expected = "a number";
     static void Read(F& v, const Json& j, const FieldReadContext&) {
-        if (!j.is_number()) ThrowExpected(expected, j);
-        v = j.get<F>();
+        if constexpr (std::is_same_v<F, float>) {
+            v = ReadJsonFloat(j, expected);
+        } else {
+            if (!j.is_number()) ThrowExpected(expected, j);
+            v = j.get<F>();
+        }
     }
     static Json Write(const F& v) { return v; }
     static void Copy(F& d, const F& s, const FieldRemap&) { d = s; }
@@ -204,8 +201,8 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E> && HasEnumInfo<E>::valu
             for (int i = 0; i < EnumCount<E>(); ++i) names += (i ? ", " : "") + std::string(EnumInfo<E>::names[i]);
             throw FieldError("expected one of " + names + ", got " + DescribeJson(j));
         }
-        if (j.is_number_integer()) {
-            if (auto e = EnumFromInt<E>(j.get<int>())) {
+        if (int n = 0; j.is_number_integer() && JsonToInt(j, n)) {
+            if (auto e = EnumFromInt<E>(n)) {
                 v = *e;
                 return;
             }
@@ -221,8 +218,7 @@ struct VecFieldTraits {
     static void ReadFloats(float* out, const Json& j, const char* expected) {
         if (!j.is_array() || j.size() != static_cast<size_t>(N)) ThrowExpected(expected, j);
         for (int i = 0; i < N; ++i) {
-            if (!j[i].is_number()) ThrowExpected(expected, j);
-            out[i] = j[i].get<float>();
+            out[i] = ReadJsonFloat(j[i], expected);
         }
     }
 };
@@ -283,14 +279,14 @@ struct FieldTraits<Ref<T>> {
         if (!j.is_string()) ThrowExpected(expected, j);
         const std::string id = j.get<std::string>();
         GameObject* go = ctx.resolveObject ? ctx.resolveObject(id) : nullptr;
-        if (!go) throw FieldError("expected an object id, but no object has the id \"" + id + "\"");
+        if (!go) throw FieldError("expected an object id, but no object has the id \"" + Excerpt(id) + "\"");
         if constexpr (std::is_same_v<T, GameObject>) {
             v = go;
         } else if constexpr (std::is_same_v<T, Transform>) {
             v = &go->transform();
         } else {
             T* c = go->GetComponent<T>();
-            if (!c) throw FieldError("object \"" + id + "\" has no " + TargetName() + " component");
+            if (!c) throw FieldError("object \"" + Excerpt(id) + "\" has no " + TargetName() + " component");
             v = c;
         }
     }

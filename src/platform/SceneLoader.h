@@ -5,7 +5,8 @@
 //   "layers": {"Player": 3, "Customer": 6},          optional names for layer numbers
 //   "objects": [ OBJECT, ... ],                       the live scene
 //   "prefabs": [ OBJECT, ... ],                       templates: loaded once, copied by Instantiate
-//   "include": ["other.json", ...]                    further files merged in (paths relative)
+//   "include": ["other.json", ...]                    further files merged in (paths relative,
+//                                                     inside the first file's folder)
 // }
 // OBJECT = {"id": "stable-id", "name": "Shelf", "active": true, "layer": "Player" | 3,
 //           "position": [x,y,z], "rotation": [x,y,z] (Euler degrees), "scale": [x,y,z],
@@ -14,6 +15,7 @@
 // References between objects are written as the target's id. Ids are unique across all files.
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/Fields.h"
 
@@ -29,7 +31,10 @@ struct SceneLoadError : std::runtime_error {
 // Loads into `scene` and wakes what is active. Throws SceneLoadError; on error the scene may
 // hold part of the file and should be discarded.
 void LoadSceneFile(Scene& scene, const std::string& path);
+// Includes in `document` are read relative to `sourceName`'s folder.
 void LoadSceneJson(Scene& scene, const Json& document, const std::string& sourceName);
+// Parses scene text with the same limits and messages as a file (naming `sourceName`).
+Json ParseSceneText(std::string_view text, const std::string& sourceName);
 
 // A readable dump of the live hierarchy and every component's fields.
 Json DumpScene(Scene& scene);

@@ -18,6 +18,15 @@ constexpr uint32_t kDiagonalCost = 14;
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Finite(const Bounds& b) { return Finite(b.min) && Finite(b.max); }
 
+// A grid coordinate as an int. Points far off the grid (or a coordinate that overflowed to
+// infinity) only need to stay off it; converting a float beyond int's range is undefined.
+int CellOf(float v) {
+    constexpr float kFar = static_cast<float>(1 << 30);
+    if (!(v > -kFar)) return -(1 << 30);
+    if (v > kFar) return 1 << 30;
+    return static_cast<int>(v);
+}
+
 uint32_t Octile(int dx, int dz) {
     const auto ax = static_cast<uint32_t>(std::abs(dx));
     const auto az = static_cast<uint32_t>(std::abs(dz));
@@ -131,18 +140,21 @@ void NavMesh::Bake() {
 
     const double spanX = static_cast<double>(area.max.x) - area.min.x;
     const double spanZ = static_cast<double>(area.max.z) - area.min.z;
-    if (std::ceil(spanX / cell) * std::ceil(spanZ / cell) > kMaxCells) {
-        const float coarse = static_cast<float>(std::sqrt(spanX * spanZ / kMaxCells) * 1.01);
+    auto cells = [&](double size) { return std::ceil(spanX / size) * std::ceil(spanZ / size); };
+    if (cells(cell) > kMaxCells) {
+        // The square cell that fits, then doubled while a long thin area still has too many.
+        double coarse = std::sqrt(spanX * spanZ / kMaxCells) * 1.01;
+        while (cells(coarse) > kMaxCells) coarse *= 2.0;
         Log::WarnOnce("NavMesh.tooManyCells", "NavMesh: " + std::to_string(spanX) + " x " + std::to_string(spanZ) +
                                                   " m at cell size " + std::to_string(cell) + " is too many cells; using " +
                                                   std::to_string(coarse));
-        cell = coarse;
+        cell = static_cast<float>(std::min(coarse, 1e38));
     }
     cell_ = cell;
     minX_ = area.min.x;
     minZ_ = area.min.z;
-    width_ = std::max(1, static_cast<int>(std::ceil(spanX / cell)));
-    depth_ = std::max(1, static_cast<int>(std::ceil(spanZ / cell)));
+    width_ = std::max(1, static_cast<int>(std::min<double>(std::ceil(spanX / cell), kMaxCells)));
+    depth_ = std::max(1, static_cast<int>(std::min<double>(std::ceil(spanZ / cell), kMaxCells)));
     const size_t n = static_cast<size_t>(width_) * static_cast<size_t>(depth_);
 
     static_.assign(n, 0);
@@ -179,8 +191,8 @@ void NavMesh::Bake() {
 
 void NavMesh::CellRangeOf(const Bounds& b, int& x0, int& z0, int& x1, int& z1) const {
     // Cells whose centre lies inside b.
-    auto lo = [&](float v, float origin) { return static_cast<int>(std::ceil((v - origin) / cell_ - 0.5f)); };
-    auto hi = [&](float v, float origin) { return static_cast<int>(std::floor((v - origin) / cell_ - 0.5f)); };
+    auto lo = [&](float v, float origin) { return CellOf(std::ceil((v - origin) / cell_ - 0.5f)); };
+    auto hi = [&](float v, float origin) { return CellOf(std::floor((v - origin) / cell_ - 0.5f)); };
     x0 = std::max(0, lo(b.min.x, minX_));
     z0 = std::max(0, lo(b.min.z, minZ_));
     x1 = std::min(width_ - 1, hi(b.max.x, minX_));
@@ -260,7 +272,7 @@ bool NavMesh::IsWalkable(const glm::vec3& pos) {
     EnsureBaked();
     if (isOpen()) return true;
     const glm::vec2 g = ToGrid(pos);
-    return Walkable(static_cast<int>(std::floor(g.x)), static_cast<int>(std::floor(g.y)));
+    return Walkable(CellOf(std::floor(g.x)), CellOf(std::floor(g.y)));
 }
 
 bool NavMesh::SegmentClear(const glm::vec3& a, const glm::vec3& b) {
@@ -296,8 +308,8 @@ bool NavMesh::NearestWalkable(const glm::vec3& p, int maxRings, int& cellOut, gl
     const float gx1 = minX_ + static_cast<float>(width_) * cell_, gz1 = minZ_ + static_cast<float>(depth_) * cell_;
     const float qx = std::clamp(p.x, gx0, gx1), qz = std::clamp(p.z, gz0, gz1);
     const float outside2 = (p.x - qx) * (p.x - qx) + (p.z - qz) * (p.z - qz);
-    const int cx = std::clamp(static_cast<int>(std::floor((qx - gx0) / cell_)), 0, width_ - 1);
-    const int cz = std::clamp(static_cast<int>(std::floor((qz - gz0) / cell_)), 0, depth_ - 1);
+    const int cx = std::clamp(CellOf(std::floor((qx - gx0) / cell_)), 0, width_ - 1);
+    const int cz = std::clamp(CellOf(std::floor((qz - gz0) / cell_)), 0, depth_ - 1);
     const float inset = cell_ * 1e-3f;
 
     float best2 = std::numeric_limits<float>::infinity();
@@ -337,8 +349,8 @@ bool NavMesh::NearestWalkable(const glm::vec3& p, int maxRings, int& cellOut, gl
 }
 
 bool NavMesh::LineOfSight(glm::vec2 a, glm::vec2 b) const {
-    int x = static_cast<int>(std::floor(a.x)), z = static_cast<int>(std::floor(a.y));
-    const int ex = static_cast<int>(std::floor(b.x)), ez = static_cast<int>(std::floor(b.y));
+    int x = CellOf(std::floor(a.x)), z = CellOf(std::floor(a.y));
+    const int ex = CellOf(std::floor(b.x)), ez = CellOf(std::floor(b.y));
     if (!Walkable(x, z) || !Walkable(ex, ez)) return false;
     const int sx = ex > x ? 1 : -1, sz = ez > z ? 1 : -1;
     int rx = std::abs(ex - x), rz = std::abs(ez - z);
@@ -463,7 +475,7 @@ bool NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3& to, std::vec
     const int unlimited = std::max(width_, depth_);
     glm::vec3 startPoint = from;
     const glm::vec2 gs = ToGrid(from);
-    const int sx = static_cast<int>(std::floor(gs.x)), sz = static_cast<int>(std::floor(gs.y));
+    const int sx = CellOf(std::floor(gs.x)), sz = CellOf(std::floor(gs.y));
     int start;
     if (Walkable(sx, sz)) {
         start = sz * width_ + sx;
@@ -474,7 +486,7 @@ bool NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3& to, std::vec
     }
 
     const glm::vec2 gt = ToGrid(to);
-    const int tx = static_cast<int>(std::floor(gt.x)), tz = static_cast<int>(std::floor(gt.y));
+    const int tx = CellOf(std::floor(gt.x)), tz = CellOf(std::floor(gt.y));
     int target;
     glm::vec3 endPoint{to.x, y, to.z};
     bool goalWalkable = Walkable(tx, tz);
