@@ -1,0 +1,185 @@
+#include "progression/UpgradePanel.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/Fields.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "progression/UpgradeData.h"
+#include "staff/Carrier.h"
+#include "world/DelayedCall.h"
+#include "world/Player.h"
+#include "world/ZonesHandler.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(UpgradePanel)
+
+void UpgradePanel::Fields(FieldSink& f) {
+    f("_upgradeData", _upgradeData);
+    f("_buyButton", _buyButton);
+    f("_buyADSButton", _buyADSButton);
+    f("_costText", _costText);
+    f("_upgradesCount", _upgradesCount);
+    f("_upgradesObject", _upgradesObject);
+    f("_upgradeType", _upgradeType);
+    f("_unavialibleColor", _unavialibleColor);
+    f("_avialibleColor", _avialibleColor);
+    f("_speedLabel", _speedLabel);
+    f("_stackLabel", _stackLabel);
+    f("_maxText", _maxText);
+}
+
+void UpgradePanel::Awake() {
+    FindPlayer();
+    _zonesHandler = scene().FindObjectOfType<ZonesHandler>();
+    if (Button* ads = _buyADSButton.Get()) adsClickHandle_ = ads->onClick.Add([this] { RequestRewardedAd(); });
+    if (!_upgradeData)
+        Log::WarnOnce("UpgradePanel.NoData:" + gameObject().Path(),
+                      gameObject().Path() + ": UpgradePanel has no _upgradeData; it shows MAX and sells nothing");
+}
+
+void UpgradePanel::Start() {
+    // 1.
+    _label = KindLabel();
+    // 2.
+    UpdateCost();
+    UpdateLevelText();
+    UpdateAvailability();
+    // 3.
+    if (Player* p = FindPlayer()) moneyHandle_ = p->MoneyChanged.Add([this](int) { UpdateAvailability(); });
+    if (ZonesHandler* zones = _zonesHandler.Get())
+        zoneHandle_ = zones->ZoneRegistered.Add([this](Zone*) {
+            UpdateAvailability();
+            UpdateLevelText();
+        });
+    if (Button* buy = _buyButton.Get()) buyClickHandle_ = buy->onClick.Add([this] { BuyWithMoney(); });
+}
+
+void UpgradePanel::OnDestroy() {
+    if (Player* p = _player.Get()) p->MoneyChanged.Remove(moneyHandle_);
+    if (ZonesHandler* zones = _zonesHandler.Get()) zones->ZoneRegistered.Remove(zoneHandle_);
+    if (Button* buy = _buyButton.Get()) buy->onClick.Remove(buyClickHandle_);
+    if (Button* ads = _buyADSButton.Get()) ads->onClick.Remove(adsClickHandle_);
+}
+
+Player* UpgradePanel::FindPlayer() {
+    // A panel of a popup that has not been shown yet has not woken; the save may still restore it.
+    if (!_player) _player = scene().FindObjectOfType<Player>();
+    return _player.Get();
+}
+
+int UpgradePanel::LevelCount() const {
+    const UpgradeData* data = _upgradeData.Get();
+    return data ? data->LevelCount() : 0;
+}
+
+bool UpgradePanel::IsAtMaximum() const { return LevelCount() < _level; }
+
+const std::string& UpgradePanel::KindLabel() const {
+    const bool speed = _upgradeType == UpgradeType::PlayerSpeed || _upgradeType == UpgradeType::CarrierSpeed;
+    return speed ? _speedLabel : _stackLabel;
+}
+
+void UpgradePanel::UpdateCost() {
+    if (IsAtMaximum()) {
+        if (Text* t = _costText.Get()) t->SetText(_maxText);
+        return;
+    }
+    _currentCost = _upgradeData->CostAt(_level);
+    if (Text* t = _costText.Get()) t->SetText(std::to_string(_currentCost));
+}
+
+void UpgradePanel::UpdateLevelText() {
+    if (_label.empty()) _label = KindLabel();
+    if (Text* t = _upgradesCount.Get()) t->SetText(_label + " - Lvl." + std::to_string(_level - 1));
+}
+
+void UpgradePanel::UpdateAvailability() {
+    if (!_adsReady && scene().clock().unscaledTime >= adsPauseEnd_) _adsReady = true;
+    const bool atMaximum = IsAtMaximum();
+    Player* p = FindPlayer();
+    const int money = p ? p->GetMoney() : 0;
+    // 1.
+    const bool unaffordable = atMaximum || money < _currentCost;
+    Image* image = nullptr;
+    if (Button* buy = _buyButton.Get()) image = buy->gameObject().GetComponent<Image>();
+    if (unaffordable) {
+        // 2.
+        if (image) image->SetColor(_unavialibleColor);
+        _isAffordable = false;
+        if (Button* ads = _buyADSButton.Get()) ads->gameObject().SetActive(_adsReady && !atMaximum);
+    } else {
+        // 3.
+        if (image) image->SetColor(_avialibleColor);
+        if (Button* ads = _buyADSButton.Get()) ads->gameObject().SetActive(false);
+        _isAffordable = true;
+    }
+    // 4.
+    AvailabilityChanged.Raise();
+}
+
+void UpgradePanel::BuyWithMoney() {
+    if (IsAtMaximum()) return;
+    Player* p = FindPlayer();
+    if (p && p->TrySpend(_currentCost)) Apply(false);
+}
+
+void UpgradePanel::RequestRewardedAd() {
+    if (!RewardedAdRequested.HasListeners()) return;
+    const Ref<UpgradePanel> self(this);
+    const std::function<void()> onRewarded = [self] {
+        UpgradePanel* panel = self.Get();
+        // The reward may come after the last level was bought some other way: it grants nothing.
+        if (!panel || panel->IsAtMaximum()) return;
+        panel->_adsReady = false;
+        panel->adsPauseEnd_ = panel->scene().clock().unscaledTime + kAdsPause;
+        if (panel->gameObject().activeInHierarchy())
+            panel->StartRoutine(DelayedCall::Run(
+                [self] {
+                    if (UpgradePanel* p = self.Get()) p->UpdateAvailability();
+                },
+                kAdsPause));
+        panel->Apply(false);
+    };
+    RewardedAdRequested.Raise(-1, EnumName(_upgradeType), onRewarded);
+}
+
+void UpgradePanel::ApplyValue(float value) {
+    switch (_upgradeType) {
+        case UpgradeType::PlayerSpeed:
+            if (Player* p = FindPlayer()) p->SetSpeed(value);
+            break;
+        case UpgradeType::PlayerStack:
+            if (Player* p = FindPlayer()) p->SetStackCapacity(static_cast<int>(value));
+            break;
+        case UpgradeType::CarrierStack:
+            if (Carrier* c = _carrier.Get()) c->SetCapacity(static_cast<int>(value));
+            break;
+        case UpgradeType::CarrierSpeed:
+            if (Carrier* c = _carrier.Get()) c->SetSpeed(value);
+            break;
+    }
+}
+
+void UpgradePanel::Apply(bool isLoading) {
+    if (IsAtMaximum()) return;
+    // 1.
+    ApplyValue(_upgradeData->ValueAt(_level));
+    // 2.
+    if (!isLoading) UpgradeBought.Raise(_upgradeType, _level, _upgradeData->CostAt(_level));
+    // 3.
+    _level += 1;
+    UpdateCost();
+    UpdateLevelText();
+    // 4.
+    if (!isLoading) Upgraded.Raise(*this, _level);
+    // 5.
+    UpdateAvailability();
+}
+
+}  // namespace ts

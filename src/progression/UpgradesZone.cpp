@@ -1,0 +1,67 @@
+#include "progression/UpgradesZone.h"
+
+#include "platform/Fields.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "progression/UpgradePanel.h"
+#include "progression/UpgradesPopup.h"
+#include "ui/PopupsHandler.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(UpgradesZone)
+
+void UpgradesZone::Fields(FieldSink& f) {
+    Zone::Fields(f);
+    f("_ableVFX", _ableVFX);
+}
+
+void UpgradesZone::Start() {
+    if (PopupsHandler* popups = scene().FindObjectOfType<PopupsHandler>())
+        if (Popup* popup = popups->UpgradesPopup.Get())
+            _upgradesPopup = popup->gameObject().GetComponent<UpgradesPopup>();
+    UpgradesPopup* popup = _upgradesPopup.Get();
+    if (!popup) {
+        Log::WarnOnce("UpgradesZone.NoPopup:" + gameObject().Path(),
+                      gameObject().Path() + ": no UpgradesPopup on PopupsHandler.UpgradesPopup; the desk opens nothing");
+        return;
+    }
+    affordableHandle_ = popup->AnyAffordableChanged.Add([this](bool any) {
+        if (GameObject* fx = _ableVFX.Get()) fx->SetActive(any);
+    });
+    // The popup may have spoken before this desk was placed.
+    if (GameObject* fx = _ableVFX.Get()) fx->SetActive(popup->AnyAffordable());
+}
+
+void UpgradesZone::OnDestroy() {
+    if (UpgradesPopup* popup = _upgradesPopup.Get()) popup->AnyAffordableChanged.Remove(affordableHandle_);
+    Zone::OnDestroy();
+}
+
+void UpgradesZone::SetPopupOpen(bool open) {
+    UpgradesPopup* popup = _upgradesPopup.Get();
+    if (!popup) return;
+    for (const Ref<UpgradePanel>& ref : popup->UpgradePanels) {
+        UpgradePanel* panel = ref.Get();
+        if (!panel) continue;
+        panel->_isPopupOpen = open;
+        panel->UpdateAvailability();
+    }
+}
+
+void UpgradesZone::DoAction(int) {
+    UpgradesPopup* popup = _upgradesPopup.Get();
+    if (!popup) return;
+    popup->Open();
+    SetPopupOpen(true);
+}
+
+void UpgradesZone::OnPlayerExit(Player* player) {
+    if (player) {
+        if (UpgradesPopup* popup = _upgradesPopup.Get()) popup->Close();
+        SetPopupOpen(false);
+    }
+    Zone::OnPlayerExit(player);
+}
+
+}  // namespace ts
