@@ -141,7 +141,10 @@ void UpgradePanel::RequestRewardedAd() {
         if (panel->gameObject().activeInHierarchy())
             panel->StartRoutine(DelayedCall::Run(
                 [self] {
-                    if (UpgradePanel* p = self.Get()) p->UpdateAvailability();
+                    if (UpgradePanel* p = self.Get()) {
+                        p->_adsReady = true;
+                        p->UpdateAvailability();
+                    }
                 },
                 kAdsPause));
         panel->Apply(false);

@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "progression/UpgradePanel.h"
+#include "staff/Carrier.h"
 
 namespace ts {
 

@@ -18,8 +18,8 @@ void UpgradesZone::Fields(FieldSink& f) {
 
 void UpgradesZone::Start() {
     if (PopupsHandler* popups = scene().FindObjectOfType<PopupsHandler>())
-        if (Popup* popup = popups->UpgradesPopup.Get())
-            _upgradesPopup = popup->gameObject().GetComponent<UpgradesPopup>();
+        if (ts::Popup* shown = popups->UpgradesPopup.Get())
+            _upgradesPopup = shown->gameObject().GetComponent<ts::UpgradesPopup>();
     UpgradesPopup* popup = _upgradesPopup.Get();
     if (!popup) {
         Log::WarnOnce("UpgradesZone.NoPopup:" + gameObject().Path(),

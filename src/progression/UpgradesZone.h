@@ -24,7 +24,7 @@ public:
     void DoAction(int times) override;
     void OnPlayerExit(Player* player) override;
 
-    UpgradesPopup* Popup() const { return _upgradesPopup.Get(); }
+    UpgradesPopup* GetPopup() const { return _upgradesPopup.Get(); }
 
 private:
     void SetPopupOpen(bool open);
