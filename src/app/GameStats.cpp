@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "customers/Customer.h"
 #include "customers/CustomersHandler.h"
+#include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "progression/BuyZone.h"
+#include "progression/NewArea.h"
 #include "shopfloor/ConveyorZone.h"
+#include "staff/CarriersHandler.h"
+#include "staff/WorkerSpawner.h"
 #include "world/Container.h"
 #include "world/Player.h"
 #include "world/ZonesHandler.h"
@@ -21,10 +27,19 @@ Json Moment(const std::optional<double>& t) {
     // Milliseconds are plenty, and keep the figure the same whatever prints it.
     return std::round(*t * 1000.0) / 1000.0;
 }
+
+// Templates wait under the prefab root: they are not part of the shop.
+bool IsTemplate(const GameObject& go, const Transform* prefabRoot) {
+    const Transform* t = &go.transform();
+    while (t->parent()) t = t->parent();
+    return t == prefabRoot;
+}
 }  // namespace
 
-GameStats::GameStats(Scene& scene) : scene_(scene) {
+GameStats::GameStats(Scene& scene) : scene_(scene), prefabRoot_(&scene.PrefabRoot()) {
     shoppers_.reserve(32);
+    // Two hours of samples without growing.
+    moneyCurve.reserve(256);
     if (Player* p = scene.FindObjectOfType<Player>()) {
         player_ = p;
         money = p->GetMoney();
@@ -37,7 +52,23 @@ GameStats::GameStats(Scene& scene) : scene_(scene) {
         registeredHandle_ = z->ZoneRegistered.Add([this](Zone* zone) {
             if (zone) Watch(*zone);
         });
-        boughtHandle_ = z->BuyZoneBought.Add([this](BuyZone*) { ++zonesBought; });
+        boughtHandle_ = z->BuyZoneBought.Add([this](BuyZone*) { OnBuyZoneBought(); });
+    }
+    // Buy zones switched off until an earlier purchase are watched now; zones copied later,
+    // when they register.
+    for (BuyZone* zone : scene.FindObjectsOfType<BuyZone>(true))
+        if (!IsTemplate(zone->gameObject(), prefabRoot_.Get())) WatchBuyZone(*zone);
+    std::vector<NewArea*> found = scene.FindObjectsOfType<NewArea>(true);
+    std::erase_if(found, [this](const NewArea* a) { return IsTemplate(a->gameObject(), prefabRoot_.Get()); });
+    std::stable_sort(found.begin(), found.end(), [](const NewArea* a, const NewArea* b) { return a->_areaNumber < b->_areaNumber; });
+    for (NewArea* area : found) {
+        if (std::none_of(areas.begin(), areas.end(), [area](const AreaOpened& a) { return a.area == area->_areaNumber; }))
+            areas.push_back(AreaOpened{area->_areaNumber, std::nullopt});
+        markers_.push_back(Marker{area, area->Opened.Add([this](int number) { OnAreaOpened(number); })});
+    }
+    if (CarriersHandler* h = scene.FindObjectOfType<CarriersHandler>(true)) {
+        carriers_ = h;
+        carrierHandle_ = h->CarrierSpawned.Add([this] { ++carriersHired; });
     }
     if (CustomersHandler* c = scene.FindObjectOfType<CustomersHandler>()) {
         customers_ = c;
@@ -58,6 +89,11 @@ GameStats::~GameStats() {
         c->CustomerPaid.Remove(paidHandle_);
         c->CustomerRemoved.Remove(removedHandle_);
     }
+    if (CarriersHandler* h = carriers_.Get()) h->CarrierSpawned.Remove(carrierHandle_);
+    for (Purchase& p : purchases_)
+        if (BuyZone* zone = p.zone.Get()) zone->BoughtWithCost.Remove(p.bought);
+    for (Marker& m : markers_)
+        if (NewArea* area = m.area.Get()) area->Opened.Remove(m.opened);
     for (Shopper& s : shoppers_)
         if (Container* basket = s.basket.Get()) basket->ItemArrived.Remove(s.arrived);
     for (Line& l : lines_)
@@ -66,7 +102,58 @@ GameStats::~GameStats() {
 
 double GameStats::Now() const { return scene_.clock().unscaledTime; }
 
+void GameStats::Tick() {
+    const double now = Now();
+    while (now >= nextSampleAt_) {
+        moneyCurve.push_back(Sample{nextSampleAt_, money, moneyEarned});
+        nextSampleAt_ += kSampleSeconds;
+    }
+}
+
+void GameStats::WatchBuyZone(BuyZone& zone) {
+    std::erase_if(purchases_, [](const Purchase& p) { return !p.zone; });
+    for (const Purchase& p : purchases_)
+        if (p.zone.Get() == &zone) return;
+    // A purchase in play that places a worker spawner hires a worker; a restore raises nothing.
+    purchases_.push_back(Purchase{&zone, zone.BoughtWithCost.Add([this](Zone* spawned, int) {
+                                      if (spawned && spawned->GetComponent<WorkerSpawner>()) ++workersHired;
+                                  })});
+}
+
+void GameStats::OnAreaOpened(int area) {
+    for (AreaOpened& a : areas)
+        if (a.area == area) {
+            if (a.at) return;
+            a.at = Now();
+            ++areasOpened;
+            return;
+        }
+    // An area whose marker was made after the start.
+    areas.push_back(AreaOpened{area, Now()});
+    ++areasOpened;
+}
+
+void GameStats::OnBuyZoneBought() {
+    ++zonesBought;
+    if (!allZonesBought && EveryZoneBought()) allZonesBought = Now();
+}
+
+bool GameStats::EveryZoneBought() const {
+    bool left = false;
+    scene_.ForEachComponent<BuyZone>(
+        [&](BuyZone& zone) {
+            if (!left && !zone.IsBought() && !zone.gameObject().isDestroyed() && !IsTemplate(zone.gameObject(), prefabRoot_.Get()))
+                left = true;
+        },
+        true);
+    return !left;
+}
+
 void GameStats::Watch(Zone& zone) {
+    if (auto* buy = dynamic_cast<BuyZone*>(&zone)) {
+        WatchBuyZone(*buy);
+        return;
+    }
     auto* conveyor = dynamic_cast<ConveyorZone*>(&zone);
     if (!conveyor) return;
     for (const Line& l : lines_)
@@ -124,6 +211,15 @@ void GameStats::OnCustomerRemoved(Customer& customer) {
 }
 
 Json GameStats::ToJson() const {
+    Json milestones = {
+        {"first_toy_produced", Moment(firstToyProduced)},
+        {"first_sale", Moment(firstSale)},
+        {"first_gift_box", Moment(firstGiftBox)},
+    };
+    for (const AreaOpened& a : areas) milestones["area_" + std::to_string(a.area) + "_opened"] = Moment(a.at);
+    milestones["all_zones_bought"] = Moment(allZonesBought);
+    Json curve = Json::array();
+    for (const Sample& s : moneyCurve) curve.push_back({{"t", s.at}, {"money", s.money}, {"money_earned", s.moneyEarned}});
     return Json{
         {"money", money},
         {"money_earned", moneyEarned},
@@ -135,10 +231,11 @@ Json GameStats::ToJson() const {
         {"gift_boxes_sold", giftBoxesSold},
         {"zones_bought", zonesBought},
         {"areas_opened", areasOpened},
-        {"milestones",
-         {{"first_toy_produced", Moment(firstToyProduced)},
-          {"first_sale", Moment(firstSale)},
-          {"first_gift_box", Moment(firstGiftBox)}}},
+        {"carriers_hired", carriersHired},
+        {"workers_hired", workersHired},
+        {"upgrades_bought", upgradesBought},
+        {"milestones", milestones},
+        {"money_curve", curve},
     };
 }
 

@@ -11,12 +11,16 @@
 
 namespace ts {
 
+class BuyZone;
+class CarriersHandler;
 class Container;
 class ConveyorZone;
 class Customer;
 class CustomersHandler;
+class NewArea;
 class Player;
 class Scene;
+class Transform;
 class Zone;
 class ZonesHandler;
 
@@ -38,8 +42,28 @@ public:
     int giftBoxesSold = 0;
     int zonesBought = 0;
     int areasOpened = 0;
+    int carriersHired = 0;
+    int workersHired = 0;
+    int upgradesBought = 0;
     // Simulated seconds since the start.
-    std::optional<double> firstToyProduced, firstSale, firstGiftBox;
+    std::optional<double> firstToyProduced, firstSale, firstGiftBox, allZonesBought;
+    struct AreaOpened {
+        int area = 0;
+        std::optional<double> at;
+    };
+    // Every area of the shop, in area order; `at` stays empty until the area is opened in play.
+    std::vector<AreaOpened> areas;
+    struct Sample {
+        double at = 0;
+        int money = 0;
+        int moneyEarned = 0;
+    };
+    // Money and money earned every kSampleSeconds, from the start.
+    std::vector<Sample> moneyCurve;
+    static constexpr double kSampleSeconds = 60.0;
+
+    // Takes the money curve's samples that are due. Call once a frame, after the scene's step.
+    void Tick();
 
     Json ToJson() const;
 
@@ -54,9 +78,22 @@ private:
         Ref<ConveyorZone> conveyor;
         EventHandle produced;
     };
+    struct Purchase {
+        Ref<BuyZone> zone;
+        EventHandle bought;
+    };
+    struct Marker {
+        Ref<NewArea> area;
+        EventHandle opened;
+    };
 
     double Now() const;
     void Watch(Zone& zone);
+    void WatchBuyZone(BuyZone& zone);
+    void OnAreaOpened(int area);
+    void OnBuyZoneBought();
+    // No buy zone is left anywhere in the shop (switched on or not yet).
+    bool EveryZoneBought() const;
     void OnMoneyChanged(int amount);
     void OnCustomerAdded(Customer& customer);
     void OnCustomerPaid(Customer& customer);
@@ -64,13 +101,19 @@ private:
     Shopper* Find(const Customer& customer);
 
     Scene& scene_;
+    Ref<Transform> prefabRoot_;
     Ref<Player> player_;
     Ref<ZonesHandler> zones_;
     Ref<CustomersHandler> customers_;
+    Ref<CarriersHandler> carriers_;
     EventHandle moneyHandle_, registeredHandle_, boughtHandle_;
     EventHandle addedHandle_, paidHandle_, removedHandle_;
+    EventHandle carrierHandle_;
     std::vector<Shopper> shoppers_;
     std::vector<Line> lines_;
+    std::vector<Purchase> purchases_;
+    std::vector<Marker> markers_;
+    double nextSampleAt_ = 0.0;
 };
 
 }  // namespace ts

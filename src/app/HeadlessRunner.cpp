@@ -99,6 +99,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
         const auto t0 = WallClock::now();
         if (bot) bot->Tick();
         scene.Step(step);
+        game.Tick();
         const auto t1 = WallClock::now();
         frameMicros.push_back(static_cast<float>(std::chrono::duration<double, std::micro>(t1 - t0).count()));
         if ((f & 63) == 0) progress.Update(scene.clock().time, options.seconds);

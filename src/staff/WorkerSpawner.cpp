@@ -31,6 +31,8 @@ void WorkerSpawner::Fields(FieldSink& f) {
     f("_spawnFX", _spawnFX);
 }
 
+NavMeshAgent* WorkerSpawner::Worker() const { return spawnedWorker_.Get(); }
+
 ICashier* WorkerSpawner::Station() const { return dynamic_cast<ICashier*>(station_.Get()); }
 
 void WorkerSpawner::OnSpawned(bool isLoading) {

@@ -37,7 +37,7 @@ public:
     // created (one log line).
     void SpawnWorker();
 
-    NavMeshAgent* Worker() const { return spawnedWorker_.Get(); }
+    NavMeshAgent* Worker() const;
     ICashier* Station() const;
     bool IsSettled() const { return settled_; }
 

@@ -42,6 +42,7 @@ struct ShopRun {
     void Frame() {
         if (bot) bot->Tick();
         scene.Step(kStep);
+        stats->Tick();
     }
     void Seconds(double s) {
         const long frames = static_cast<long>(s / kStep + 0.5);
