@@ -5,6 +5,7 @@
 #include <cmath>
 #include <glm/gtx/norm.hpp>
 
+#include "TestSupport.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
@@ -133,7 +134,8 @@ TEST_P(CameraBlend, BlendsPositionRotationAndFovOverTheSetTimeEasedInAndOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Durations, CameraBlend,
-                         ::testing::Values(BlendCase{2.0f, 8}, BlendCase{1.0f, 4}, BlendCase{0.0f, 0}));
+                         ::testing::Values(BlendCase{2.0f, 8}, BlendCase{1.0f, 4}, BlendCase{0.0f, 0}),
+                         [](const auto& info) { return "Blend" + test::NumberName(info.param.blend) + "s"; });
 
 TEST_F(Cameras, BlendCountsRealTimeAndIgnoresTheTimeScale) {
     AddVcam("a", 10, {0, 0, 0});

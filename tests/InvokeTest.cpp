@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/Invoke.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
@@ -81,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Delays, InvokeDelay,
                                            DelayCase{0.5f, 1.0f, "Ring@2"},
                                            DelayCase{1.0f, 1.0f, "Ring@4"},
                                            DelayCase{1.0f, 2.0f, "Ring@2"},    // scaled time runs faster
-                                           DelayCase{1.0f, 0.5f, "Ring@8"}));
+                                           DelayCase{1.0f, 0.5f, "Ring@8"}),
+                         [](const auto& info) { return "Delay" + test::NumberName(info.param.delay) + "sAtTimeScale" + test::NumberName(info.param.timeScale); });
 
 TEST_F(Invokes, TimeScaleZeroHoldsTheCall) {
     scene.clock().timeScale = 0.0f;

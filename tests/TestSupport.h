@@ -1,6 +1,8 @@
 #pragma once
 // What many test files and benchmarks need alike: capturing the log, building scene-file JSON,
 // and the shelf and cash desk rigs most shop tests stand on.
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,5 +39,37 @@ public:
 
     std::vector<std::string> lines;
 };
+
+// A table case's name for gtest from readable words and numbers: "-40" -> "Minus40",
+// "0.25" -> "0p25", anything else that is not a letter or digit -> "_". The same case always
+// gets the same name, unlike gtest's dump of the parameter's bytes.
+inline std::string CaseName(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+            out += c;
+        } else if (c == '-') {
+            out += "Minus";
+        } else if (c == '.') {
+            out += 'p';
+        } else if (!out.empty() && out.back() != '_') {
+            out += '_';
+        }
+    }
+    while (!out.empty() && out.back() == '_') out.pop_back();
+    return out.empty() ? std::string("Empty") : out;
+}
+
+// A number as a name part: shortest form up to 4 decimals, "NaN" and "Inf" spelled out.
+inline std::string NumberName(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "MinusInf" : "Inf";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.4f", value);
+    std::string text = buffer;
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return CaseName(text);
+}
 
 }  // namespace ts::test

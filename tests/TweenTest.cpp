@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/Fields.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
@@ -83,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, TweenTiming,
                                            TimingCase{1.0f, 0.7f, 2},  // overshoot clamps
                                            // float sums that land just short of the duration
                                            TimingCase{1.0f, 1.0f / 60.0f, 60}, TimingCase{3.0f, 0.3f, 10},
-                                           TimingCase{1.0f, 0.02f, 50}));
+                                           TimingCase{1.0f, 0.02f, 50}),
+                         [](const auto& info) { return NumberName(info.param.duration) + "sInSteps" + NumberName(info.param.dt) + "sEndsOnStep" + std::to_string(info.param.steps); });
 
 TEST_F(Tweens, DefaultEaseIsOutQuadAndMidpointIsThreeQuarters) {
     Transform& t = NewTransform("mover");
@@ -125,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EaseSample{Ease::InOutCubic, 0.25f, 0.0625f}, EaseSample{Ease::InOutCubic, 0.75f, 0.9375f},
                       EaseSample{Ease::InBack, 0.5f, -0.0876975f}, EaseSample{Ease::OutBack, 0.5f, 1.0876975f},
                       EaseSample{Ease::InOutBack, 0.25f, -0.0996818f}, EaseSample{Ease::OutBounce, 0.5f, 0.765625f},
-                      EaseSample{Ease::OutBounce, 0.2f, 0.3025f}, EaseSample{Ease::OutElastic, 0.5f, 1.015625f}));
+                      EaseSample{Ease::OutBounce, 0.2f, 0.3025f}, EaseSample{Ease::OutElastic, 0.5f, 1.015625f}),
+                         [](const auto& info) { return std::string(EnumName(info.param.ease)) + "At" + NumberName(info.param.t); });
 
 // ---- loops ----
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
@@ -548,7 +549,8 @@ TEST_P(UiImageFill, FillAmountIsClampedIntoRange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UiImageFill,
-                         ::testing::Values(FillCase{-0.5f, 0}, FillCase{0.3f, 0.3f}, FillCase{1.7f, 1}, FillCase{NAN, 0}));
+                         ::testing::Values(FillCase{-0.5f, 0}, FillCase{0.3f, 0.3f}, FillCase{1.7f, 1}, FillCase{NAN, 0}),
+                         [](const auto& info) { return "Fill" + test::NumberName(info.param.in); });
 
 TEST_F(UiFixture, NanFillWarnsOnceAndDirectWritesReadClamped) {
     CaptureWarnings();

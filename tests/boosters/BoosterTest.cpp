@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "TestSupport.h"
 #include "BoostersRig.h"
 
 namespace ts::test {
@@ -32,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Whole minutes: many refreshes can pass an hour without the label wrapping.
                       TimeCase{3661.0f, "61:01"}, TimeCase{-3.0f, "0:00"},
                       TimeCase{std::numeric_limits<float>::quiet_NaN(), "0:00"},
-                      TimeCase{std::numeric_limits<float>::infinity(), "0:00"}));
+                      TimeCase{std::numeric_limits<float>::infinity(), "0:00"}),
+                         [](const auto& info) { return NumberName(info.param.seconds) + "sReads" + CaseName(info.param.text); });
 
 // ---- duration: growth, the saved value ----
 
@@ -59,7 +61,8 @@ TEST_P(BoosterGrowth, GrowsByTwoUpToTwelveAndStoresTheNewValueAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Durations, BoosterGrowth,
                          ::testing::Values(GrowthCase{2, 4}, GrowthCase{4, 6}, GrowthCase{8, 10}, GrowthCase{10, 12},
-                                           GrowthCase{11, 12}, GrowthCase{12, 12}, GrowthCase{14, 14}));
+                                           GrowthCase{11, 12}, GrowthCase{12, 12}, GrowthCase{14, 14}),
+                         [](const auto& info) { return std::to_string(info.param.before) + "MinutesGrowTo" + std::to_string(info.param.after); });
 
 TEST_F(BoostersRig, RepeatedGrowthRunsTwoFourSixEightTenTwelveAndStops) {
     Build();
@@ -135,7 +138,11 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BoosterNames,
                                            NameCase{BoosterType::MoneyBooster, "MoneyBooster", "Double Money"},
                                            NameCase{BoosterType::StackBooster, "StackBooster", "Infinity stack"},
                                            NameCase{BoosterType::OnceMoneyRack, "OnceMoneyRack", "Unknown type"},
-                                           NameCase{static_cast<BoosterType>(9), "9", "Unknown type"}));
+                                           NameCase{static_cast<BoosterType>(9), "9", "Unknown type"}),
+                         [](const auto& info) {
+                             const std::string placement = CaseName(info.param.placement);
+                             return placement[0] >= '0' && placement[0] <= '9' ? "UnknownKind" + placement : placement;
+                         });
 
 // ---- countdown ----
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "BoostersRig.h"
 
 namespace ts::test {
@@ -404,7 +405,8 @@ TEST_P(BoostersInstantMoney, BonusGrowsWithTheAreaAndIsPaidOnlyForAWatchedAdvert
 
 INSTANTIATE_TEST_SUITE_P(Areas, BoostersInstantMoney,
                          ::testing::Values(BonusCase{-1, 250}, BonusCase{0, 250}, BonusCase{1, 250}, BonusCase{2, 350},
-                                           BonusCase{3, 450}, BonusCase{7, 850}));
+                                           BonusCase{3, 450}, BonusCase{7, 850}),
+                         [](const auto& info) { return "Area" + CaseName(std::to_string(info.param.area)) + "Pays" + std::to_string(info.param.bonus); });
 
 TEST_F(BoostersRig, InstantMoneyIsUsedUpEvenWithNobodyToShowTheAdvertisement) {
     Build();

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "TestSupport.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/camera/Camera.h"
@@ -95,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Times, CameraShowTimeline,
                                            ShowStep{2.0f, 12, 70.0f, kAny},    // zooming in
                                            ShowStep{3.0f, 12, 70.0f, 30.0f},   // holding
                                            ShowStep{3.75f, 12, 70.0f, 30.0f},
-                                           ShowStep{4.0f, 9, 45.0f, 30.0f}));  // back
+                                           ShowStep{4.0f, 9, 45.0f, 30.0f}),  // back
+                         [](const auto& info) { return "At" + test::NumberName(info.param.at) + "s"; });
 
 TEST_F(CamerasHandlerTest, ShowCameraFollowsTheObjectToShow) {
     handler->StartShowObject(0.0f, target, 40.0f);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <string>
 
+#include "TestSupport.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/ui/Text.h"
@@ -44,7 +45,8 @@ TEST_P(HUDMoney, SetMoneyWritesTheAmountInDecimal) {
 
 INSTANTIATE_TEST_SUITE_P(Amounts, HUDMoney,
                          ::testing::Values(MoneyCase{0, "0"}, MoneyCase{7, "7"}, MoneyCase{1250, "1250"},
-                                           MoneyCase{INT_MAX, "2147483647"}, MoneyCase{-40, "-40"}));
+                                           MoneyCase{INT_MAX, "2147483647"}, MoneyCase{-40, "-40"}),
+                         [](const auto& info) { return "Shows" + test::CaseName(info.param.text); });
 
 TEST_F(HUDHandlerTest, LaterAmountReplacesTheEarlierOne) {
     hud->SetMoney(123456);
@@ -83,7 +85,8 @@ TEST_P(HUDFps, FrameRateIsWrittenOnceTheTimerPassesOneSecond) {
 // 0.25 s frames reach exactly 1 s after four and pass it on the fifth.
 INSTANTIATE_TEST_SUITE_P(Rates, HUDFps,
                          ::testing::Values(FpsCase{0.25f, 4, "4"}, FpsCase{1.0f / 60.0f, 60, "60"},
-                                           FpsCase{0.3f, 3, "3"}, FpsCase{0.03f, 33, "33"}));
+                                           FpsCase{0.3f, 3, "3"}, FpsCase{0.03f, 33, "33"}),
+                         [](const auto& info) { return "FramesOf" + test::NumberName(info.param.frame) + "sShow" + info.param.text; });
 
 TEST_F(HUDHandlerTest, FrameRateUsesTheLastFrameNotTheAverage) {
     for (int i = 0; i < 4; ++i) scene.Step(0.25f);  // exactly 1 s: not yet

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/Scene.h"
 #include "ui/Popup.h"
 
@@ -118,7 +119,8 @@ TEST_P(PopupReshow, ShowingWithinFiveSecondsOfHidingKeepsItActive) {
     EXPECT_EQ(Pos().x, 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Delays, PopupReshow, ::testing::Values(0.0f, 0.25f, 2.5f, 4.75f));
+INSTANTIATE_TEST_SUITE_P(Delays, PopupReshow, ::testing::Values(0.0f, 0.25f, 2.5f, 4.75f),
+                         [](const auto& info) { return "ShownAgainAfter" + test::NumberName(info.param) + "s"; });
 
 TEST_F(PopupTest, ShowingASwitchedOffPopupWakesItAndAHideAfterSwitchesItOffAgain) {
     popup->Show();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/camera/Camera.h"
@@ -60,7 +61,8 @@ TEST_P(Billboard, FacesTheWayTheCameraLooksAfterEveryFrame) {
 
 INSTANTIATE_TEST_SUITE_P(CameraAngles, Billboard,
                          ::testing::Values(glm::vec3(50, 0, 0), glm::vec3(0, 90, 0), glm::vec3(30, -135, 0),
-                                           glm::vec3(90, 0, 0)));  // straight down
+                                           glm::vec3(90, 0, 0)),
+                         [](const auto& info) { return "Pitch" + test::NumberName(info.param.x) + "Yaw" + test::NumberName(info.param.y); });  // straight down
 
 TEST_F(WorldSpaceHelpersTest, BillboardWithoutACameraStaysAsItIs) {
     scene.Destroy(camera->gameObject());

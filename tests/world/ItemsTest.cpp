@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
@@ -243,7 +244,8 @@ TEST_P(MoneyAddCost, GrowsOnlyWhileWorthAtMostFive) {
 
 INSTANTIATE_TEST_SUITE_P(Values, MoneyAddCost,
                          ::testing::Values(CostCase{5, 3, 8}, CostCase{8, 3, 8}, CostCase{6, 1, 6}, CostCase{0, 2, 2},
-                                           CostCase{4, 10, 14}));
+                                           CostCase{4, 10, 14}),
+                         [](const auto& info) { return std::to_string(info.param.start) + "Plus" + std::to_string(info.param.added) + "Gives" + std::to_string(info.param.expected); });
 
 TEST_F(ItemsTest, MoneyStackOfFiveTakesThreeThenNothingMore) {
     Money m;
@@ -384,7 +386,8 @@ TEST_P(ToyPulse, DoublesWidthAndDepthKeepsHeightAndEndsAtRest) {
     ExpectNear(toy.transform().localScale(), {1, 2, 0.5f});
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ToyPulse, ::testing::Values(TransferType::MoveTo, TransferType::JumpTo));
+INSTANTIATE_TEST_SUITE_P(Kinds, ToyPulse, ::testing::Values(TransferType::MoveTo, TransferType::JumpTo),
+                         [](const auto& info) { return std::string(EnumName(info.param)); });
 
 TEST_F(ItemsTest, ToyPulseCutShortByTheNextFlightLeavesItAtRest) {
     Toy& toy = MakeToy();
