@@ -17,8 +17,12 @@ using std::experimental::noop_coroutine;
 using std::experimental::suspend_always;
 using std::experimental::suspend_never;
 }  // namespace ts::coro
+#if !defined(__EMSCRIPTEN__)
+// GCC finds the traits only in std; clang (the web's compiler) takes std::experimental's and
+// refuses a mix of both.
 namespace std {
 template <class R, class... Args>
 struct coroutine_traits : std::experimental::coroutine_traits<R, Args...> {};
 }  // namespace std
+#endif
 #endif

@@ -55,21 +55,26 @@ void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept 
 }
 
 // ---- nesting ----
-coro::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+void Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     auto& p = h.promise();
-    if (p.continuation) {
-        if (p.state) p.state->current = Handle::from_address(p.continuation.address());
-        return p.continuation;
+    if (p.continuation && p.state) {
+        p.state->current = Handle::from_address(p.continuation.address());
+        p.state->next = p.state->current;
     }
-    return coro::noop_coroutine();
 }
 
-coro::coroutine_handle<> Routine::Awaiter::await_suspend(Handle parent) noexcept {
+bool Routine::Awaiter::await_suspend(Handle parent) noexcept {
     auto& cp = child.promise();
     cp.state = parent.promise().state;
+    if (!cp.state) {
+        // Awaited outside the scheduler: run the child here, to its first wait.
+        child.resume();
+        return !child.done();
+    }
     cp.continuation = parent;
-    if (cp.state) cp.state->current = child;
-    return child;
+    cp.state->current = child;
+    cp.state->next = child;
+    return true;
 }
 
 void Routine::Awaiter::await_resume() {
@@ -131,6 +136,8 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
 void RoutineScheduler::Resume(RoutineState& s) {
     s.running = true;
     s.current.resume();
+    // A routine that started or finished a nested one left it in `next`.
+    while (Routine::Handle h = std::exchange(s.next, {})) h.resume();
     s.running = false;
     if (auto& ex = s.root.promise().exception) {
         try {

@@ -31,9 +31,11 @@ public:
     struct promise_type;
     using Handle = coro::coroutine_handle<promise_type>;
 
+    // Nesting hands control back to the scheduler, which resumes the next routine in a loop
+    // (no symmetric transfer: the web target has no guaranteed tail calls).
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
-        coro::coroutine_handle<> await_suspend(Handle h) noexcept;
+        void await_suspend(Handle h) noexcept;
         void await_resume() noexcept {}
     };
 
@@ -73,7 +75,7 @@ public:
     struct Awaiter {
         Handle child;
         bool await_ready() const noexcept { return !child || child.done(); }
-        coro::coroutine_handle<> await_suspend(Handle parent) noexcept;
+        bool await_suspend(Handle parent) noexcept;
         void await_resume();
     };
     Awaiter operator co_await() && { return Awaiter{handle_}; }
@@ -106,6 +108,7 @@ struct RoutineState {
     Component* owner = nullptr;
     Routine::Handle root;
     Routine::Handle current;  // innermost routine being run
+    Routine::Handle next;     // set when a nested routine starts or ends: resumed by the scheduler
     WaitKind wait = WaitKind::NextFrame;
     double wakeAt = 0.0;
     bool (*predicate)(void*) = nullptr;
