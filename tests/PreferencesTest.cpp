@@ -1,6 +1,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "app/SqlitePreferences.h"
+#include "app/Unprivileged.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 
@@ -507,11 +509,6 @@ void MakeCorruptPage(const std::string& path) {
     for (std::size_t i = 4096; i < 2 * 4096; ++i) bytes[i] = static_cast<char>(0xA5);
     WriteFile(path, bytes);
 }
-void MakeDirectory(const std::string& path) {
-    fs::create_directory(path);
-    WriteFile(fs::path(path) / "inside.txt", "not a database");
-}
-
 class DamagedFileTest : public TempDirTest, public testing::WithParamInterface<DamageCase> {};
 
 TEST_P(DamagedFileTest, IsMovedAsideAndReplacedByAnEmptyStore) {
@@ -554,8 +551,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DamagedFileTest,
                                          DamageCase{"OtherTableOnly", MakeOtherTableOnly, "no prefs table"},
                                          DamageCase{"KeyNotPrimary", MakeKeyNotPrimary, "schema"},
                                          DamageCase{"PrefsIsAView", MakePrefsView, "schema"},
-                                         DamageCase{"CorruptPage", MakeCorruptPage, ""},
-                                         DamageCase{"Directory", MakeDirectory, ""}),
+                                         DamageCase{"CorruptPage", MakeCorruptPage, ""}),
                          [](const testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
 
 TEST_F(SqlitePreferencesTest, RepeatedDamageNeverOverwritesAnEarlierCopy) {
@@ -592,6 +588,116 @@ TEST_F(SqlitePreferencesTest, RepeatedDamageNeverOverwritesAnEarlierCopy) {
     EXPECT_EQ(log.lines.size(), 2u);
 }
 
+// ---- Targets that cannot hold a store -----------------------------------------------------------
+
+// Something that is not a usable save: refused, and left exactly as it was (nothing renamed,
+// nothing written), so that a careless --save never moves a player's progress out of the way.
+struct RefusedCase {
+    std::string name;
+    // Makes the target at `path` inside `folder`; the folder is handed to the unprivileged child.
+    void (*make)(const fs::path& folder, const fs::path& path);
+    std::string reason;
+};
+
+void MakeValidSave(const fs::path& path) {
+    auto store = SqlitePreferences::Open(path.string());
+    ASSERT_TRUE(store);
+    store->SetInt("progress", 42);
+}
+
+void MakeDirectoryTarget(const fs::path&, const fs::path& path) {
+    fs::create_directory(path);
+    WriteFile(path / "inside.txt", "not a database");
+}
+void MakeFifoTarget(const fs::path&, const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0); }
+void MakeLinkToDirectory(const fs::path& folder, const fs::path& path) {
+    fs::create_directory(folder / "real");
+    fs::create_directory_symlink(folder / "real", path);
+}
+void MakeLinkToDevice(const fs::path&, const fs::path& path) { fs::create_symlink("/dev/null", path); }
+void MakeDanglingLink(const fs::path& folder, const fs::path& path) { fs::create_symlink(folder / "nowhere", path); }
+void MakeReadOnlyFile(const fs::path&, const fs::path& path) {
+    MakeValidSave(path);
+    test::GiveToChild(path);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+void MakeReadOnlyFolder(const fs::path& folder, const fs::path& path) {
+    MakeValidSave(path);
+    test::GiveToChild(path);
+    test::GiveToChild(folder);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+}
+
+class RefusedTargetTest : public TempDirTest, public testing::WithParamInterface<RefusedCase> {
+protected:
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir_ / "folder", fs::perms::owner_all, fs::perm_options::add, ec);
+        TempDirTest::TearDown();
+    }
+};
+
+TEST_P(RefusedTargetTest, IsRefusedAndLeftExactlyAsItWas) {
+    const fs::path folder = dir_ / "folder";
+    fs::create_directories(folder);
+    const fs::path path = folder / "prefs.db";
+    GetParam().make(folder, path);
+    if (HasFatalFailure()) return;
+    const auto before = test::Snapshot(folder);
+
+    // 0: refused with a reason naming the file; 1: opened anyway; 2: refused without saying why;
+    // 3: --fresh would have moved it aside.
+    const int outcome = test::InUnprivilegedChild([&] {
+        std::string report;
+        if (SqlitePreferences::Open(path.string(), &report)) return 1;
+        const bool named = report.find("'" + path.string() + "'") != std::string::npos;
+        const bool why = report.find(GetParam().reason) != std::string::npos;
+        const bool kept = report.find("left as it is") != std::string::npos;
+        if (!named || !why || !kept || report.find('\n') != std::string::npos) return 2;
+        std::string movedTo;
+        return SqlitePreferences::MoveAside(path.string(), "old", &movedTo).empty() || !movedTo.empty() ? 3 : 0;
+    });
+    EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(test::Snapshot(folder), before) << "nothing renamed, created or changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RefusedTargetTest,
+                         testing::Values(RefusedCase{"Directory", MakeDirectoryTarget, "is a directory"},
+                                         RefusedCase{"Fifo", MakeFifoTarget, "is a FIFO"},
+                                         RefusedCase{"LinkToADirectory", MakeLinkToDirectory, "is a directory"},
+                                         RefusedCase{"LinkToADevice", MakeLinkToDevice, "is a device"},
+                                         RefusedCase{"LinkToNothing", MakeDanglingLink, "link to nothing"},
+                                         RefusedCase{"ReadOnlyFile", MakeReadOnlyFile, "cannot be written"},
+                                         RefusedCase{"ReadOnlyFolder", MakeReadOnlyFolder, "cannot be written"}),
+                         [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+
+TEST_F(SqlitePreferencesTest, ARefusedReadOnlySaveStillHoldsItsProgress) {
+    const fs::path folder = dir_ / "folder";
+    fs::create_directories(folder);
+    const fs::path path = folder / "prefs.db";
+    MakeReadOnlyFile(folder, path);
+    ASSERT_EQ(test::InUnprivilegedChild([&] { return SqlitePreferences::Open(path.string()) ? 1 : 0; }), 0);
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    auto store = OpenClean(path.string());
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt("progress"), 42);
+}
+
+TEST_F(SqlitePreferencesTest, MovingAsideSkipsNamesTakenByAnyJournalFile) {
+    const std::string path = PathFor("save.db");
+    WriteFile(path, "save");
+    WriteFile(path + "-journal", "journal");
+    WriteFile(path + ".old-1-journal", "someone else's");  // only a sibling of .old-1 is taken
+    std::string movedTo;
+    ASSERT_EQ(SqlitePreferences::MoveAside(path, "old", &movedTo), "");
+    EXPECT_EQ(movedTo, path + ".old-2");
+    EXPECT_EQ(ReadFile(path + ".old-2"), "save");
+    EXPECT_EQ(ReadFile(path + ".old-2-journal"), "journal") << "the rollback journal travels with its file";
+    EXPECT_EQ(ReadFile(path + ".old-1-journal"), "someone else's");
+    EXPECT_FALSE(fs::exists(path + "-journal"));
+}
+
 TEST_F(SqlitePreferencesTest, NoStoreWhereNoFileCanBeMade) {
     WriteFile(dir_ / "plain", "a file, not a folder");
     struct Case {
@@ -609,8 +715,9 @@ TEST_F(SqlitePreferencesTest, NoStoreWhereNoFileCanBeMade) {
         std::string report = "stale";
         EXPECT_EQ(SqlitePreferences::Open(c.path, &report), nullptr);
         EXPECT_NE(report.find(c.expected), std::string::npos) << report;
-        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines.size(), 0u) << "the caller has the reason and says it";
         EXPECT_EQ(SqlitePreferences::Open(c.path), nullptr);
+        EXPECT_EQ(log.lines.size(), 1u) << "without a report the reason is logged";
     }
     EXPECT_EQ(ReadFile(dir_ / "plain"), "a file, not a folder");
 }

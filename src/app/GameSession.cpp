@@ -1,7 +1,5 @@
 #include "app/GameSession.h"
 
-#include <filesystem>
-
 #include "app/SqlitePreferences.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
@@ -11,25 +9,13 @@
 namespace ts {
 
 bool MoveSaveAside(const std::string& file, std::string& error) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!fs::exists(file, ec)) return true;  // nothing to keep
-    for (int n = 1; n < 10000; ++n) {
-        const std::string aside = file + ".old-" + std::to_string(n);
-        if (fs::exists(aside, ec)) continue;
-        fs::rename(file, aside, ec);
-        if (ec) {
-            error = "cannot move the old save " + file + " aside: " + ec.message();
-            return false;
-        }
-        for (const char* suffix : {"-wal", "-shm"}) {
-            if (fs::exists(file + suffix, ec)) fs::rename(file + suffix, aside + suffix, ec);
-        }
-        Log::Info("started afresh; the old save is kept as " + aside);
-        return true;
+    std::string aside;
+    if (const std::string problem = SqlitePreferences::MoveAside(file, "old", &aside); !problem.empty()) {
+        error = "cannot move the old save " + file + " aside: " + problem;
+        return false;
     }
-    error = "too many old saves next to " + file;
-    return false;
+    if (!aside.empty()) Log::Info("started afresh; the old save is kept as " + aside);
+    return true;
 }
 
 std::unique_ptr<GameSession> StartGameSession(const Options& options, std::string& error) {
@@ -40,12 +26,18 @@ std::unique_ptr<GameSession> StartGameSession(const Options& options, std::strin
     scene.clock().maximumDeltaTime = std::max(scene.clock().maximumDeltaTime, static_cast<float>(options.step));
 
     if (!options.noSave) {
-        session->saveFile = options.save.empty() ? DefaultSaveFile() : options.save;
+        if (!options.save.empty()) {
+            session->saveFile = options.save;
+        } else if (auto file = DefaultSaveFile(error)) {
+            session->saveFile = *file;
+        } else {
+            return nullptr;
+        }
         if (options.fresh && !MoveSaveAside(session->saveFile, error)) return nullptr;
         std::string report;
         auto prefs = SqlitePreferences::Open(session->saveFile, &report);
         if (!prefs) {
-            error = "cannot keep progress in " + session->saveFile + ": " + report + " (use --no-save to play without saving)";
+            error = report + " (use --no-save to play without saving)";
             return nullptr;
         }
         scene.SetPreferences(std::move(prefs));

@@ -15,8 +15,8 @@ struct GameSession {
     std::string saveFile;  // empty when progress stays in memory
 };
 
-// Renames `file` (and its WAL files) to the first free `<file>.old-N`; true when there was
-// nothing to move or it moved.
+// Renames `file` (and its journal files) to the first `<file>.old-N` whose names are all free;
+// true when there was nothing to move or it moved. Anything but a regular file is left alone.
 bool MoveSaveAside(const std::string& file, std::string& error);
 
 // Builds the session; on failure returns nullptr with one line in `error` (bad scene file,

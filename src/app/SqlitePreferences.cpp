@@ -1,6 +1,9 @@
 #include "app/SqlitePreferences.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <climits>
 #include <cstring>
@@ -38,10 +41,10 @@ bool PathTaken(const fs::path& p) {
 // Journal files SQLite keeps beside the database; a stale one must never meet a fresh database.
 constexpr const char* kSiblingSuffixes[] = {"-wal", "-shm", "-journal"};
 
-// Renames `file` (and its journal siblings) to the first `<file>.damaged-<N>` whose names are all
+// Renames `file` (and its journal siblings) to the first `<file>.<tag>-<N>` whose names are all
 // free. Returns an empty string on success.
-std::string MoveAside(const fs::path& file, std::string& movedTo) {
-    const std::string base = file.string() + ".damaged-";
+std::string MoveFileAside(const fs::path& file, const std::string& tag, std::string& movedTo) {
+    const std::string base = file.string() + "." + tag + "-";
     for (int n = 1; n <= 10000; ++n) {
         const std::string target = base + std::to_string(n);
         bool free = !PathTaken(target);
@@ -63,7 +66,38 @@ std::string MoveAside(const fs::path& file, std::string& movedTo) {
         movedTo = target;
         return {};
     }
-    return "no free name for the damaged copy";
+    return "no free name for the copy";
+}
+
+// Why `path` cannot hold a store, or empty. Checked before SQLite sees the file, which would
+// otherwise open a directory or FIFO, report it as "not a database" and have it moved aside, or
+// quietly fall back to reading a file it cannot write.
+std::string UnusableTarget(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status link = fs::symlink_status(path, ec);
+    if (link.type() == fs::file_type::not_found) {
+        const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+        if (::access(folder.c_str(), W_OK | X_OK) != 0)
+            return "its folder '" + folder.string() + "' cannot be written (" + std::strerror(errno) + ")";
+        return {};
+    }
+    const fs::file_status target = fs::status(path, ec);
+    switch (target.type()) {
+        case fs::file_type::regular: break;
+        case fs::file_type::directory: return "it is a directory, not a save file";
+        case fs::file_type::not_found: return "it is a link to nothing";
+        case fs::file_type::fifo: return "it is a FIFO, not a save file";
+        case fs::file_type::character:
+        case fs::file_type::block: return "it is a device, not a save file";
+        case fs::file_type::socket: return "it is a socket, not a save file";
+        default: return "it is not a regular file";
+    }
+    if (::access(path.c_str(), R_OK | W_OK) != 0) return std::string("it cannot be written (") + std::strerror(errno) + ")";
+    // SQLite keeps its journal beside the file, and a damaged file is renamed there.
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return "its folder '" + folder.string() + "' cannot be written (" + std::strerror(errno) + ")";
+    return {};
 }
 
 // Steps a statement that returns no rows and makes it ready for reuse.
@@ -113,7 +147,7 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::string& pa
 
 std::unique_ptr<SqlitePreferences> SqlitePreferences::OpenOrThrow(const std::string& path, std::string* report) {
     auto fail = [&](const std::string& message) -> std::unique_ptr<SqlitePreferences> {
-        Log::Error(message);
+        if (!report) Log::Error(message);
         if (report) {
             if (!report->empty()) report->push_back('\n');
             report->append(message);
@@ -129,6 +163,9 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::OpenOrThrow(const std::str
         if (ec) return fail("Cannot create the folder for preferences file '" + path + "': " + ec.message());
     }
 
+    if (const std::string unusable = UnusableTarget(file); !unusable.empty())
+        return fail("Cannot keep preferences in '" + path + "': " + unusable + "; it is left as it is");
+
     std::unique_ptr<SqlitePreferences> store(new SqlitePreferences(path));
     if (PathTaken(file)) {
         const std::string problem = store->LoadExisting();
@@ -137,11 +174,15 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::OpenOrThrow(const std::str
             return store;
         }
         if (store->busy_) return fail("Preferences file '" + path + "' is in use by another program (" + problem + ")");
+        // Only what the file holds counts as damage; failing to read or write it says nothing
+        // about the progress inside, so it stays where it is.
+        if (!store->damaged_)
+            return fail("Cannot use preferences file '" + path + "' (" + problem + "); it is left as it is");
 
         store.reset();  // closes the file before it is renamed
         store.reset(new SqlitePreferences(path));
         std::string movedTo;
-        const std::string moveError = MoveAside(file, movedTo);
+        const std::string moveError = MoveFileAside(file, "damaged", movedTo);
         if (!moveError.empty()) {
             return fail("Preferences file '" + path + "' is damaged (" + problem + ") and " + moveError);
         }
@@ -162,8 +203,26 @@ void SqlitePreferences::FinishOpen() {
     sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 }
 
+std::string SqlitePreferences::MoveAside(const std::string& path, const std::string& tag, std::string* movedTo) {
+    if (movedTo) movedTo->clear();
+    if (!PathTaken(path)) return {};  // nothing to keep
+    const std::string unusable = UnusableTarget(path);
+    if (!unusable.empty()) return unusable + "; it is left as it is";
+    std::string target;
+    const std::string problem = MoveFileAside(path, tag, target);
+    if (movedTo) *movedTo = target;
+    return problem;
+}
+
+std::string SqlitePreferences::Damage(std::string problem) {
+    damaged_ = true;
+    return problem;
+}
+
 std::string SqlitePreferences::Failure(int rc) {
     busy_ = busy_ || IsBusy(rc);
+    const int primary = rc & 0xff;
+    damaged_ = damaged_ || primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
     return db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc);
 }
 
@@ -211,7 +270,7 @@ std::string SqlitePreferences::CheckIntegrity() {
     rc = sqlite3_step(raw);
     if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? "integrity check gave no result" : Failure(rc);
     std::string result = ColumnString(raw, 0);
-    if (result != "ok") return "integrity check failed: " + result;
+    if (result != "ok") return Damage("integrity check failed: " + result);
     return {};
 }
 
@@ -229,8 +288,9 @@ std::string SqlitePreferences::CheckSchema(bool& isEmpty) {
     if (rc != SQLITE_DONE) return Failure(rc);
     isEmpty = count == 0;
     if (isEmpty) return {};
-    if (prefsType.empty()) return "unexpected schema: no prefs table";
-    if (prefsType != "table") return "unexpected schema: prefs is a " + prefsType;
+    // A database that is not ours counts as damaged: nothing in it is progress the game can read.
+    if (prefsType.empty()) return Damage("unexpected schema: no prefs table");
+    if (prefsType != "table") return Damage("unexpected schema: prefs is a " + prefsType);
 
     rc = sqlite3_prepare_v2(db_.get(), "PRAGMA table_info(prefs)", -1, &raw, nullptr);
     Statement columns(raw);
@@ -249,7 +309,7 @@ std::string SqlitePreferences::CheckSchema(bool& isEmpty) {
         if (!known || primary != (name == "key")) matches = false;
     }
     if (rc != SQLITE_DONE) return Failure(rc);
-    if (!matches || seen != 4) return "unexpected schema: prefs has columns (" + found + ")";
+    if (!matches || seen != 4) return Damage("unexpected schema: prefs has columns (" + found + ")");
     return {};
 }
 

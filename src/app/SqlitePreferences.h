@@ -19,11 +19,20 @@ namespace ts {
 
 class SqlitePreferences final : public Preferences {
 public:
-    // Opens (or creates) the store at `path`, creating missing parent directories. A file that
-    // cannot be used is moved aside to `<path>.damaged-<N>` and replaced by an empty store; that
-    // is logged and the same line is put in *report (which is cleared otherwise). Returns nullptr,
-    // with the reason in *report, only when no usable store can be made at `path`. Never throws.
+    // Opens (or creates) the store at `path`, creating missing parent directories. A regular file
+    // that SQLite finds is not a database, or is damaged (or holds some other schema), is moved
+    // aside to `<path>.damaged-<N>` and replaced by an empty store; that is logged and the same
+    // line is put in *report (which is cleared otherwise). Returns nullptr, with the reason in
+    // *report (logged only when no report is asked for), when no usable store can be made at
+    // `path`: something other than a regular file is there, the file or its folder cannot be
+    // written, or another program holds it. Those are left exactly as they were. Never throws.
     static std::unique_ptr<SqlitePreferences> Open(const std::string& path, std::string* report = nullptr);
+
+    // Renames the store at `path` and its journal files to the first `<path>.<tag>-<N>` whose
+    // names are all free; *movedTo says where. Returns an empty string on success (nothing there
+    // is success too, with *movedTo empty), otherwise why it could not be done. Refuses anything
+    // but a regular file.
+    static std::string MoveAside(const std::string& path, const std::string& tag, std::string* movedTo);
 
     // Commits what is still queued, then closes the file.
     ~SqlitePreferences() override;
@@ -79,6 +88,7 @@ private:
     std::string Configure();
     std::string PrepareStatements();
     std::string Failure(int rc);
+    std::string Damage(std::string problem);
     void FinishOpen();
 
     Entry& Touch(std::string_view key);
@@ -91,7 +101,8 @@ private:
     std::vector<EntryMap::iterator> queue_;
     bool deleteAllQueued_ = false;
     bool commitFailing_ = false;
-    bool busy_ = false;  // the last open failure was another program holding a lock, not damage
+    bool busy_ = false;     // the last open failure was another program holding a lock, not damage
+    bool damaged_ = false;  // the last open failure was the file's content, not access to it
 
     // Declared before the statements so that they are finalized before the connection closes.
     std::unique_ptr<sqlite3, ConnectionCloser> db_;
