@@ -7,6 +7,12 @@
 
 namespace ts {
 namespace {
+// Bounds that keep the frame count (seconds / step) a sane whole number: up to a simulated
+// fortnight, at steps from a tenth of a millisecond to a second.
+constexpr double kMaxSeconds = 14 * 24 * 3600.0;
+constexpr double kMinStep = 1e-4;
+constexpr double kMaxStep = 1.0;
+
 bool ParseDouble(const std::string& s, double& out) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
@@ -56,16 +62,17 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--seconds") {
             const std::string* v = value("a number of seconds");
             if (!v) return std::nullopt;
-            if (!ParseDouble(*v, o.seconds) || o.seconds < 0) {
-                error = "--seconds wants a number of seconds >= 0, got \"" + *v + "\"";
+            if (!ParseDouble(*v, o.seconds) || o.seconds < 0 || o.seconds > kMaxSeconds) {
+                error = "--seconds wants a number of seconds from 0 to " + std::to_string(static_cast<long>(kMaxSeconds)) +
+                        ", got \"" + *v + "\"";
                 return std::nullopt;
             }
             o.secondsGiven = true;
         } else if (a == "--step") {
             const std::string* v = value("a frame time in seconds");
             if (!v) return std::nullopt;
-            if (!ParseDouble(*v, o.step) || o.step <= 0 || o.step > 1) {
-                error = "--step wants a frame time in seconds, above 0 and at most 1, got \"" + *v + "\"";
+            if (!ParseDouble(*v, o.step) || o.step < kMinStep || o.step > kMaxStep) {
+                error = "--step wants a frame time in seconds from 0.0001 to 1, got \"" + *v + "\"";
                 return std::nullopt;
             }
         } else if (a == "--seed") {
@@ -82,6 +89,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--save") {
             const std::string* v = value("a file name");
             if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--save wants a file name, got an empty one (use --no-save to play without saving)";
+                return std::nullopt;
+            }
             o.save = *v;
         } else if (a == "--no-save") {
             o.noSave = true;
@@ -116,15 +127,19 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     return o;
 }
 
-std::string DefaultSaveFile() {
+std::optional<std::string> DefaultSaveFile(std::string& error) {
     namespace fs = std::filesystem;
     fs::path base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    // A relative XDG_DATA_HOME is invalid and ignored, as the base directory rules say.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute()) {
         base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
+    } else if (const char* home = std::getenv("HOME"); home && *home && fs::path(home).is_absolute()) {
         base = fs::path(home) / ".local" / "share";
     } else {
-        base = fs::temp_directory_path();
+        // A shared temporary folder is no place for progress: anyone could read or replace it.
+        error = "no folder to keep progress in: neither XDG_DATA_HOME nor HOME is set to an absolute path "
+                "(use --save FILE, or --no-save to play without saving)";
+        return std::nullopt;
     }
     return (base / "toyshop" / "save.db").string();
 }

@@ -28,7 +28,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 std::string UsageText();
 
 // Where the game keeps the player's progress: $XDG_DATA_HOME/toyshop, else ~/.local/share/toyshop.
-std::string DefaultSaveFile();
+// Neither set (to an absolute path): nullopt, with the reason in `error`.
+std::optional<std::string> DefaultSaveFile(std::string& error);
 // The scene file shipped with the game.
 std::string DefaultSceneFile();
 
