@@ -62,17 +62,36 @@ private:
 
 }  // namespace
 
-FrameStats ComputeFrameStats(std::vector<float> v) {
+void FrameTimeStats::Add(double micros) {
+    if (!(micros >= 0)) micros = 0;
+    int bucket = 0;
+    if (micros > kLowest) bucket = std::min(kBuckets - 1, static_cast<int>(std::log(micros / kLowest) / std::log(kRatio)));
+    ++buckets_[static_cast<size_t>(bucket)];
+    min_ = count_ == 0 ? micros : std::min(min_, micros);
+    max_ = count_ == 0 ? micros : std::max(max_, micros);
+    ++count_;
+}
+
+double FrameTimeStats::Quantile(double q) const {
+    // Nearest rank, as for a sorted list: the value at position ceil(q * n).
+    const auto rank = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::ceil(q * static_cast<double>(count_))));
+    std::uint64_t seen = 0;
+    for (int b = 0; b < kBuckets; ++b) {
+        seen += buckets_[static_cast<size_t>(b)];
+        if (seen < rank) continue;
+        // The geometric middle of the bucket, kept within what was seen.
+        const double middle = kLowest * std::pow(kRatio, b + 0.5);
+        return std::clamp(middle, min_, max_);
+    }
+    return max_;
+}
+
+FrameStats FrameTimeStats::Summary() const {
     FrameStats s;
-    if (v.empty()) return s;
-    std::sort(v.begin(), v.end());
-    auto at = [&](double q) {
-        const size_t i = static_cast<size_t>(std::ceil(q * static_cast<double>(v.size()))) - 1;
-        return static_cast<double>(v[std::min(i, v.size() - 1)]);
-    };
-    s.median = v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
-    s.p99 = at(0.99);
-    s.max = v.back();
+    if (count_ == 0) return s;
+    s.median = Quantile(0.5);
+    s.p99 = Quantile(0.99);
+    s.max = max_;
     return s;
 }
 
@@ -85,9 +104,9 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     }
     Scene& scene = *session->scene;
     const float step = static_cast<float>(options.step);
+    // The options keep seconds / step well within a long.
     const long frames = static_cast<long>(std::llround(options.seconds / options.step));
-    std::vector<float> frameMicros;
-    frameMicros.reserve(static_cast<size_t>(std::max(0L, frames)));
+    FrameTimeStats frameTimes;
 
     GameStats game(scene);
     std::unique_ptr<Autopilot> bot;
@@ -101,14 +120,14 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
         scene.Step(step);
         game.Tick();
         const auto t1 = WallClock::now();
-        frameMicros.push_back(static_cast<float>(std::chrono::duration<double, std::micro>(t1 - t0).count()));
+        frameTimes.Add(std::chrono::duration<double, std::micro>(t1 - t0).count());
         if ((f & 63) == 0) progress.Update(scene.clock().time, options.seconds);
     }
     const double wall = Seconds(WallClock::now() - runStart);
     progress.Finish();
     scene.preferences().Save();
 
-    const FrameStats stats = ComputeFrameStats(frameMicros);
+    const FrameStats stats = frameTimes.Summary();
     const double simulated = static_cast<double>(frames) * options.step;
     Json report = {
         {"simulated_seconds", simulated},
