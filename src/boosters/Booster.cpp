@@ -29,6 +29,14 @@ void Booster::Awake() {
         WarnOnce("BadSavedDuration:" + key, "saved duration " + std::to_string(saved) + " under \"" + key + "\" is not a number of minutes; keeping " + std::to_string(_durationMinutes));
         return;
     }
+    // Play never grows a booster past kMaxDurationMinutes; a save that says more was edited or damaged.
+    if (saved > kMaxDurationMinutes) {
+        WarnOnce("LongSavedDuration:" + key, "saved duration " + std::to_string(saved) + " under \"" + key +
+                                                 "\" is longer than a booster grows; using " +
+                                                 std::to_string(kMaxDurationMinutes));
+        _durationMinutes = kMaxDurationMinutes;
+        return;
+    }
     _durationMinutes = saved;
 }
 

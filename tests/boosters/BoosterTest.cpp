@@ -91,13 +91,16 @@ TEST_P(BoosterSavedDuration, TheSavedValueReplacesTheSceneValueWhenCreated) {
     Build();
     EXPECT_EQ(Button(BoosterType::StackBooster)->_durationMinutes, GetParam().loaded);
     EXPECT_EQ(Button(BoosterType::SpeedBooster)->_durationMinutes, 2);
-    EXPECT_EQ(warnings.size(), GetParam().saved < 1 && GetParam().hasKey ? 1u : 0u);
+    const bool outOfRange = GetParam().saved < 1 || GetParam().saved > Booster::kMaxDurationMinutes;
+    EXPECT_EQ(warnings.size(), outOfRange && GetParam().hasKey ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, BoosterSavedDuration,
                          ::testing::Values(SavedCase{"NoKey", false, 0, 2}, SavedCase{"Saved8", true, 8, 8},
                                            SavedCase{"Saved12", true, 12, 12}, SavedCase{"ZeroIsIgnored", true, 0, 2},
-                                           SavedCase{"NegativeIsIgnored", true, -6, 2}),
+                                           SavedCase{"NegativeIsIgnored", true, -6, 2},
+                                           SavedCase{"LongerThanPlayGrowsIsCapped", true, 13, 12},
+                                           SavedCase{"LargestIntIsCapped", true, 2147483647, 12}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoostersRig, AGrownDurationIsWhatTheNextSceneLoads) {
