@@ -5,6 +5,8 @@
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/SceneLoader.h"
+#include "platform/sdk/AdNetwork.h"
+#include "platform/sdk/Analytics.h"
 
 namespace ts {
 
@@ -25,6 +27,8 @@ std::unique_ptr<GameSession> StartGameSession(const Options& options, std::strin
     Random::Global().Seed(options.seed);
     scene.clock().maximumDeltaTime = std::max(scene.clock().maximumDeltaTime, static_cast<float>(options.step));
 
+    // The stand-in ad network draws its fills from the run's seed.
+    scene.System<AdNetwork>().Seed(options.seed);
     if (!options.noSave) {
         if (!options.save.empty()) {
             session->saveFile = options.save;
@@ -41,6 +45,9 @@ std::unique_ptr<GameSession> StartGameSession(const Options& options, std::strin
             return nullptr;
         }
         scene.SetPreferences(std::move(prefs));
+        // Analytics go to the player's data folder, beside the progress.
+        scene.System<Analytics>().SetOutputFile(
+            (std::filesystem::path(session->saveFile).parent_path() / "analytics.jsonl").string());
     }
 
     session->sceneFile = options.scene.empty() ? DefaultSceneFile() : options.scene;

@@ -1,5 +1,7 @@
 #include "app/GameStats.h"
 
+#include "app/AdsReport.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -236,6 +238,8 @@ Json GameStats::ToJson() const {
         {"upgrades_bought", upgradesBought},
         {"milestones", milestones},
         {"money_curve", curve},
+        {"ads", AdsReport(scene_)},
+        {"analytics_events", AnalyticsReport(scene_)},
     };
 }
 

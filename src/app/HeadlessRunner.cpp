@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 
@@ -13,6 +14,7 @@
 #include "app/GameStats.h"
 #include "autopilot/Autopilot.h"
 #include "platform/Preferences.h"
+#include "platform/sdk/Analytics.h"
 
 namespace ts {
 namespace {
@@ -103,6 +105,10 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
         return 2;
     }
     Scene& scene = *session->scene;
+    const std::string reportFile = options.report.empty() ? "toyshop-report.json" : options.report;
+    // A headless run's analytics go next to its report (nowhere without a save).
+    scene.System<Analytics>().SetOutputFile(
+        options.noSave ? std::string() : (std::filesystem::path(reportFile).parent_path() / "analytics.jsonl").string());
     const float step = static_cast<float>(options.step);
     // The options keep seconds / step well within a long.
     const long frames = static_cast<long>(std::llround(options.seconds / options.step));
@@ -142,7 +148,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
         {"bot", options.bot},
         {"game", game.ToJson()},
     };
-    const std::string reportFile = options.report.empty() ? "toyshop-report.json" : options.report;
+    scene.System<Analytics>().SendEventsBuffer();
     std::ofstream file(reportFile);
     file << report.dump(2) << "\n";
     if (!file) {

@@ -112,7 +112,9 @@ void Autopilot::Tick() {
     fingers_.Update();
     if (frame_++ % 30 == 0) view_.Refresh();
     if (!view_.player()) return;
+    if (HandleAdScreens()) return;
     if (HandleScreens()) return;
+    if (DetourToShopBooster()) return;
     Reconsider();
     Pursue();
 }
@@ -160,14 +162,11 @@ bool Autopilot::HandleScreens() {
         Stop();
         if (!fingers_.Busy() && now >= uiWaitUntil_)
             if (const OfferWindow* offer = view_.offerWindow())
-                for (Button* button : {offer->_getButton.Get(), offer->_exitButton.Get()})
-                    if (const RectTransform* rt = button ? button->GetComponent<RectTransform>() : nullptr;
-                        rt && ShopView::IsPressable(button)) {
-                        Press(*rt);
-                        break;
-                    }
+                if (Button* button = OfferAnswer(*offer))
+                    if (const RectTransform* rt = button->GetComponent<RectTransform>()) Press(*rt);
         return true;
     }
+    offerAnswered_ = false;
 
     if (now - boosterTapAt_ > kBoosterTapEvery && !fingers_.Busy()) {
         for (const Ref<Booster>& ref : view_.boosterButtons()) {

@@ -20,8 +20,16 @@
 
 namespace ts {
 
+class AdOverlay;
+class Button;
 class Camera;
+class GDPRWindow;
+class InGameBoosters;
+class RateUsWindow;
+class SettingsPopup;
 class ContainerZone;
+class InGameBooster;
+class OfferWindow;
 class ConveyorZone;
 class RectTransform;
 class Scene;
@@ -79,6 +87,15 @@ private:
     void SetStartedHead(ConveyorZone& conveyor, ToyPartButton* head);
     // A head of this colour it could buy now with the money it sees, or knows it will afford.
     bool WantsConstructor(const ConveyorZone& conveyor, int money) const;
+
+    // ---- ads, consent and shop boosters (AutopilotAds.cpp) ----
+    // Closes an ad once it may be closed, accepts the consent window, answers the rating prompt
+    // and closes the settings menu. True while one of them covers the screen.
+    bool HandleAdScreens();
+    // The button it answers an offer with: most offers are taken, some are turned down.
+    Button* OfferAnswer(const OfferWindow& offer);
+    // Walks into a shop booster lying close by. True while it heads for one.
+    bool DetourToShopBooster();
 
     // ---- the floor ----
     void Reconsider();
@@ -139,6 +156,19 @@ private:
     std::vector<Seen> seen_;
     std::vector<Started> started_;
     double boosterTapAt_ = -1000.0;
+
+    // Ads and shop boosters.
+    bool offerAnswered_ = false;
+    bool offerTaken_ = false;
+    Ref<InGameBooster> detour_;
+    double detourSince_ = 0.0;
+    std::vector<Ref<InGameBooster>> boostersVisited_;
+    bool adScreensLooked_ = false;
+    Ref<AdOverlay> adOverlay_;
+    Ref<GDPRWindow> consent_;
+    Ref<RateUsWindow> rateUs_;
+    Ref<SettingsPopup> settings_;
+    Ref<InGameBoosters> shopBoosters_;
 
     int partsBought_ = 0;
     int productionsStarted_ = 0;

@@ -12,6 +12,7 @@
 #include "app/GameStats.h"
 #include "autopilot/Autopilot.h"
 #include "platform/Log.h"
+#include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
@@ -29,6 +30,9 @@ struct ShopRun {
             if (level >= LogLevel::Warning) warnings.emplace_back(line);
         });
         Random::Global().Seed(seed);
+        // Tests that tap the screen themselves play as a player who answered the consent
+        // window on an earlier day; the bot answers it itself.
+        if (!withBot) scene.preferences().SetInt("IsPrivacyAccept", 1);
         LoadSceneFile(scene, ShopSceneFile());
         stats = std::make_unique<GameStats>(scene);
         if (withBot) bot = std::make_unique<Autopilot>(scene, seed);

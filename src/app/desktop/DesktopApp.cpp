@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "app/SystemBrowser.h"
 #include "app/desktop/Gl.h"
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/UiRenderer.h"
 #include "autopilot/Autopilot.h"
 #include "platform/Preferences.h"
+#include "platform/sdk/AdNetwork.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/UiSpace.h"
@@ -228,6 +230,10 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
     Frame& frame = *game.frame;
     glfwSwapInterval(1);
     Scene& scene = *game.session->scene;
+    // A player closes ads here, and web pages open in the system's browser.
+    AdNetwork& ads = scene.System<AdNetwork>();
+    ads.SetClosesByItself(false);
+    UseSystemBrowser();
     struct WindowState {
         Scene* scene;
         bool paused = false;
@@ -270,7 +276,8 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
             auto down = [&](int a, int b) { return glfwGetKey(window, a) == GLFW_PRESS || glfwGetKey(window, b) == GLFW_PRESS; };
             const glm::vec2 keys(static_cast<float>(down(GLFW_KEY_D, GLFW_KEY_RIGHT)) - static_cast<float>(down(GLFW_KEY_A, GLFW_KEY_LEFT)),
                                  static_cast<float>(down(GLFW_KEY_W, GLFW_KEY_UP)) - static_cast<float>(down(GLFW_KEY_S, GLFW_KEY_DOWN)));
-            stick->SetKeyDirection(keys);
+            // An ad covers the game: the keys do not walk the shopkeeper behind it.
+            stick->SetKeyDirection(ads.IsShowingAd() ? glm::vec2(0.0f) : keys);
         }
         if (!state.paused) scene.Step(dt);
         int width = 0, height = 0;

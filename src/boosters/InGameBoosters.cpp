@@ -1,0 +1,101 @@
+#include "boosters/InGameBoosters.h"
+
+#include <algorithm>
+
+#include "boosters/Boosters.h"
+#include "boosters/InGameBooster.h"
+#include "boosters/InGameBoosterPlace.h"
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/Transform.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(InGameBoosters)
+
+void InGameBoosters::Fields(FieldSink& f) {
+    f("_minTimeDelay", _minTimeDelay);
+    f("_maxTimeDelay", _maxTimeDelay);
+    f("_timeToShowBooster", _timeToShowBooster);
+    f("_inGameBoostersPref", _inGameBoostersPref);
+    f("_boosterPlaces", _boosterPlaces);
+    f("_boosters", _boosters);
+}
+
+void InGameBoosters::Start() { StartRoutine(SpawnCycle()); }
+
+void InGameBoosters::OnDestroy() { _spawned.clear(); }
+
+void InGameBoosters::SetOpenedArea(int areaNumber) { _openedAreaNumber = areaNumber; }
+
+Routine InGameBoosters::SpawnCycle() {
+    while (true) {
+        const float lo = std::min(_minTimeDelay, _maxTimeDelay);
+        const float hi = std::max(_minTimeDelay, _maxTimeDelay);
+        // A pass every frame would flood the floor: a zero pause is read as one second.
+        co_await WaitForSecondsRealtime(hi > 0.0f ? Random::Global().Range(lo, hi) : 1.0f);
+        if (!_isSpawnAllowed) continue;
+        for (int i = 0; i < _openedAreaNumber; ++i) SpawnOne();
+    }
+}
+
+int InGameBoosters::AliveOfKind(int kind) const {
+    int n = 0;
+    for (const Ref<InGameBooster>& ref : _spawned)
+        if (const InGameBooster* b = ref.Get(); b && static_cast<int>(b->GetBoosterType()) == kind) ++n;
+    return n;
+}
+
+InGameBooster* InGameBoosters::SpawnOne() {
+    // 1. A template of a kind with room and not running on screen.
+    candidates_.clear();
+    for (const Ref<InGameBooster>& ref : _inGameBoostersPref)
+        if (InGameBooster* b = ref.Get()) candidates_.push_back(b);
+    const Boosters* boosters = _boosters.Get();
+    InGameBooster* chosen = nullptr;
+    while (!candidates_.empty()) {
+        InGameBooster* pick = candidates_[static_cast<size_t>(Random::Global().Range(0, static_cast<int>(candidates_.size())))];
+        const BoosterType type = pick->GetBoosterType();
+        const bool running = boosters && boosters->IsBoosterActive(type);
+        if (AliveOfKind(static_cast<int>(type)) < kMaxAlivePerKind && !running) {
+            chosen = pick;
+            break;
+        }
+        std::erase_if(candidates_, [type](const InGameBooster* b) { return b->GetBoosterType() == type; });
+    }
+    if (!chosen) return nullptr;
+    // 2. A free spot in the open areas.
+    free_.clear();
+    for (const Ref<InGameBoosterPlace>& ref : _boosterPlaces)
+        if (InGameBoosterPlace* p = ref.Get(); p && p->_areaNumber <= _openedAreaNumber && !p->_isOccupied) free_.push_back(p);
+    if (free_.empty()) return nullptr;
+    InGameBoosterPlace* spot = free_[static_cast<size_t>(Random::Global().Range(0, static_cast<int>(free_.size())))];
+    // 3. The copy lies on the spot until its lifetime ends or its offer is taken.
+    GameObject& copyObject = scene().Instantiate(chosen->gameObject(), &spot->transform());
+    copyObject.transform().SetLocalPosition(glm::vec3(0.0f));
+    copyObject.SetActive(true);
+    InGameBooster* copy = copyObject.GetComponent<InGameBooster>();
+    if (!copy) return nullptr;
+    _spawned.push_back(copy);
+    ++spawnedTotal_;
+    spot->_isOccupied = true;
+    const Ref<Boosters> boostersRef = _boosters;
+    copy->Touched.Add([boostersRef](InGameBooster& touched) {
+        if (Boosters* b = boostersRef.Get()) b->OnInGameBoosterTouched(&touched);
+    });
+    const Ref<InGameBoosters> self(this);
+    copy->Removed.Add([self](InGameBooster& removed) {
+        if (InGameBoosters* owner = self.Get()) owner->OnRemoved(removed);
+    });
+    copy->StartLifetime(_timeToShowBooster, spot);
+    return copy;
+}
+
+void InGameBoosters::OnRemoved(InGameBooster& booster) {
+    std::erase_if(_spawned, [&booster](const Ref<InGameBooster>& ref) { return ref.Get() == &booster || !ref; });
+}
+
+}  // namespace ts

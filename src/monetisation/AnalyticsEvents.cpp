@@ -1,0 +1,190 @@
+#include "monetisation/AnalyticsEvents.h"
+
+#include <cmath>
+
+#include "constructor/TerminalPopup.h"
+#include "constructor/ToyPartButton.h"
+#include "monetisation/Interstitial.h"
+#include "monetisation/Rewarded.h"
+#include "monetisation/TimeSpanText.h"
+#include "platform/Enum.h"
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "platform/Scene.h"
+#include "platform/sdk/SdkSettings.h"
+#include "world/Player.h"
+#include "world/Zone.h"
+#include "world/ZonesHandler.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(AnalyticsEvents)
+
+void AnalyticsEvents::Fields(FieldSink& f) {
+    f("_partButtons", _partButtons);
+    f("_player", _player);
+    f("_zonesHandler", _zonesHandler);
+    f("_terminalPopup", _terminalPopup);
+    f("_interstitial", _interstitial);
+    f("_rewarded", _rewarded);
+    f("_levelName", _levelName);
+}
+
+template <class Unit>
+void AnalyticsEvents::WatchUnit(Unit& unit, const char* adType) {
+    const Ref<Unit> ref(&unit);
+    EventHandle requested = unit.Requested.Add([this, adType](int area, const std::string& placement, bool available) {
+        ReportAd("video_ads_available", adType, area, placement, available ? "success" : "not_available");
+    });
+    EventHandle displayed = unit.Displayed.Add([this, adType](int area, const std::string& placement, bool) {
+        ReportAd("video_ads_started", adType, area, placement, "start");
+    });
+    EventHandle finished = unit.Finished.Add([this, adType](int area, const std::string& placement, const std::string& result) {
+        ReportAd("video_ads_watch", adType, area, placement, result);
+    });
+    unsubscribe_.push_back([ref, requested, displayed, finished]() mutable {
+        if (Unit* u = ref.Get()) {
+            u->Requested.Remove(requested);
+            u->Displayed.Remove(displayed);
+            u->Finished.Remove(finished);
+        }
+    });
+}
+
+void AnalyticsEvents::Awake() {
+    analytics_ = &scene().System<Analytics>();
+    const SdkSettings* settings = SdkSettings::Find(scene());
+    analytics_->Activate(settings ? settings->_analyticsApiKey : std::string());
+
+    Preferences& prefs = scene().preferences();
+    if (prefs.HasKey(kTotalTimeKey)) {
+        const std::string stored = prefs.GetString(kTotalTimeKey);
+        if (auto ticks = ParseTimeSpan(stored); ticks && *ticks >= 0) {
+            _totalTime = *ticks;
+        } else {
+            Log::Warning(gameObject().Path() + ": the stored play time \"" + stored + "\" is not a time span; counting from zero");
+        }
+    }
+    lastBuyTime_ = time().unscaledTime;
+
+    for (const Ref<ToyPartButton>& ref : _partButtons) {
+        ToyPartButton* button = ref.Get();
+        if (!button) continue;
+        EventHandle handle = button->PartBought.Add(
+            [this](PartOriginal original, PartType part, PortableType conveyor, int cost) { OnPartBought(original, part, conveyor, cost); });
+        unsubscribe_.push_back([ref, handle]() mutable {
+            if (ToyPartButton* b = ref.Get()) b->PartBought.Remove(handle);
+        });
+    }
+    if (TerminalPopup* terminal = _terminalPopup.Get()) {
+        EventHandle handle = terminal->ProductionStartedForType.Add([this](PortableType type) { ReportProduction(type); });
+        const Ref<TerminalPopup> ref(terminal);
+        unsubscribe_.push_back([ref, handle]() mutable {
+            if (TerminalPopup* t = ref.Get()) t->ProductionStartedForType.Remove(handle);
+        });
+    }
+    if (Interstitial* interstitial = _interstitial.Get()) WatchUnit(*interstitial, "Interstitial");
+    if (Rewarded* rewarded = _rewarded.Get()) WatchUnit(*rewarded, "Rewarded");
+}
+
+void AnalyticsEvents::OnDestroy() {
+    for (auto& undo : unsubscribe_) undo();
+    unsubscribe_.clear();
+}
+
+// ---- levels ----
+
+void AnalyticsEvents::OnAreaOpened(int areaNumber) {
+    _currentLevel = areaNumber;
+    if (_isLevelReportIdle) StartRoutine(LevelReport());
+}
+
+Routine AnalyticsEvents::LevelReport() {
+    _isLevelReportIdle = false;
+    co_await WaitForSecondsRealtime(kLevelReportDelay);
+    _isLevelReportIdle = true;
+    if (_currentLevel == 1) {
+        ReportLevelStart(1);
+    } else {
+        ReportLevelFinish(_currentLevel - 1);
+        ReportLevelStart(_currentLevel);
+    }
+}
+
+AnalyticsParams AnalyticsEvents::LevelParams(int level) const {
+    return {
+        {"level_number", level},     {"level_name", _levelName}, {"level_count", level},
+        {"level_diff", "normal"},    {"level_loop", level},      {"level_random", false},
+        {"level_type", "normal"},    {"game_mode", "classic"},
+    };
+}
+
+void AnalyticsEvents::ReportLevelStart(int level) {
+    analytics_->ReportEvent("level_start", LevelParams(level));
+    analytics_->SendEventsBuffer();
+}
+
+void AnalyticsEvents::ReportLevelFinish(int level) {
+    AnalyticsParams params = LevelParams(level);
+    params.emplace_back("result", "win");
+    params.emplace_back("time", 0);
+    params.emplace_back("progress", 100);
+    params.emplace_back("continue", 0);
+    analytics_->ReportEvent("level_finish", params);
+    analytics_->SendEventsBuffer();
+}
+
+// ---- purchases ----
+
+void AnalyticsEvents::OnZoneBought(const Zone& zoneToSpawn, int cost) {
+    const ZonesHandler* zones = _zonesHandler.Get();
+    const int copies = zones ? zones->CountClones(zoneToSpawn) : 0;
+    ReportBuy(zoneToSpawn.gameObject().name + "_" + std::to_string(copies), cost);
+}
+
+void AnalyticsEvents::OnPartBought(PartOriginal original, PartType part, PortableType conveyor, int cost) {
+    ReportBuy(EnumName(original) + "_" + EnumName(part) + "_" + EnumName(conveyor), cost);
+}
+
+void AnalyticsEvents::OnUpgradeBought(UpgradeType type, int level, int cost) {
+    ReportBuy(EnumName(type) + "_" + std::to_string(level), cost);
+}
+
+void AnalyticsEvents::ReportBuy(const std::string& name, int cost) {
+    // The play time grows by the time since the previous purchase report, so that it stays the
+    // player's whole time in the game across restarts.
+    const double now = time().unscaledTime;
+    const double elapsed = std::max(0.0, now - lastBuyTime_);
+    lastBuyTime_ = now;
+    _totalTime += static_cast<int64_t>(std::llround(elapsed * static_cast<double>(kTicksPerSecond)));
+    const std::string total = FormatTimeSpan(_totalTime);
+    scene().preferences().SetString(kTotalTimeKey, total);
+    const Player* player = _player.Get();
+    analytics_->ReportEvent("Buy", {
+                                       {"Name", name},
+                                       {"Cost", cost},
+                                       {"Remains money", player ? player->GetMoney() : 0},
+                                       {"Total time", total},
+                                   });
+}
+
+void AnalyticsEvents::ReportProduction(PortableType type) {
+    analytics_->ReportEvent("Production started", {{"Conveyor type", EnumName(type)}});
+}
+
+// ---- ads ----
+
+void AnalyticsEvents::ReportAd(const char* event, const char* adType, int area, const std::string& placement,
+                               const std::string& result) {
+    analytics_->ReportEvent(event, {
+                                       {"ad_type", adType},
+                                       {"Area", area},
+                                       {"placement", placement},
+                                       {"result", result},
+                                       {"connection", true},
+                                   });
+}
+
+}  // namespace ts

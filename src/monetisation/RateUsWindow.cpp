@@ -1,0 +1,93 @@
+#include "monetisation/RateUsWindow.h"
+
+#include <glm/glm.hpp>
+
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Preferences.h"
+#include "platform/Scene.h"
+#include "platform/Transform.h"
+#include "platform/sdk/Browser.h"
+#include "platform/sdk/SdkSettings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiTweens.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(RateUsWindow)
+
+void RateUsWindow::Fields(FieldSink& f) {
+    f("_darkBG", _darkBG);
+    f("_rateUsPopUp", _rateUsPopUp);
+    f("_exit", _exit);
+    f("_notVery", _notVery);
+    f("_excellent", _excellent);
+}
+
+void RateUsWindow::Awake() {
+    auto bind = [this](const Ref<Button>& ref, void (RateUsWindow::*action)()) {
+        if (Button* button = ref.Get()) clicks_.emplace_back(ref, button->onClick.Add([this, action] { (this->*action)(); }));
+    };
+    bind(_exit, &RateUsWindow::Close);
+    bind(_notVery, &RateUsWindow::Close);
+    bind(_excellent, &RateUsWindow::OnExcellent);
+}
+
+void RateUsWindow::Start() {
+    if (scene().preferences().HasKey(kRatedKey)) Rated.Raise();
+}
+
+void RateUsWindow::OnDestroy() {
+    for (auto& [ref, handle] : clicks_)
+        if (Button* b = ref.Get()) b->onClick.Remove(handle);
+    clicks_.clear();
+}
+
+void RateUsWindow::Show() {
+    if (scene().preferences().HasKey(kRatedKey)) return;
+    open_ = true;
+    if (Image* dim = _darkBG.Get()) {
+        dim->gameObject().SetActive(true);
+        scene().tweens().Kill(*dim);
+        dim->color.a = 0.0f;
+        fade_ = DoFade(scene().tweens(), *dim, kDimAlpha, kAnimationDuration).SetUpdate(true);
+    }
+    if (Transform* panel = _rateUsPopUp.Get()) {
+        panel->gameObject().SetActive(true);
+        panel->SetLocalScale(glm::vec3(0.0f));
+        scene().tweens().Kill(*panel);
+        scale_ = scene().tweens().Scale(*panel, glm::vec3(1.0f), kAnimationDuration).SetUpdate(true);
+    }
+}
+
+void RateUsWindow::Close() {
+    open_ = false;
+    if (Image* dim = _darkBG.Get()) {
+        scene().tweens().Kill(*dim);
+        const Ref<Image> ref(dim);
+        fade_ = DoFade(scene().tweens(), *dim, 0.0f, kAnimationDuration).SetUpdate(true).OnComplete([ref] {
+            if (Image* image = ref.Get()) image->gameObject().SetActive(false);
+        });
+    }
+    if (Transform* panel = _rateUsPopUp.Get()) {
+        scene().tweens().Kill(*panel);
+        scale_ = scene().tweens().Scale(*panel, glm::vec3(0.0f), kAnimationDuration).SetUpdate(true);
+    }
+}
+
+void RateUsWindow::OnExcellent() {
+    const SdkSettings* settings = SdkSettings::Find(scene());
+    Browser::OpenUrl(settings ? settings->_storeUrl : std::string());
+    Close();
+    MarkRated();
+}
+
+void RateUsWindow::MarkRated() {
+    Preferences& prefs = scene().preferences();
+    if (prefs.HasKey(kRatedKey)) return;
+    prefs.SetInt(kRatedKey, 1);
+    Rated.Raise();
+}
+
+}  // namespace ts

@@ -1,0 +1,57 @@
+#pragma once
+// Asks for a store rating after chosen purchases, until the player has chosen the top answer
+// once; that answer opens the store page and is remembered across restarts.
+#include <utility>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Event.h"
+#include "platform/Object.h"
+#include "platform/Tween.h"
+
+namespace ts {
+
+class Button;
+class Image;
+class Transform;
+
+class RateUsWindow : public Component {
+    TS_COMPONENT(RateUsWindow)
+public:
+    Ref<Image> _darkBG;
+    Ref<Transform> _rateUsPopUp;
+    Ref<Button> _exit;
+    Ref<Button> _notVery;
+    Ref<Button> _excellent;
+    // Fields:
+    //   _darkBG        dims the game behind the prompt
+    //   _rateUsPopUp   the panel, scaled in and out
+    //   _exit, _notVery   close the prompt; it opens again after the next listed purchase
+    //   _excellent     opens the store page and marks the game rated
+    // (The buy zones that prompt for a rating call Show.)
+
+    static constexpr const char* kRatedKey = "RateUsDone";
+    static constexpr float kAnimationDuration = 0.5f;
+    static constexpr float kDimAlpha = 0.5f;
+
+    Event<> Rated;
+
+    void Fields(FieldSink& f) override;
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void Show();
+    void Close();
+    void MarkRated();
+    bool IsOpen() const { return open_; }
+
+private:
+    void OnExcellent();
+
+    bool open_ = false;
+    Tween fade_, scale_;
+    std::vector<std::pair<Ref<Button>, EventHandle>> clicks_;
+};
+
+}  // namespace ts

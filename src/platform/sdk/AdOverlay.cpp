@@ -1,0 +1,119 @@
+#include "platform/sdk/AdOverlay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/sdk/AdNetwork.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(AdOverlay)
+
+void AdOverlay::Fields(FieldSink& f) {
+    f("_title", _title);
+    f("_lines", _lines);
+    f("_countdown", _countdown);
+    f("_closeButton", _closeButton);
+    f("_adButton", _adButton);
+    f("_interstitialTitle", _interstitialTitle);
+    f("_rewardedTitle", _rewardedTitle);
+    f("_interstitialBody", _interstitialBody);
+    f("_rewardedBody", _rewardedBody);
+    f("_debuggerTitle", _debuggerTitle);
+    f("_countdownFormat", _countdownFormat);
+    f("_closableText", _closableText);
+}
+
+void AdOverlay::Awake() { Subscribe(); }
+
+void AdOverlay::Subscribe() {
+    if (subscribed_) return;
+    subscribed_ = true;
+    if (Button* close = _closeButton.Get()) {
+        subscribedClose_ = close;
+        closeHandle_ = close->onClick.Add([this] {
+            AdNetwork& network = scene().System<AdNetwork>();
+            if (debugger_) {
+                network.CloseMediationDebugger();
+            } else {
+                network.CloseAd();
+            }
+        });
+    }
+    if (Button* ad = _adButton.Get()) {
+        subscribedAd_ = ad;
+        adHandle_ = ad->onClick.Add([this] {
+            if (!debugger_) scene().System<AdNetwork>().ClickAd();
+        });
+    }
+}
+
+void AdOverlay::OnDestroy() {
+    if (Button* close = subscribedClose_.Get()) close->onClick.Remove(closeHandle_);
+    if (Button* ad = subscribedAd_.Get()) ad->onClick.Remove(adHandle_);
+}
+
+std::string AdOverlay::CountdownText(float secondsLeft) const {
+    if (!(secondsLeft > 0.0f)) return _closableText;
+    const std::string seconds = std::to_string(static_cast<int>(std::ceil(secondsLeft)));
+    std::string text = _countdownFormat;
+    const size_t at = text.find("{0}");
+    if (at == std::string::npos) return text + " " + seconds;
+    return text.replace(at, 3, seconds);
+}
+
+void AdOverlay::Present(bool rewarded, float secondsLeft) {
+    presented_ = true;
+    debugger_ = false;
+    gameObject().SetActive(true);
+    Subscribe();
+    if (Text* t = _title.Get()) t->SetText(rewarded ? _rewardedTitle : _interstitialTitle);
+    SetBody(rewarded ? _rewardedBody : _interstitialBody);
+    Refresh(secondsLeft);
+}
+
+void AdOverlay::PresentDebugger(std::string_view text) {
+    presented_ = true;
+    debugger_ = true;
+    gameObject().SetActive(true);
+    Subscribe();
+    if (Text* t = _title.Get()) t->SetText(_debuggerTitle);
+    SetBody(text);
+    if (Text* t = _countdown.Get()) t->SetText("");
+    if (Button* close = _closeButton.Get()) close->gameObject().SetActive(true);
+}
+
+void AdOverlay::SetBody(std::string_view text) {
+    // Labels are single lines: the text is spread over them, and what does not fit is dropped.
+    size_t start = 0;
+    for (const Ref<Text>& ref : _lines) {
+        Text* line = ref.Get();
+        if (!line) continue;
+        if (start > text.size()) {
+            line->SetText("");
+            continue;
+        }
+        const size_t end = std::min(text.find('\n', start), text.size());
+        line->SetText(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+void AdOverlay::Refresh(float secondsLeft) {
+    if (!presented_ || debugger_) return;
+    if (Text* t = _countdown.Get()) t->SetText(CountdownText(secondsLeft));
+    if (Button* close = _closeButton.Get()) close->gameObject().SetActive(!(secondsLeft > 0.0f));
+}
+
+void AdOverlay::Dismiss() {
+    presented_ = false;
+    debugger_ = false;
+    gameObject().SetActive(false);
+}
+
+}  // namespace ts
