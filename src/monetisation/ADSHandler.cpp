@@ -57,8 +57,11 @@ void ADSHandler::Awake() {
             if (Popup* p = ref.Get()) p->Hidden.Remove(handle);
         });
     }
-    // 4. Zones registered from now on are hooked up a second later.
+    // 4. Zones are hooked up a second after they register. Those of the scene file may have
+    // registered before this handler was created; they are hooked up the same way.
     if (ZonesHandler* zones = _zonesHandler.Get()) {
+        for (const Ref<Zone>& zone : zones->Zones())
+            if (zone) StartRoutine(ZoneHookUp(zone));
         EventHandle handle = zones->ZoneRegistered.Add([this](Zone* zone) {
             if (zone) StartRoutine(ZoneHookUp(zone));
         });
@@ -159,6 +162,7 @@ Routine ADSHandler::ZoneHookUp(Ref<Zone> zoneRef) {
     co_await WaitForSecondsRealtime(kZoneHookUpDelay);
     Zone* zone = zoneRef.Get();
     if (!zone) co_return;
+    ++hookedUpZones_;
     if (CashMachineMarker* desk = zone->gameObject().GetComponent<CashMachineMarker>()) {
         const Ref<Zone> ref(zone);
         const std::string name = desk->gameObject().name;

@@ -64,6 +64,8 @@ public:
     // Counters for the run report.
     int interstitialsRequested = 0;
     int rewardedRequested = 0;
+    // Zones whose hook-up ran to its end (desks and shelves among them are listened to).
+    int hookedUpZones() const { return hookedUpZones_; }
 
 private:
     void ShowInterstitial(int area, const std::string& placement);
@@ -80,6 +82,7 @@ private:
 
     bool _isReadyToShowInterstitial = false;
     bool tutorialDone_ = false;
+    int hookedUpZones_ = 0;
 
     // Every subscription, undone when the handler goes.
     std::vector<std::function<void()>> unsubscribe_;

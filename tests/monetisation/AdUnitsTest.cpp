@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ TEST(AdRetryDelay, DoublesFromTwoSecondsAndStopsAtSixtyFour) {
 struct BackOffCase {
     const char* name;
     bool rewardedUnit;
+    friend void PrintTo(const BackOffCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AdUnitBackOff : public AdsRig, public ::testing::WithParamInterface<BackOffCase> {};
@@ -147,6 +149,7 @@ TEST_F(AdsRig, ARequestWithoutALoadedAdShowsNothingAndGrantsNothing) {
 struct ReplacedCase {
     const char* name;
     float loadLatency;  // 0: the next ad is loading when the first closes; it is never ready then
+    friend void PrintTo(const ReplacedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReplacedRequest : public AdsRig, public ::testing::WithParamInterface<ReplacedCase> {};
