@@ -11,6 +11,7 @@
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/Transform.h"
+#include "progression/NewArea.h"
 
 namespace ts {
 
@@ -21,13 +22,25 @@ void InGameBoosters::Fields(FieldSink& f) {
     f("_maxTimeDelay", _maxTimeDelay);
     f("_timeToShowBooster", _timeToShowBooster);
     f("_inGameBoostersPref", _inGameBoostersPref);
+    f("_newAreas", _newAreas);
     f("_boosterPlaces", _boosterPlaces);
     f("_boosters", _boosters);
 }
 
+void InGameBoosters::Awake() {
+    // Restored areas do not count: they raise Restored, not Opened.
+    for (const Ref<NewArea>& ref : _newAreas)
+        if (NewArea* area = ref.Get()) opened_.emplace_back(ref, area->Opened.Add([this](int n) { SetOpenedArea(n); }));
+}
+
 void InGameBoosters::Start() { StartRoutine(SpawnCycle()); }
 
-void InGameBoosters::OnDestroy() { _spawned.clear(); }
+void InGameBoosters::OnDestroy() {
+    for (auto& [ref, handle] : opened_)
+        if (NewArea* area = ref.Get()) area->Opened.Remove(handle);
+    opened_.clear();
+    _spawned.clear();
+}
 
 void InGameBoosters::SetOpenedArea(int areaNumber) { _openedAreaNumber = areaNumber; }
 

@@ -2,6 +2,7 @@
 // Spawns booster objects on the shop floor from time to time, at free spots of the areas opened
 // so far: one pass per opened area, never more than three objects of a kind, never a kind that
 // is already running on screen, and only while a rewarded ad is loaded.
+#include <utility>
 #include <vector>
 
 #include "platform/Component.h"
@@ -14,6 +15,7 @@ namespace ts {
 class Boosters;
 class InGameBooster;
 class InGameBoosterPlace;
+class NewArea;
 
 class InGameBoosters : public Component {
     TS_COMPONENT(InGameBoosters)
@@ -22,12 +24,14 @@ public:
     float _maxTimeDelay = 60.0f;
     float _timeToShowBooster = 30.0f;
     std::vector<Ref<InGameBooster>> _inGameBoostersPref;
+    std::vector<Ref<NewArea>> _newAreas;
     std::vector<Ref<InGameBoosterPlace>> _boosterPlaces;
     Ref<Boosters> _boosters;
     // Fields:
     //   _minTimeDelay, _maxTimeDelay   bounds of the random pause (real seconds) between passes
     //   _timeToShowBooster             lifetime of a spawned object, real seconds
     //   _inGameBoostersPref            templates, one or more per kind
+    //   _newAreas                      areas whose opening in play lets more boosters appear
     //   _boosterPlaces                 the spots
     //   _boosters                      the screen boosters' coordinator
 
@@ -37,6 +41,7 @@ public:
     bool _isSpawnAllowed = false;  // a rewarded ad is loaded
 
     void Fields(FieldSink& f) override;
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
@@ -59,6 +64,7 @@ private:
     int spawnedTotal_ = 0;
     std::vector<InGameBooster*> candidates_;
     std::vector<InGameBoosterPlace*> free_;
+    std::vector<std::pair<Ref<NewArea>, EventHandle>> opened_;
 };
 
 }  // namespace ts

@@ -12,6 +12,7 @@
 #include "platform/Scene.h"
 #include "platform/sdk/AdNetwork.h"
 #include "platform/ui/Button.h"
+#include "progression/BuyZone.h"
 #include "shopfloor/CashMachineMarker.h"
 #include "shopfloor/ShelfMarker.h"
 #include "ui/Popup.h"
@@ -48,6 +49,26 @@ void ADSHandler::ListenForRewarded(Requester& requester) {
 }
 
 void ADSHandler::Awake() {
+    // 1. Buy zones: bought, or left before they were paid off.
+    if (ZonesHandler* zones = _zonesHandler.Get()) {
+        for (const Ref<BuyZone>& ref : zones->_allBuyZone) {
+            BuyZone* zone = ref.Get();
+            if (!zone) continue;
+            const std::string name = zone->gameObject().name;
+            EventHandle bought = zone->BoughtByPlayer.Add([this, ref, name] {
+                if (BuyZone* z = ref.Get()) ShowInterstitial(z->AreaNumber(), name);
+            });
+            EventHandle left = zone->LeftUnpaid.Add([this, ref, name] {
+                if (BuyZone* z = ref.Get()) ShowInterstitialIfBoostersBusy(z->AreaNumber(), name);
+            });
+            unsubscribe_.push_back([ref, bought, left]() mutable {
+                if (BuyZone* z = ref.Get()) {
+                    z->BoughtByPlayer.Remove(bought);
+                    z->LeftUnpaid.Remove(left);
+                }
+            });
+        }
+    }
     // 2. Popups whose closing may show an interstitial.
     for (const Ref<Popup>& ref : _popups) {
         Popup* popup = ref.Get();
@@ -81,6 +102,9 @@ void ADSHandler::Awake() {
     }
     // 6. Every requester of a rewarded ad.
     if (Boosters* boosters = _boosters.Get()) ListenForRewarded(*boosters);
+    if (ZonesHandler* zones = _zonesHandler.Get())
+        for (const Ref<BuyZone>& ref : zones->_allBuyZone)
+            if (BuyZone* zone = ref.Get()) ListenForRewarded(*zone);
     if (ToyButtonsHandler* buttons = _toyButtonsHandler.Get())
         for (const Ref<ToyPartButton>& ref : buttons->_toyPartButtons)
             if (ToyPartButton* button = ref.Get()) ListenForRewarded(*button);

@@ -14,6 +14,8 @@
 #include "platform/Preferences.h"
 #include "platform/Scene.h"
 #include "platform/sdk/SdkSettings.h"
+#include "progression/BuyZone.h"
+#include "progression/NewArea.h"
 #include "world/Player.h"
 #include "world/Zone.h"
 #include "world/ZonesHandler.h"
@@ -23,6 +25,8 @@ namespace ts {
 TS_REGISTER_COMPONENT(AnalyticsEvents)
 
 void AnalyticsEvents::Fields(FieldSink& f) {
+    f("_newAreas", _newAreas);
+    f("_buyZones", _buyZones);
     f("_partButtons", _partButtons);
     f("_player", _player);
     f("_zonesHandler", _zonesHandler);
@@ -69,6 +73,25 @@ void AnalyticsEvents::Awake() {
     }
     lastBuyTime_ = time().unscaledTime;
 
+    // Areas restored from the save raise Restored, which is not reported.
+    for (const Ref<NewArea>& ref : _newAreas) {
+        NewArea* area = ref.Get();
+        if (!area) continue;
+        EventHandle handle = area->Opened.Add([this](int areaNumber) { OnAreaOpened(areaNumber); });
+        unsubscribe_.push_back([ref, handle]() mutable {
+            if (NewArea* a = ref.Get()) a->Opened.Remove(handle);
+        });
+    }
+    for (const Ref<BuyZone>& ref : _buyZones) {
+        BuyZone* zone = ref.Get();
+        if (!zone) continue;
+        EventHandle handle = zone->BoughtWithCost.Add([this](Zone* spawned, int cost) {
+            if (spawned) OnZoneBought(*spawned, cost);
+        });
+        unsubscribe_.push_back([ref, handle]() mutable {
+            if (BuyZone* z = ref.Get()) z->BoughtWithCost.Remove(handle);
+        });
+    }
     for (const Ref<ToyPartButton>& ref : _partButtons) {
         ToyPartButton* button = ref.Get();
         if (!button) continue;

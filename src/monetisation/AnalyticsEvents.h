@@ -16,7 +16,9 @@
 
 namespace ts {
 
+class BuyZone;
 class Interstitial;
+class NewArea;
 class Player;
 class Rewarded;
 class TerminalPopup;
@@ -27,6 +29,8 @@ class ZonesHandler;
 class AnalyticsEvents : public Component {
     TS_COMPONENT(AnalyticsEvents)
 public:
+    std::vector<Ref<NewArea>> _newAreas;
+    std::vector<Ref<BuyZone>> _buyZones;
     std::vector<Ref<ToyPartButton>> _partButtons;
     Ref<Player> _player;
     Ref<ZonesHandler> _zonesHandler;
@@ -35,6 +39,8 @@ public:
     Ref<Rewarded> _rewarded;
     std::string _levelName = "Shop";
     // Fields:
+    //   _newAreas        areas whose opening in play is reported as the next level
+    //   _buyZones        buy zones whose purchases are reported
     //   _partButtons     toy part buttons whose purchases are reported
     //   _player          whose money is reported with a purchase
     //   _zonesHandler    counts the copies of a bought zone

@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiTweens.h"
+#include "progression/BuyZone.h"
 
 namespace ts {
 
@@ -23,6 +24,7 @@ void RateUsWindow::Fields(FieldSink& f) {
     f("_exit", _exit);
     f("_notVery", _notVery);
     f("_excellent", _excellent);
+    f("_zonesToShowPopup", _zonesToShowPopup);
 }
 
 void RateUsWindow::Awake() {
@@ -32,6 +34,8 @@ void RateUsWindow::Awake() {
     bind(_exit, &RateUsWindow::Close);
     bind(_notVery, &RateUsWindow::Close);
     bind(_excellent, &RateUsWindow::OnExcellent);
+    for (const Ref<BuyZone>& ref : _zonesToShowPopup)
+        if (BuyZone* zone = ref.Get()) purchases_.emplace_back(ref, zone->BoughtWithCost.Add([this](Zone*, int) { Show(); }));
 }
 
 void RateUsWindow::Start() {
@@ -42,6 +46,9 @@ void RateUsWindow::OnDestroy() {
     for (auto& [ref, handle] : clicks_)
         if (Button* b = ref.Get()) b->onClick.Remove(handle);
     clicks_.clear();
+    for (auto& [ref, handle] : purchases_)
+        if (BuyZone* z = ref.Get()) z->BoughtWithCost.Remove(handle);
+    purchases_.clear();
 }
 
 void RateUsWindow::Show() {

@@ -11,6 +11,7 @@
 
 namespace ts {
 
+class BuyZone;
 class Button;
 class Image;
 class Transform;
@@ -23,12 +24,13 @@ public:
     Ref<Button> _exit;
     Ref<Button> _notVery;
     Ref<Button> _excellent;
+    std::vector<Ref<BuyZone>> _zonesToShowPopup;
     // Fields:
     //   _darkBG        dims the game behind the prompt
     //   _rateUsPopUp   the panel, scaled in and out
     //   _exit, _notVery   close the prompt; it opens again after the next listed purchase
     //   _excellent     opens the store page and marks the game rated
-    // (The buy zones that prompt for a rating call Show.)
+    //   _zonesToShowPopup   buy zones whose purchase brings the prompt up
 
     static constexpr const char* kRatedKey = "RateUsDone";
     static constexpr float kAnimationDuration = 0.5f;
@@ -52,6 +54,7 @@ private:
     bool open_ = false;
     Tween fade_, scale_;
     std::vector<std::pair<Ref<Button>, EventHandle>> clicks_;
+    std::vector<std::pair<Ref<BuyZone>, EventHandle>> purchases_;
 };
 
 }  // namespace ts

@@ -30,6 +30,7 @@ struct AdsRigOptions {
     float rewardedSeconds = 3.0f;
     std::string consent = "Unknown";
     Json extraObjects = Json::array();
+    Json prefabs = Json::array();
 };
 
 class AdsRig : public ::testing::Test {
@@ -64,7 +65,7 @@ protected:
             {{"id", "rewarded"}, {"name", "RewardedAd"}, {"components", {{{"type", "Rewarded"}, {"_adUnitId", "00000000000000cc"}}}}},
         });
         for (const Json& o : options.extraObjects) objects.push_back(o);
-        LoadSceneJson(scene, Json{{"layers", {{"Player", 3}}}, {"objects", objects}}, "ads-rig.json");
+        LoadSceneJson(scene, Json{{"layers", {{"Player", 3}}}, {"objects", objects}, {"prefabs", options.prefabs}}, "ads-rig.json");
         Step();  // Start: the SDK initialises, the units ask for their first ads
     }
 
