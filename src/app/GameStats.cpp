@@ -15,6 +15,7 @@
 #include "shopfloor/ConveyorZone.h"
 #include "staff/CarriersHandler.h"
 #include "staff/WorkerSpawner.h"
+#include "tutorial/TutorialHandler.h"
 #include "world/Container.h"
 #include "world/Player.h"
 #include "world/ZonesHandler.h"
@@ -78,6 +79,13 @@ GameStats::GameStats(Scene& scene) : scene_(scene), prefabRoot_(&scene.PrefabRoo
         paidHandle_ = c->CustomerPaid.Add([this](Customer& customer, int) { OnCustomerPaid(customer); });
         removedHandle_ = c->CustomerRemoved.Add([this](Customer& customer) { OnCustomerRemoved(customer); });
     }
+    if (TutorialHandler* t = scene.FindObjectOfType<TutorialHandler>()) {
+        tutorial_ = t;
+        stageHandle_ = t->AddStageCompletedListener([this](int stage) {
+            if (stage > 0 && stage < static_cast<int>(tutorialStages.size()) && !tutorialStages[static_cast<size_t>(stage)])
+                tutorialStages[static_cast<size_t>(stage)] = Now();
+        });
+    }
 }
 
 GameStats::~GameStats() {
@@ -96,6 +104,7 @@ GameStats::~GameStats() {
         if (BuyZone* zone = p.zone.Get()) zone->BoughtWithCost.Remove(p.bought);
     for (Marker& m : markers_)
         if (NewArea* area = m.area.Get()) area->Opened.Remove(m.opened);
+    if (TutorialHandler* t = tutorial_.Get()) t->RemoveStageCompletedListener(stageHandle_);
     for (Shopper& s : shoppers_)
         if (Container* basket = s.basket.Get()) basket->ItemArrived.Remove(s.arrived);
     for (Line& l : lines_)
@@ -222,6 +231,8 @@ Json GameStats::ToJson() const {
     milestones["all_zones_bought"] = Moment(allZonesBought);
     Json curve = Json::array();
     for (const Sample& s : moneyCurve) curve.push_back({{"t", s.at}, {"money", s.money}, {"money_earned", s.moneyEarned}});
+    for (size_t stage = 1; stage < tutorialStages.size(); ++stage)
+        milestones["tutorial_stage_" + std::to_string(stage)] = Moment(tutorialStages[stage]);
     return Json{
         {"money", money},
         {"money_earned", moneyEarned},

@@ -2,6 +2,7 @@
 // The "game" section of a run's report: what happened in the shop, counted from the game's own
 // events as they are raised (money changes, customers arriving, paying and leaving, toys the
 // conveyors deliver, zones bought), never from a model of the game kept on the side.
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,7 @@ class NewArea;
 class Player;
 class Scene;
 class Transform;
+class TutorialHandler;
 class Zone;
 class ZonesHandler;
 
@@ -64,6 +66,8 @@ public:
 
     // Takes the money curve's samples that are due. Call once a frame, after the scene's step.
     void Tick();
+    // When each tutorial stage (1..7) was first announced; index 0 is unused.
+    std::array<std::optional<double>, 8> tutorialStages{};
 
     Json ToJson() const;
 
@@ -106,6 +110,8 @@ private:
     Ref<ZonesHandler> zones_;
     Ref<CustomersHandler> customers_;
     Ref<CarriersHandler> carriers_;
+    Ref<TutorialHandler> tutorial_;
+    EventHandle stageHandle_;
     EventHandle moneyHandle_, registeredHandle_, boughtHandle_;
     EventHandle addedHandle_, paidHandle_, removedHandle_;
     EventHandle carrierHandle_;

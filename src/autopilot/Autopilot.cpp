@@ -235,6 +235,8 @@ void Autopilot::ConstructorStep() {
     ToyPartButton* bestOwned = nullptr;
     int bestOwnedCost = -1;
     ToyPartButton* selected = nullptr;
+    ToyPartButton* cheapestOwned = nullptr;
+    int cheapestOwnedCost = 0;
     for (const Ref<ToyPartButton>& ref : tpl->HeadButtons) {
         ToyPartButton* head = ref.Get();
         if (!head || !head->gameObject().activeInHierarchy() || head->_portableType != colour) continue;
@@ -243,7 +245,10 @@ void Autopilot::ConstructorStep() {
         const bool forSale = buy && buy->gameObject().activeInHierarchy();
         if (forSale) {
             const Text* cost = head->_costText.Get();
-            if (const int shown = ShopView::ReadNumber(cost ? &cost->transform() : nullptr); shown >= 0) memory.cost = shown;
+            if (const int shown = ShopView::ReadNumber(cost ? &cost->transform() : nullptr); shown >= 0)
+                memory.cost = shown;
+            else if (cost && cost->text == ToyPartButton::kFreeLabel)
+                memory.cost = 0;
             const bool adOffer = head->_adsPanel && Shown(&head->_adsPanel->gameObject());
             if (!adOffer && memory.cost >= 0 && memory.cost <= money && ShopView::IsPressable(buy) && memory.cost > toBuyCost) {
                 toBuy = head;
@@ -256,6 +261,10 @@ void Autopilot::ConstructorStep() {
             }
             memory.owned = true;
             const int cost = std::max(0, memory.cost);
+            if (!cheapestOwned || cost < cheapestOwnedCost) {
+                cheapestOwned = head;
+                cheapestOwnedCost = cost;
+            }
             if (cost > bestOwnedCost) {
                 bestOwned = head;
                 bestOwnedCost = cost;
@@ -271,6 +280,16 @@ void Autopilot::ConstructorStep() {
         if (const RectTransform* rt = toBuy->BuyButton->GetComponent<RectTransform>()) {
             pendingBuy_ = toBuy;
             Press(*rt);
+        }
+        return;
+    }
+    // 1b. A start button that stays off with no way out of the screen (the guided first
+    //     opening): try the plainest head, as a person would, which lets the start come on.
+    if (bestOwned && bestOwned == selected && !ShopView::IsPressable(start) && !ShopView::IsPressable(exit) &&
+        cheapestOwned && cheapestOwned != selected) {
+        if (const RectTransform* rt = cheapestOwned->GetComponent<RectTransform>()) {
+            Press(*rt, kChooseOffset);
+            if (view_.IsOnScreen(*rt)) chosenThisVisit_ = cheapestOwned;
         }
         return;
     }

@@ -10,6 +10,7 @@
 namespace ts {
 
 class ToyPartButton;
+class TutorialHandler;
 
 class ToyButtonsHandler : public Component {
     TS_COMPONENT(ToyButtonsHandler)
@@ -18,7 +19,7 @@ public:
     std::vector<Ref<ToyPartButton>> _toyPartButtons;
 
     // Run-time: the tutorial, when the scene has one.
-    Ref<Component> _tutorialHandler;
+    Ref<TutorialHandler> _tutorialHandler;
 
     void Fields(FieldSink& f) override;
     void Awake() override;
@@ -27,8 +28,6 @@ public:
     // Hook to the tutorial: true once it has passed its customers step. A scene without a
     // tutorial has no step to wait for.
     bool IsTutorialCustomersStepPassed() const;
-
-    static constexpr const char* kTutorialTypeName = "TutorialHandler";
 
 private:
     void OnHighlightRefreshed(ToyPartButton& button);

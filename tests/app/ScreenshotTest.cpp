@@ -24,7 +24,7 @@ TEST(Screenshot, DefaultShopIsDrawn) {
     fs::create_directories(dir);
     const fs::path png = dir / "shop.png";
     const std::string cmd = std::string("xvfb-run -a -s '-screen 0 540x960x24' ") + TOYSHOP_GAME_BINARY +
-                            " --screenshot " + png.string() + " --seconds 3 --no-save > " + (dir / "out.txt").string() + " 2>&1";
+                            " --screenshot " + png.string() + " --seconds 6 --no-save > " + (dir / "out.txt").string() + " 2>&1";
     const int rc = std::system(cmd.c_str());
     ASSERT_EQ(rc, 0) << "the game failed to draw; its output is in " << (dir / "out.txt");
 

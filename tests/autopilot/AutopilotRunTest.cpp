@@ -42,8 +42,9 @@ TEST(AutopilotRun, TenMinutesKeepEveryItemInOneHolderAndReachTheMilestones) {
 
     const GameStats& g = *run.stats;
     ASSERT_TRUE(g.firstToyProduced && g.firstSale && g.firstGiftBox);
-    // A first sale within about a minute and a half of sensible play.
-    EXPECT_GE(*g.firstSale, 45.0);
+    // A first sale within about a minute and a half of sensible play: the guided customer
+    // needs a toy made, carried and put on a shelf first.
+    EXPECT_GE(*g.firstSale, 20.0);
     EXPECT_LE(*g.firstSale, 100.0);
     EXPECT_LT(*g.firstToyProduced, *g.firstSale);
     EXPECT_GE(g.customersPaid, 10);

@@ -46,6 +46,7 @@ TEST(Fingers, TheThumbSteersTheCharacterTheWayTheStickPoints) {
         SCOPED_TRACE(testing::Message() << "stick " << c.stick.x << ", " << c.stick.y);
         ShopRun run(7, false);
         Fingers fingers(run.scene);
+        run.PastLoading();
         run.Seconds(0.2);  // the camera has found the character
         const glm::vec3 start = PlayerAt(run.scene);
         for (int i = 0; i < 15; ++i) {
@@ -71,6 +72,8 @@ struct OpenConstructor {
     TerminalPopup* terminal = nullptr;
     int handed = 0;
     OpenConstructor() {
+        run.AsReturningPlayer();
+        run.PastLoading();
         run.Seconds(0.1);
         terminal = run.scene.FindObjectOfType<TerminalPopup>(true);
         terminal->Open([this](Toy*) { ++handed; }, PortableType::BlueToy);
@@ -135,6 +138,7 @@ TEST(Autopilot, ReadsTheStickAgainstTheCamerasView) {
         cam->transform().SetLocalEulerAngles({55.0f, yaw, 0.0f});
         const float rad = glm::radians(yaw);
         cam->_followOffset = glm::vec3(-std::sin(rad) * 10.2f, 14.5f, -std::cos(rad) * 10.2f);
+        run.PastLoading();
         run.Seconds(20.0);
         EXPECT_EQ(run.bot->productionsStarted(), 1);
         EXPECT_GT(run.stats->toysProduced, 0);
@@ -145,9 +149,10 @@ TEST(Autopilot, StartsTheLineThenWalksOffItsZone) {
     ShopRun run(7);
     const ConveyorZone* line = run.scene.FindObjectOfType<ConveyorZone>();
     const TerminalPopup* terminal = run.scene.FindObjectOfType<TerminalPopup>(true);
-    run.Seconds(10.0);
+    run.PastLoading();
+    run.Seconds(15.0);
     EXPECT_EQ(run.bot->productionsStarted(), 1);
-    EXPECT_EQ(run.bot->partsBought(), 1);  // the free head
+    EXPECT_GE(run.bot->partsBought(), 1);  // the guided first head
     EXPECT_FALSE(terminal->IsShown);
     EXPECT_FALSE(line->HasPlayer());
 }

@@ -57,7 +57,7 @@ TEST_F(BotCommandLine, TenMinutesSellAndTheSeedDecidesTheGame) {
 }
 
 TEST_F(BotCommandLine, WithoutADisplayThePlainCommandPlaysTheDemo) {
-    const Json report = Run("--seconds 20 --no-save", "plain", "env -u DISPLAY -u WAYLAND_DISPLAY");
+    const Json report = Run("--seconds 30 --no-save", "plain", "env -u DISPLAY -u WAYLAND_DISPLAY");
     ASSERT_TRUE(report.is_object());
     EXPECT_EQ(report["bot"], true);
     EXPECT_GT(report["game"]["toys_produced"].get<int>(), 0);

@@ -41,11 +41,12 @@ struct Counted {
 
 TEST(GameStats, MoneyEarnedAddsEveryRiseAndIgnoresSpending) {
     Counted c;
+    const int start = c.player->GetMoney();
     c.player->AddMoney(10);
     EXPECT_TRUE(c.player->TrySpend(4));
-    EXPECT_FALSE(c.player->TrySpend(100));
+    EXPECT_FALSE(c.player->TrySpend(start + 100));
     c.player->AddMoney(3);
-    EXPECT_EQ(c.stats.money, 9);
+    EXPECT_EQ(c.stats.money, start + 9);
     EXPECT_EQ(c.stats.moneyEarned, 13);
     EXPECT_EQ(c.stats.money, c.player->GetMoney());
 }
@@ -92,7 +93,8 @@ TEST(GameStats, MilestonesNotReachedAreNull) {
         ASSERT_TRUE(j["milestones"].contains(key));
         EXPECT_TRUE(j["milestones"][key].is_null());
     }
-    for (const char* key : {"money", "money_earned", "customers_spawned", "customers_paid", "customers_left_unhappy",
+    EXPECT_EQ(j["money"], c.player->GetMoney());  // what a new game starts with
+    for (const char* key : {"money_earned", "customers_spawned", "customers_paid", "customers_left_unhappy",
                             "toys_produced", "toys_sold", "gift_boxes_sold", "zones_bought", "areas_opened"}) {
         SCOPED_TRACE(key);
         ASSERT_TRUE(j.contains(key));

@@ -11,6 +11,9 @@
 
 #include "app/GameStats.h"
 #include "autopilot/Autopilot.h"
+#include "persistence/LoadingScreen.h"
+#include "platform/GameObject.h"
+#include "platform/Preferences.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
@@ -53,6 +56,17 @@ struct ShopRun {
         for (long i = 0; i < frames; ++i) Frame();
     }
     double Now() const { return scene.clock().unscaledTime; }
+    // Steps until the loading cover is down (the shop takes no touches before).
+    void PastLoading() {
+        const LoadingScreen* cover = scene.FindObjectOfType<LoadingScreen>(true);
+        for (int i = 0; i < 600 && cover && cover->gameObject().activeInHierarchy(); ++i) Frame();
+    }
+    // Before the first frame: a player whose guided first play is over, so the constructor's
+    // first opening is an ordinary one.
+    void AsReturningPlayer() {
+        scene.preferences().SetInt("Tutorial_stages", 7);
+        scene.preferences().SetInt("IsBlueTutorialFinished", 1);
+    }
 
     Scene scene;
     std::unique_ptr<GameStats> stats;

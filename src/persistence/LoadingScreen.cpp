@@ -1,0 +1,64 @@
+#include "persistence/LoadingScreen.h"
+
+#include "persistence/SaveLoadSystem.h"
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/UiTweens.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(LoadingScreen)
+
+void LoadingScreen::Fields(FieldSink& f) {
+    f("_canvasGroup", _canvasGroup);
+    f("_loadingSlider", _loadingSlider);
+    f("_saveLoadSystem", _saveLoadSystem);
+}
+
+void LoadingScreen::Awake() {
+    if (!_saveLoadSystem) _saveLoadSystem = scene().FindObjectOfType<SaveLoadSystem>(true);
+    if (SaveLoadSystem* save = _saveLoadSystem.Get()) {
+        listened_ = save;
+        restoredHandle_ = save->ConveyorRestored.Add([this](PortableType) { OnConveyorRestored(); });
+    } else {
+        // Nothing would ever lift the cover: keep the shop visible instead.
+        Log::WarnOnce("LoadingScreen.noSave:" + gameObject().Path(),
+                      gameObject().Path() + ": LoadingScreen found no SaveLoadSystem; the cover is taken down");
+        gameObject().SetActive(false);
+        return;
+    }
+    if (Slider* slider = _loadingSlider.Get()) slider->SetValue(0.0f);
+}
+
+void LoadingScreen::OnDestroy() {
+    if (SaveLoadSystem* save = listened_.Get()) save->ConveyorRestored.Remove(restoredHandle_);
+}
+
+void LoadingScreen::OnConveyorRestored() {
+    Slider* slider = _loadingSlider.Get();
+    if (!slider) return;
+    // 1. The value read below is exact even when the events come faster than the tween.
+    if (barTween_) barTween_.Complete();
+    const float next = slider->value() + kStep;
+    // 2.
+    barTween_ = DoValue(scene().tweens(), *slider, next, kStepSeconds);
+    barTween_.SetUpdate(true);
+    // 3.
+    if (next < kDoneAt || fading_) return;
+    fading_ = true;
+    CanvasGroup* group = _canvasGroup.Get();
+    if (!group) {
+        gameObject().SetActive(false);
+        return;
+    }
+    const Ref<GameObject> cover(&gameObject());
+    DoFade(scene().tweens(), *group, 0.0f, kFadeSeconds).SetUpdate(true).OnComplete([cover] {
+        if (GameObject* go = cover.Get()) go->SetActive(false);
+    });
+}
+
+}  // namespace ts

@@ -1,0 +1,429 @@
+#include "persistence/SaveLoadSystem.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+
+#include "constructor/ToyPart.h"
+#include "constructor/ToyPartButton.h"
+#include "constructor/ToyTemplate.h"
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "platform/Scene.h"
+#include "platform/Transform.h"
+#include "platform/ui/Text.h"
+#include "progression/BuyZone.h"
+#include "shopfloor/CashMachineMarker.h"
+#include "shopfloor/ContainerZone.h"
+#include "shopfloor/ConveyorZone.h"
+#include "shopfloor/ShelfMarker.h"
+#include "tutorial/TutorialHandler.h"
+#include "world/Money.h"
+#include "world/Player.h"
+#include "world/PoolStorage.h"
+#include "world/Toy.h"
+#include "world/ZonesHandler.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(SaveLoadSystem)
+
+namespace {
+
+std::string ShelfKey(int id) { return std::to_string(id); }
+std::string DeskKey(int id) { return std::string(PreferenceKeys::CashMachinePrefix) + std::to_string(id); }
+
+int ShelfIdOf(const ContainerZone& zone) {
+    const ShelfMarker* marker = zone.GetComponent<ShelfMarker>();
+    return marker ? marker->ShelfId() : 0;
+}
+
+}  // namespace
+
+void SaveLoadSystem::Fields(FieldSink& f) {
+    f("_maxMoney", _maxMoney);
+    f("_damagedSaveNotice", _damagedSaveNotice);
+    f("_damagedSaveText", _damagedSaveText);
+    f("_noticeSeconds", _noticeSeconds);
+}
+
+void SaveLoadSystem::Awake() {
+    Scene& s = scene();
+    zonesHandler_ = s.FindObjectOfType<ZonesHandler>();
+    player_ = s.FindObjectOfType<Player>();
+    tutorial_ = s.FindObjectOfType<TutorialHandler>();
+    toyTemplate_ = s.FindObjectOfType<ToyTemplate>(true);
+    partButtons_.clear();
+    for (ToyPartButton* b : s.FindObjectsOfType<ToyPartButton>(true)) partButtons_.emplace_back(b);
+    if (GameObject* notice = _damagedSaveNotice.Get(); notice && !noticeShown_) notice->SetActive(false);
+}
+
+void SaveLoadSystem::Start() {
+    started_ = true;
+    restoreStart_ = scene().clock().unscaledTime;
+    // Money is the first thing any play stores; without it nothing was ever produced either.
+    hadProgress_ = scene().preferences().HasKey(PreferenceKeys::PlayerMoney);
+    // 1.
+    InstallListeners();
+    // 2.
+    RestoreMoney();
+    // 3.
+    RestoreBoughtZones();
+    // 4.
+    RestoreTutorial();
+    // 5.
+    RestoreUnlockedParts();
+    // 6.
+    StartRoutine(ConveyorChain());
+    // 8.
+    RestoreCashDesks();
+}
+
+void SaveLoadSystem::OnDestroy() { RemoveListeners(); }
+
+// ---- listeners ----
+
+void SaveLoadSystem::InstallListeners() {
+    if (ZonesHandler* zones = zonesHandler_.Get()) {
+        registeredHandle_ = zones->ZoneRegistered.Add([this](Zone* zone) { OnZoneRegistered(zone); });
+        // Every purchase is kept, also one that only shows objects or opens an area and so
+        // registers no zone of its own.
+        boughtHandle_ = zones->BuyZoneBought.Add([this](BuyZone*) { SaveBoughtZones(true); });
+        // The zones registered before the save woke get their shelf and desk listeners now.
+        for (const Ref<Zone>& z : zones->Zones())
+            if (Zone* zone = z.Get()) {
+                auto* container = dynamic_cast<ContainerZone*>(zone);
+                if (container && zone->GetComponent<CashMachineMarker>()) ListenToDesk(*container);
+            }
+        OnZoneRegistered(nullptr);
+    }
+    // Money is kept whenever it changes: income, pick-ups, payments into zones, upgrades and
+    // parts bought, so a restart gives back exactly what the player had.
+    if (Player* player = player_.Get()) moneyHandle_ = player->MoneyChanged.Add([this](int) { SaveMoney(); });
+    if (TutorialHandler* tutorial = tutorial_.Get())
+        stageHandle_ = tutorial->AddStageCompletedListener([this](int stage) {
+            // The highest stage reached is kept: a step the player did out of order (the
+            // constructor's one after the first sale) must not take the stored stage back.
+            Preferences& prefs = scene().preferences();
+            int stored = 0;
+            if (!ReadInt(PreferenceKeys::TutorialStages, stored) || stage > stored)
+                prefs.SetInt(PreferenceKeys::TutorialStages, stage);
+        });
+    for (const Ref<ToyPartButton>& b : partButtons_)
+        if (ToyPartButton* button = b.Get())
+            buttons_.push_back({button, button->Bought.Add([this](ToyPartButton& bought) { SaveUnlockedPart(bought); })});
+}
+
+void SaveLoadSystem::RemoveListeners() {
+    if (ZonesHandler* zones = zonesHandler_.Get()) {
+        zones->ZoneRegistered.Remove(registeredHandle_);
+        zones->BuyZoneBought.Remove(boughtHandle_);
+    }
+    if (Player* player = player_.Get()) player->MoneyChanged.Remove(moneyHandle_);
+    if (TutorialHandler* tutorial = tutorial_.Get()) tutorial->RemoveStageCompletedListener(stageHandle_);
+    for (ButtonListener& l : buttons_)
+        if (ToyPartButton* button = l.button.Get()) button->Bought.Remove(l.handle);
+    for (ShelfListener& l : shelves_)
+        if (ContainerZone* zone = l.zone.Get()) zone->RemoveItemsChangedListener(l.handle);
+    for (DeskListener& l : desks_)
+        if (ContainerZone* zone = l.zone.Get()) {
+            zone->RemovePaymentCompletedListener(l.payment);
+            zone->RemovePlayerLeftListener(l.left);
+            zone->RemovePlayerLeftListener(l.money);
+        }
+    buttons_.clear();
+    shelves_.clear();
+    desks_.clear();
+}
+
+// `zone` is null for the pass over zones that registered before the save started.
+void SaveLoadSystem::OnZoneRegistered(Zone* zone) {
+    if (zone) {
+        // 1.
+        SaveMoney();
+        // 2.
+        SaveBoughtZones(true);
+    }
+    // 3. One listener per shelf: zones that are gone drop out, new shelves get theirs.
+    ZonesHandler* zones = zonesHandler_.Get();
+    if (!zones) return;
+    std::erase_if(shelves_, [](const ShelfListener& l) { return !l.zone; });
+    for (ContainerZone* shelf : zones->GetContainerZones(PortableType::Any, true)) {
+        if (!shelf->GetComponent<ShelfMarker>()) continue;
+        const bool listened =
+            std::any_of(shelves_.begin(), shelves_.end(), [&](const ShelfListener& l) { return l.zone.Get() == shelf; });
+        if (!listened)
+            shelves_.push_back({shelf, shelf->AddItemsChangedListener([this](ContainerZone* z, int n) { SaveShelf(z, n); })});
+    }
+    // 4.
+    if (!zone || !zone->GetComponent<CashMachineMarker>()) return;
+    if (auto* desk = dynamic_cast<ContainerZone*>(zone)) ListenToDesk(*desk);
+}
+
+void SaveLoadSystem::ListenToDesk(ContainerZone& desk) {
+    for (const DeskListener& l : desks_)
+        if (l.zone.Get() == &desk) return;
+    DeskListener& d = desks_.emplace_back();
+    d.zone = &desk;
+    d.payment = desk.AddPaymentCompletedListener([this](ContainerZone* z, int n) { SaveCashDesk(z, n); });
+    d.left = desk.AddPlayerLeftListener([this](ContainerZone* z, int n) { SaveCashDesk(z, n); });
+    d.money = desk.AddPlayerLeftListener([this](ContainerZone*, int) { SaveMoney(); });
+}
+
+// ---- saving ----
+
+void SaveLoadSystem::SaveMoney() {
+    if (Player* player = player_.Get()) scene().preferences().SetInt(PreferenceKeys::PlayerMoney, player->GetMoney());
+}
+
+void SaveLoadSystem::SaveUnlockedPart(ToyPartButton& button) {
+    SaveMoney();
+    Preferences& prefs = scene().preferences();
+    std::string list = prefs.GetString(PreferenceKeys::UnlockedParts);
+    list += std::to_string(button.SaveId());
+    list += '-';
+    prefs.SetString(PreferenceKeys::UnlockedParts, list);
+}
+
+void SaveLoadSystem::SaveBoughtZones(bool flush) {
+    ZonesHandler* zones = zonesHandler_.Get();
+    if (!zones) return;
+    Preferences& prefs = scene().preferences();
+    prefs.SetString(PreferenceKeys::BoughtZones, FormatList(zones->BoughtZoneIndices()));
+    if (flush) prefs.Save();
+}
+
+void SaveLoadSystem::SaveShelf(ContainerZone* zone, int count) {
+    if (!zone) return;
+    const int id = ShelfIdOf(*zone);
+    if (id > 0) scene().preferences().SetInt(ShelfKey(id), count);
+}
+
+void SaveLoadSystem::SaveCashDesk(ContainerZone* zone, int count) {
+    const CashMachineMarker* marker = zone ? zone->GetComponent<CashMachineMarker>() : nullptr;
+    if (marker && marker->CashDeskId() > 0) scene().preferences().SetInt(DeskKey(marker->CashDeskId()), count);
+}
+
+// ---- restoring ----
+
+bool SaveLoadSystem::ReadInt(std::string_view key, int& out) {
+    const Preferences& prefs = scene().preferences();
+    if (!prefs.HasKey(key)) return false;
+    // Two different defaults tell a stored int from a key that holds text.
+    const int a = prefs.GetInt(key, 0);
+    const int b = prefs.GetInt(key, 1);
+    if (a != b) {
+        Log::WarnOnce("SaveLoadSystem.notInt:" + std::string(key),
+                      "SaveLoadSystem: saved \"" + std::string(key) + "\" is not a number; ignored");
+        return false;
+    }
+    out = a;
+    return true;
+}
+
+void SaveLoadSystem::RestoreMoney() {
+    Player* player = player_.Get();
+    int money = 0;
+    if (!player || !ReadInt(PreferenceKeys::PlayerMoney, money)) return;
+    if (money < 0) {
+        Log::WarnOnce("SaveLoadSystem.negativeMoney", "SaveLoadSystem: saved money " + std::to_string(money) +
+                                                          " is negative; the game starts with its own money");
+        return;
+    }
+    if (money > _maxMoney) {
+        Log::WarnOnce("SaveLoadSystem.absurdMoney", "SaveLoadSystem: saved money " + std::to_string(money) +
+                                                        " is beyond " + std::to_string(_maxMoney) + "; clamped to it");
+        money = _maxMoney;
+    }
+    player->SetMoney(money);
+}
+
+void SaveLoadSystem::RestoreBoughtZones() {
+    ZonesHandler* zones = zonesHandler_.Get();
+    Preferences& prefs = scene().preferences();
+    if (!zones || !prefs.HasKey(PreferenceKeys::BoughtZones)) return;
+    const std::string text = prefs.GetString(PreferenceKeys::BoughtZones);
+    std::vector<int> indices = ParseList(text);
+    // A zone is bought once; a repeated index is damage, not a second purchase.
+    std::vector<int> unique;
+    for (int index : indices) {
+        if (std::find(unique.begin(), unique.end(), index) != unique.end()) {
+            Log::WarnOnce("SaveLoadSystem.repeatedZone", "SaveLoadSystem: buy zone " + std::to_string(index) +
+                                                             " is saved twice in \"" + text + "\"; bought once");
+            continue;
+        }
+        unique.push_back(index);
+    }
+    zones->RestoreBoughtZones(unique);
+}
+
+void SaveLoadSystem::RestoreTutorial() {
+    TutorialHandler* tutorial = tutorial_.Get();
+    int stage = 0;
+    if (!tutorial || !ReadInt(PreferenceKeys::TutorialStages, stage)) return;
+    if (stage < 0 || stage > TutorialHandler::kLastStage) {
+        const int clamped = std::clamp(stage, 0, TutorialHandler::kLastStage);
+        Log::WarnOnce("SaveLoadSystem.stage", "SaveLoadSystem: saved tutorial stage " + std::to_string(stage) +
+                                                  " is outside 0.." + std::to_string(TutorialHandler::kLastStage) +
+                                                  "; taken as " + std::to_string(clamped));
+        stage = clamped;
+    }
+    tutorial->RestoreStage(stage);
+}
+
+void SaveLoadSystem::RestoreUnlockedParts() {
+    Preferences& prefs = scene().preferences();
+    if (!prefs.HasKey(PreferenceKeys::UnlockedParts)) return;
+    for (int id : ParseList(prefs.GetString(PreferenceKeys::UnlockedParts))) {
+        auto it = std::find_if(partButtons_.begin(), partButtons_.end(), [id](const Ref<ToyPartButton>& b) {
+            return b && b->SaveId() == id;
+        });
+        if (it == partButtons_.end()) {
+            Log::WarnOnce("SaveLoadSystem.unknownPart:" + std::to_string(id),
+                          "SaveLoadSystem: saved toy part " + std::to_string(id) + " matches no part button; ignored");
+            continue;
+        }
+        (*it)->Unlock(true);
+    }
+}
+
+void SaveLoadSystem::RestoreCashDesks() {
+    ZonesHandler* zones = zonesHandler_.Get();
+    if (!zones) return;
+    for (ContainerZone* zone : zones->GetContainerZones(PortableType::Money, true)) {
+        const CashMachineMarker* marker = zone->GetComponent<CashMachineMarker>();
+        int count = 0;
+        if (!marker || !ReadInt(DeskKey(marker->CashDeskId()), count)) return;
+        const int capacity = zone->GetCapacity();
+        if (count < 0 || count > capacity) {
+            const int clamped = std::clamp(count, 0, capacity);
+            Log::WarnOnce("SaveLoadSystem.deskCount:" + std::to_string(marker->CashDeskId()),
+                          "SaveLoadSystem: saved cash desk " + std::to_string(marker->CashDeskId()) + " holds " +
+                              std::to_string(count) + " money stacks, its tray " + std::to_string(capacity) +
+                              "; taken as " + std::to_string(clamped));
+            count = clamped;
+        }
+        PoolStorage* pool = PoolStorage::Instance.Get();
+        for (int i = 0; i < count && pool; ++i)
+            if (Money* money = pool->GetMoney()) zone->AddInstant(money);
+    }
+}
+
+Routine SaveLoadSystem::ConveyorChain() {
+    for (PortableType kind : kChainKinds) {
+        // 1.
+        co_await WaitForSecondsRealtime(kChainWait);
+        // 2.
+        if (ToyTemplate* t = toyTemplate_.Get()) {
+            t->_currentType = kind;
+            t->ResetForConveyor();
+        }
+        // 3.
+        co_await WaitForSecondsRealtime(kChainWait);
+        // 4.
+        ConveyorRestored.Raise(kind);
+        // 5.
+        ZonesHandler* zones = zonesHandler_.Get();
+        ToyTemplate* t = toyTemplate_.Get();
+        // A first start restarts no conveyor: the first toy is the player's to start, and the
+        // free head on display would otherwise go into production unasked.
+        if (hadProgress_ && zones && t && zones->HasConveyor(kind)) {
+            for (ConveyorZone* conveyor : zones->GetConveyors(kind)) conveyor->StartProduction(t->BuildToy());
+            Toy* shelfTemplate = t->BuildToy();
+            RestoreShelves(kind, shelfTemplate);
+            if (shelfTemplate) scene().Destroy(shelfTemplate->gameObject());
+        }
+    }
+    restoreDone_ = true;
+    restoreEnd_ = scene().clock().unscaledTime;
+}
+
+void SaveLoadSystem::RestoreShelves(PortableType kind, Toy* templateToy) {
+    ZonesHandler* zones = zonesHandler_.Get();
+    if (!zones || !templateToy) return;
+    // 1.
+    const std::vector<ContainerZone*> shelves = zones->GetContainerZones(kind, true);
+    // 2.
+    Scene& s = scene();
+    std::vector<ToyPart*> parts;
+    for (ContainerZone* shelf : shelves) {
+        const int id = ShelfIdOf(*shelf);
+        int count = 0;
+        if (id <= 0 || !ReadInt(ShelfKey(id), count)) continue;
+        const int capacity = shelf->GetCapacity();
+        if (count < 0 || count > capacity) {
+            const int clamped = std::clamp(count, 0, capacity);
+            Log::WarnOnce("SaveLoadSystem.shelfCount:" + std::to_string(id),
+                          "SaveLoadSystem: saved shelf " + std::to_string(id) + " holds " + std::to_string(count) +
+                              " toys, its room " + std::to_string(capacity) + "; taken as " + std::to_string(clamped));
+            count = clamped;
+        }
+        for (int i = 0; i < count; ++i) {
+            GameObject& copy =
+                s.Instantiate(templateToy->gameObject(), transform().position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+            copy.SetActive(true);
+            Toy* toy = copy.GetComponent<Toy>();
+            if (!toy) continue;
+            parts.clear();
+            copy.GetComponentsInChildren<ToyPart>(parts);
+            GameObject* holders[3] = {nullptr, nullptr, nullptr};
+            for (ToyPart* part : parts) {
+                const int type = static_cast<int>(part->_partType);
+                Transform* parent = part->transform().parent();
+                if (type >= 0 && type < 3 && parent) holders[type] = &parent->gameObject();
+            }
+            toy->Init(templateToy->GetPortableType(), templateToy->GetPrice(), holders[0], holders[1], holders[2]);
+            toy->AssembleParts(0.0f);
+            shelf->AddInstant(toy);
+        }
+    }
+}
+
+// ---- the damaged store ----
+
+void SaveLoadSystem::ReportDamagedStore(const std::string& message) {
+    if (message.empty() || noticeShown_) return;
+    noticeShown_ = true;
+    Log::Warning("Your saved progress could not be read and the game starts afresh: " + message);
+    if (Text* text = _damagedSaveText.Get()) text->SetText("Saved progress was damaged; a new game starts.\n" + message);
+    GameObject* notice = _damagedSaveNotice.Get();
+    if (!notice) return;
+    notice->SetActive(true);
+    StartRoutine(HideNotice(_noticeSeconds));
+}
+
+Routine SaveLoadSystem::HideNotice(float seconds) {
+    co_await WaitForSecondsRealtime(seconds);
+    if (GameObject* notice = _damagedSaveNotice.Get()) notice->SetActive(false);
+}
+
+// ---- list format ----
+
+std::vector<int> SaveLoadSystem::ParseList(std::string_view text) {
+    std::vector<int> out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('-', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view piece = text.substr(start, end - start);
+        int value = 0;
+        const auto [ptr, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
+        if (!piece.empty() && ec == std::errc() && ptr == piece.data() + piece.size()) out.push_back(value);
+        if (end == text.size()) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string SaveLoadSystem::FormatList(const std::vector<int>& values) {
+    std::string out;
+    for (int v : values) {
+        out += std::to_string(v);
+        out += '-';
+    }
+    return out;
+}
+
+}  // namespace ts

@@ -1,0 +1,332 @@
+#include "tutorial/TutorialHandler.h"
+
+#include <algorithm>
+
+#include "constructor/ConstructorTutorial.h"
+#include "constructor/TerminalPopup.h"
+#include "customers/CustomersHandler.h"
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/ui/Button.h"
+#include "progression/BuyZone.h"
+#include "shopfloor/CashMachineMarker.h"
+#include "ui/CamerasHandler.h"
+#include "world/Container.h"
+#include "world/Player.h"
+#include "world/Zone.h"
+#include "world/ZonesHandler.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(TutorialHandler)
+
+void TutorialHandler::Fields(FieldSink& f) {
+    f("_tutorialZonesToBuy", _tutorialZonesToBuy);
+    f("_constructorTutorial", _constructorTutorial);
+    f("_terminalPopup", _terminalPopup);
+    f("_terminalExitButton", _terminalExitButton);
+    f("_playerInventory", _playerInventory);
+    f("_zonesHandler", _zonesHandler);
+    f("_player", _player);
+    f("_tutorialArrows", _tutorialArrows);
+    f("_meetCustomersText", _meetCustomersText);
+    f("_cashText", _cashText);
+    f("_giftBoxText", _giftBoxText);
+    f("_giftZoneWorkerUnlock", _giftZoneWorkerUnlock);
+    f("_customersHandler", _customersHandler);
+    f("_camerasHandler", _camerasHandler);
+    f("_upgradesZone", _upgradesZone);
+    f("_cashMachineArrow", _cashMachineArrow);
+    f("_cashierZone", _cashierZone);
+    f("_upgradesMoney", _upgradesMoney);
+    f("_textSeconds", _textSeconds);
+}
+
+void TutorialHandler::Awake() {
+    Scene& s = scene();
+    if (!_zonesHandler) _zonesHandler = s.FindObjectOfType<ZonesHandler>();
+    if (!_player) _player = s.FindObjectOfType<Player>();
+    if (!_customersHandler) _customersHandler = s.FindObjectOfType<CustomersHandler>();
+    if (!_camerasHandler) _camerasHandler = s.FindObjectOfType<CamerasHandler>();
+    if (!_playerInventory)
+        if (Player* p = _player.Get()) _playerInventory = p->PlayerInventory;
+
+    // 1. Buy zones of the guided play: each moves the arrows on once.
+    zonesToBuy_.clear();
+    for (const Ref<BuyZone>& z : _tutorialZonesToBuy)
+        if (z) zonesToBuy_.push_back({z, false});
+    if (ZonesHandler* zones = _zonesHandler.Get()) {
+        zonesHandlerListened_ = zones;
+        if (!zonesToBuy_.empty())
+            zoneBoughtHandle_ = zones->BuyZoneBought.Add([this](BuyZone* bought) {
+                for (BuyZoneListener& l : zonesToBuy_)
+                    if (!l.done && l.zone.Get() == bought) {
+                        l.done = true;
+                        NextArrow();
+                    }
+            });
+    }
+    // 2., 3. The terminal: no way out of the first opening until a toy is in production.
+    if (TerminalPopup* terminal = _terminalPopup.Get()) {
+        terminal_ = terminal;
+        terminalShownHandle_ = terminal->Shown.Add([this] { OnTerminalShown(); });
+        productionHandle_ = terminal->StartPressed.Add([this] { OnProductionStarted(); });
+    }
+    // 4.
+    if (ConstructorTutorial* ct = _constructorTutorial.Get()) {
+        constructorTutorial_ = ct;
+        constructorFinishedHandle_ = ct->Finished.Add([this] { OnConstructorTutorialFinished(); });
+    }
+    // 5., 6.
+    if (Container* inventory = _playerInventory.Get()) {
+        inventory_ = inventory;
+        addedHandle_ = inventory->ItemArrived.Add([this](IPortable*, Container*) { OnFirstItemAdded(); });
+        removedHandle_ = inventory->ItemRemoved.Add([this](IPortable*, Container*) { OnFirstItemRemoved(); });
+    }
+    // 7. The first cash desk. One that registered before this component woke is taken at once:
+    //    waiting for its registration would mean waiting for good.
+    if (ZonesHandler* zones = _zonesHandler.Get()) {
+        for (const Ref<Zone>& z : zones->Zones())
+            if (Zone* zone = z.Get())
+                if (auto* desk = zone->GetComponent<CashMachineMarker>()) {
+                    ListenToCashDesk(*desk);
+                    break;
+                }
+        if (!desk_)
+            zoneRegisteredHandle_ = zones->ZoneRegistered.Add([this](Zone* zone) {
+                if (!zone) return;
+                if (auto* desk = zone->GetComponent<CashMachineMarker>()) {
+                    if (ZonesHandler* h = zonesHandlerListened_.Get()) h->ZoneRegistered.Remove(zoneRegisteredHandle_);
+                    ListenToCashDesk(*desk);
+                }
+            });
+    }
+    // 8.
+    if (Player* p = _player.Get()) {
+        player_ = p;
+        moneyCollectedHandle_ = p->MoneyCollected.Add([this] { OnMoneyCollected(); });
+    }
+}
+
+void TutorialHandler::Start() {
+    if (!_customersHandler)
+        Log::WarnOnce("TutorialHandler.noCustomers:" + gameObject().Path(),
+                      gameObject().Path() + ": TutorialHandler found no CustomersHandler; no customer will come");
+}
+
+void TutorialHandler::OnDestroy() {
+    if (ZonesHandler* zones = zonesHandlerListened_.Get()) {
+        zones->BuyZoneBought.Remove(zoneBoughtHandle_);
+        zones->ZoneRegistered.Remove(zoneRegisteredHandle_);
+    }
+    StopListeningToTerminal();
+    if (ConstructorTutorial* ct = constructorTutorial_.Get()) ct->Finished.Remove(constructorFinishedHandle_);
+    StopListeningToInventoryAdded();
+    StopListeningToInventoryRemoved();
+    if (CashMachineMarker* desk = desk_.Get()) desk->RemoveCustomerWaitingListener(customerWaitingHandle_);
+    StopListeningToMoney();
+}
+
+// ---- interfaces ----
+
+void TutorialHandler::NextArrow() {
+    for (size_t i = 0; i < _tutorialArrows.size(); ++i) {
+        GameObject* arrow = _tutorialArrows[i].Get();
+        if (!arrow || !arrow->activeInHierarchy()) continue;
+        arrow->SetActive(false);
+        if (i + 1 < _tutorialArrows.size())
+            if (GameObject* next = _tutorialArrows[i + 1].Get()) next->SetActive(true);
+        return;
+    }
+}
+
+void TutorialHandler::UnlockGiftZoneWorker() { ActivateZone(_giftZoneWorkerUnlock); }
+
+void TutorialHandler::ShowGiftZone(Transform* point) {
+    if (CamerasHandler* cameras = _camerasHandler.Get()) cameras->StartShowObject(kGiftShowDelay, point, kGiftShowZoom);
+    SetActive(_giftBoxText, true);
+    After(_textSeconds, [this] { SetActive(_giftBoxText, false); });
+}
+
+void TutorialHandler::RestoreStage(int stage) {
+    if (stage < 1) return;
+    CamerasHandler* cameras = _camerasHandler.Get();
+    // 1.
+    NextArrow();
+    Announce(1);
+    if (ConstructorTutorial* ct = constructorTutorial_.Get()) ct->Finished.Remove(constructorFinishedHandle_);
+    StopListeningToTerminal();
+    SetActive(_terminalExitButton ? Ref<GameObject>(&_terminalExitButton->gameObject()) : Ref<GameObject>(), true);
+    if (stage < 2) return;
+    // 2.
+    StopListeningToInventoryAdded();
+    Announce(2);
+    NextArrow();
+    if (stage < 3) return;
+    // 3. The guided customer was met: putting a toy down must not bring another one, and the
+    //    first money collection must not start the spawner again.
+    StopListeningToInventoryRemoved();
+    NextArrow();
+    if (cameras) cameras->HideShopEntrance();
+    SetActive(_meetCustomersText, false);
+    StartSpawning();
+    _isSpawningStarted = true;
+    FreePlayStarted.Raise();
+    _isFreePlay = true;
+    Announce(3);
+    if (stage < 4) return;
+    // 4.
+    StopListeningToInventoryAdded();
+    StopListeningToInventoryRemoved();
+    if (cameras) cameras->HideCashMachine();
+    SetActive(_cashText, false);
+    _isCashStageDone = true;
+    ActivateZone(_cashierZone);
+    Announce(4);
+    if (stage < 5) return;
+    // 5.
+    StopListeningToMoney();
+    if (cameras) cameras->HideUpgrades();
+    ActivateZone(_upgradesZone);
+    Announce(5);
+    if (stage < 6) return;
+    // 6.
+    Announce(6);
+    if (stage < 7) return;
+    // 7.
+    Announce(7);
+    ActivateZone(_cashierZone);
+}
+
+// ---- the guided steps ----
+
+void TutorialHandler::OnTerminalShown() {
+    SetActive(_terminalExitButton ? Ref<GameObject>(&_terminalExitButton->gameObject()) : Ref<GameObject>(), false);
+    if (TerminalPopup* terminal = terminal_.Get()) terminal->PrepareTutorial();
+}
+
+void TutorialHandler::OnProductionStarted() {
+    StopListeningToTerminal();
+    SetActive(_terminalExitButton ? Ref<GameObject>(&_terminalExitButton->gameObject()) : Ref<GameObject>(), true);
+}
+
+void TutorialHandler::OnConstructorTutorialFinished() {
+    if (ConstructorTutorial* ct = constructorTutorial_.Get()) ct->Finished.Remove(constructorFinishedHandle_);
+    NextArrow();
+    Announce(1);
+}
+
+void TutorialHandler::OnFirstItemAdded() {
+    StopListeningToInventoryAdded();
+    Announce(2);
+    NextArrow();
+}
+
+void TutorialHandler::OnFirstItemRemoved() {
+    StopListeningToInventoryRemoved();
+    ActivateZone(_cashierZone);
+    NextArrow();
+    SetActive(_meetCustomersText, true);
+    if (CustomersHandler* customers = _customersHandler.Get()) customers->SpawnCustomer(true, 1);
+    if (CamerasHandler* cameras = _camerasHandler.Get()) cameras->ShowShopEntrance();
+    After(_textSeconds, [this] {
+        if (CamerasHandler* cameras = _camerasHandler.Get()) cameras->HideShopEntrance();
+        SetActive(_meetCustomersText, false);
+        Announce(3);
+    });
+}
+
+void TutorialHandler::ListenToCashDesk(CashMachineMarker& desk) {
+    desk_ = &desk;
+    customerWaitingHandle_ = desk.AddCustomerWaitingListener([this](CashMachineMarker* marker) {
+        if (marker) marker->RemoveCustomerWaitingListener(customerWaitingHandle_);
+        OnCustomerWaiting();
+    });
+}
+
+void TutorialHandler::OnCustomerWaiting() {
+    if (_isCashStageDone) return;
+    SetActive(_cashMachineArrow, true);
+    SetActive(_cashText, true);
+    if (CamerasHandler* cameras = _camerasHandler.Get()) cameras->ShowCashMachine();
+    After(_textSeconds, [this] {
+        SetActive(_cashMachineArrow, false);
+        SetActive(_cashText, false);
+        if (CamerasHandler* cameras = _camerasHandler.Get()) cameras->HideCashMachine();
+        Announce(4);
+    });
+}
+
+void TutorialHandler::OnMoneyCollected() {
+    if (!_isSpawningStarted) {
+        StartSpawning();
+        _isSpawningStarted = true;
+    }
+    const Player* p = player_.Get();
+    if (!p || p->GetMoney() < _upgradesMoney) return;
+    ActivateZone(_upgradesZone);
+    StopListeningToMoney();
+    After(kUpgradesCameraDelay, [this] {
+        if (CamerasHandler* cameras = _camerasHandler.Get()) cameras->ShowUpgrades();
+    });
+    After(kUpgradesCameraSeconds, [this] {
+        if (CamerasHandler* cameras = _camerasHandler.Get()) cameras->HideUpgrades();
+        Announce(5);
+        Announce(6);
+        Announce(7);
+    });
+    After(kFreePlayDelay, [this] {
+        FreePlayStarted.Raise();
+        _isFreePlay = true;
+    });
+}
+
+// ---- helpers ----
+
+void TutorialHandler::Announce(int stage) {
+    stage_ = std::max(stage_, stage);
+    StageCompleted.Raise(stage);
+}
+
+void TutorialHandler::StartSpawning() {
+    // The spawner keeps one loop however often it is asked.
+    if (CustomersHandler* customers = _customersHandler.Get()) customers->StartSpawning();
+}
+
+void TutorialHandler::StopListeningToTerminal() {
+    if (TerminalPopup* terminal = terminal_.Get()) {
+        terminal->Shown.Remove(terminalShownHandle_);
+        terminal->StartPressed.Remove(productionHandle_);
+    }
+}
+
+void TutorialHandler::StopListeningToInventoryAdded() {
+    if (Container* inventory = inventory_.Get()) inventory->ItemArrived.Remove(addedHandle_);
+}
+
+void TutorialHandler::StopListeningToInventoryRemoved() {
+    if (Container* inventory = inventory_.Get()) inventory->ItemRemoved.Remove(removedHandle_);
+}
+
+void TutorialHandler::StopListeningToMoney() {
+    if (Player* p = player_.Get()) p->MoneyCollected.Remove(moneyCollectedHandle_);
+}
+
+void TutorialHandler::SetActive(const Ref<GameObject>& go, bool on) {
+    if (GameObject* o = go.Get()) o->SetActive(on);
+}
+
+void TutorialHandler::ActivateZone(const Ref<Zone>& zone) {
+    if (Zone* z = zone.Get()) z->gameObject().SetActive(true);
+}
+
+void TutorialHandler::After(float seconds, std::function<void()> action) { StartRoutine(Delayed(seconds, std::move(action))); }
+
+Routine TutorialHandler::Delayed(float seconds, std::function<void()> action) {
+    co_await WaitForSecondsRealtime(seconds);
+    if (action) action();
+}
+
+}  // namespace ts
