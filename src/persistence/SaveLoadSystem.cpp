@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 
+#include "constructor/TerminalPopup.h"
 #include "constructor/ToyPart.h"
 #include "constructor/ToyPartButton.h"
 #include "constructor/ToyTemplate.h"
@@ -65,6 +66,7 @@ void SaveLoadSystem::Start() {
     restoreStart_ = scene().clock().unscaledTime;
     // Money is the first thing any play stores; without it nothing was ever produced either.
     hadProgress_ = scene().preferences().HasKey(PreferenceKeys::PlayerMoney);
+    WakeConstructorScreen();
     // 1.
     InstallListeners();
     // 2.
@@ -82,6 +84,16 @@ void SaveLoadSystem::Start() {
 }
 
 void SaveLoadSystem::OnDestroy() { RemoveListeners(); }
+
+// The constructor screen starts switched off, and its part buttons only learn their parts when
+// they first wake. The design of each colour is rebuilt from those buttons before the player
+// ever opens the screen, so the screen is woken once here (and put back as it was).
+void SaveLoadSystem::WakeConstructorScreen() {
+    TerminalPopup* terminal = scene().FindObjectOfType<TerminalPopup>(true);
+    if (!terminal || terminal->gameObject().activeSelf()) return;
+    terminal->gameObject().SetActive(true);
+    terminal->gameObject().SetActive(false);
+}
 
 // ---- listeners ----
 
@@ -327,10 +339,11 @@ Routine SaveLoadSystem::ConveyorChain() {
         // 5.
         ZonesHandler* zones = zonesHandler_.Get();
         ToyTemplate* t = toyTemplate_.Get();
-        // A first start restarts no conveyor: the first toy is the player's to start, and the
-        // free head on display would otherwise go into production unasked.
-        if (hadProgress_ && zones && t && zones->HasConveyor(kind)) {
-            for (ConveyorZone* conveyor : zones->GetConveyors(kind)) conveyor->StartProduction(t->BuildToy());
+        if (zones && t && zones->HasConveyor(kind)) {
+            // A first start restarts no conveyor: the first toy is the player's to start, and
+            // the free head on display would otherwise go into production unasked.
+            if (hadProgress_)
+                for (ConveyorZone* conveyor : zones->GetConveyors(kind)) conveyor->StartProduction(t->BuildToy());
             Toy* shelfTemplate = t->BuildToy();
             RestoreShelves(kind, shelfTemplate);
             if (shelfTemplate) scene().Destroy(shelfTemplate->gameObject());

@@ -107,6 +107,7 @@ private:
         EventHandle handle;
     };
 
+    void WakeConstructorScreen();
     void InstallListeners();
     void RemoveListeners();
     void SaveBoughtZones(bool flush);
