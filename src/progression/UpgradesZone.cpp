@@ -16,11 +16,16 @@ void UpgradesZone::Fields(FieldSink& f) {
     f("_ableVFX", _ableVFX);
 }
 
-void UpgradesZone::Start() {
-    if (PopupsHandler* popups = scene().FindObjectOfType<PopupsHandler>())
+UpgradesPopup* UpgradesZone::FindPopup() {
+    if (_upgradesPopup) return _upgradesPopup.Get();
+    if (PopupsHandler* popups = scene().FindObjectOfType<PopupsHandler>(true))
         if (ts::Popup* shown = popups->UpgradesPopup.Get())
             _upgradesPopup = shown->gameObject().GetComponent<ts::UpgradesPopup>();
-    UpgradesPopup* popup = _upgradesPopup.Get();
+    return _upgradesPopup.Get();
+}
+
+void UpgradesZone::Start() {
+    UpgradesPopup* popup = FindPopup();
     if (!popup) {
         Log::WarnOnce("UpgradesZone.NoPopup:" + gameObject().Path(),
                       gameObject().Path() + ": no UpgradesPopup on PopupsHandler.UpgradesPopup; the desk opens nothing");
@@ -50,7 +55,8 @@ void UpgradesZone::SetPopupOpen(bool open) {
 }
 
 void UpgradesZone::DoAction(int) {
-    UpgradesPopup* popup = _upgradesPopup.Get();
+    // A desk switched on under the player acts in the same frame, before its start.
+    UpgradesPopup* popup = FindPopup();
     if (!popup) return;
     popup->Open();
     SetPopupOpen(true);

@@ -27,6 +27,7 @@ public:
     UpgradesPopup* GetPopup() const { return _upgradesPopup.Get(); }
 
 private:
+    UpgradesPopup* FindPopup();
     void SetPopupOpen(bool open);
 
     Ref<UpgradesPopup> _upgradesPopup;

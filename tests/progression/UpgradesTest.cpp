@@ -375,5 +375,19 @@ TEST_F(UpgradesPopupTest, TheDeskOpensAndClosesThePopupAndShowsItsEffect) {
     EXPECT_EQ(popup->_exitButton->onClick.ListenerCount(), 0u);
 }
 
+TEST_F(UpgradesPopupTest, ADeskSwitchedOnUnderThePlayerOpensThePopupAtOnce) {
+    popup->gameObject().SetActive(true);
+    GameObject& d = scene.CreateObject("UpgradesDesk");
+    d.SetActive(false);
+    auto* trigger = d.AddComponent<CollidersTrigger>();
+    trigger->_layerToInteract = 1 << kPlayerLayer;
+    auto* desk = d.AddComponent<UpgradesZone>();
+    desk->_collidersTrigger = trigger;
+    // Bought while the player stands there: the trigger reports him before the desk has started.
+    d.SetActive(true);
+    trigger->OnTriggerEnter(*playerCollider);
+    EXPECT_TRUE(popup->IsShown);
+}
+
 }  // namespace
 }  // namespace ts
