@@ -57,8 +57,10 @@ protected:
     }
     std::vector<ContainerZone*> Holding(PortableType kind, bool forCustomers) {
         std::vector<ContainerZone*> out;
+        // What is open on the first day; the rest waits behind buy zones.
         for (ContainerZone* z : All<ContainerZone>())
-            if (z->_portableType == kind && z->IsAbleToCustomers() == forCustomers) out.push_back(z);
+            if (z->gameObject().activeInHierarchy() && z->_portableType == kind && z->IsAbleToCustomers() == forCustomers)
+                out.push_back(z);
         return out;
     }
     static glm::vec3 PointOf(const Ref<Transform>& t, const Component& fallback) {
@@ -176,6 +178,7 @@ TEST_F(ShopScene, EveryPlaceToStandOnCanBeWalkedTo) {
     ASSERT_NE(scene.FindObjectOfType<NavMeshSurface>(), nullptr);
     std::vector<std::pair<std::string, glm::vec3>> points;
     for (ContainerZone* z : All<ContainerZone>()) {
+        if (!z->gameObject().activeInHierarchy()) continue;  // bought later: checked with the whole shop
         points.emplace_back(z->gameObject().Path(), z->transform().position());
         if (z->IsAbleToCustomers()) points.emplace_back(z->gameObject().Path() + " pick-up", PointOf(z->_pickupPoint, *z));
     }
@@ -183,7 +186,8 @@ TEST_F(ShopScene, EveryPlaceToStandOnCanBeWalkedTo) {
         points.emplace_back(g->gameObject().Path(), g->transform().position());
         points.emplace_back(g->gameObject().Path() + " pick-up", PointOf(g->_pickUpPoint, *g));
     }
-    for (ConveyorZone* c : All<ConveyorZone>()) points.emplace_back(c->gameObject().Path(), c->transform().position());
+    for (ConveyorZone* c : All<ConveyorZone>())
+        if (c->gameObject().activeInHierarchy()) points.emplace_back(c->gameObject().Path(), c->transform().position());
     const CustomersHandler* customers = scene.FindObjectOfType<CustomersHandler>();
     ASSERT_TRUE(customers && customers->_spawnPoints.size() >= 2);
     std::vector<glm::vec3> path;
