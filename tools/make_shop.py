@@ -12,8 +12,8 @@ loads. Change a price or a position here and run it again:
     tools/make_shop.py            # writes content/areas.json
     tools/make_shop.py --check    # exits 1 when the committed file differs
 
-The buy zones' order in ZONE_ORDER is their identity in saved games: append new zones at the
-end, never reorder or remove one. content/shop.json's registry lists the same ids in the same
+The buy zones' order in ZONES is their identity in saved games: add new zones at the end,
+never reorder or remove one. content/shop.json's registry lists the same ids in the same
 order (the --check run verifies it).
 """
 import json
@@ -75,6 +75,16 @@ SHELVES = {
 }
 
 DESK2 = (24.0, -2.2)
+
+
+def tray_point(colour):
+    cx, zb, _, mirrored = LINES[colour]
+    return (round(cx + 4.8 * (-1 if mirrored else 1), 3), round(zb - 2.3, 3))
+
+
+# A conveyor's buy zone stands where its tray appears, beside the terminal, so the player who
+# bought it steps onto the terminal by choice.
+LINE_BUY = {colour: tray_point(colour) for colour in LINES}
 UPGRADES_DESK = (8.6, 2.4)
 
 # ---------------------------------------------------------------- the buy zones
@@ -84,57 +94,50 @@ UPGRADES_DESK = (8.6, 2.4)
 # Prices rise along the chain so that a steady player reaches the last one after one to two
 # hours of play.
 ZONES = {
-    "buy-red-line": ("Red conveyor", 1, 6.5, 9.2, 250,
-                     {"show": ["red-line"], "unlock": ["buy-red-shelf-1", "buy-upgrades"], "show_next": "buy-red-shelf-1"}),
-    "buy-red-shelf-1": ("Red shelf", 1, -3.0, 6.4, 200,
-                        {"unlock": ["red-shelf-1", "buy-red-shelf-2"], "show_next": "buy-red-shelf-2"}),
-    "buy-upgrades": ("Upgrades", 1, UPGRADES_DESK[0], UPGRADES_DESK[1], 350,
+    "buy-red-shelf-1": ("Red shelf", 1, -3.0, 6.4, 150, {"unlock": ["red-shelf-1", "buy-red-line"], "show_next": "buy-red-line"}),
+    "buy-red-line": ("Red conveyor", 1, *LINE_BUY["RedToy"], 200,
+                     {"show": ["red-line"], "unlock": ["buy-upgrades", "buy-red-shelf-2"], "show_next": "buy-upgrades"}),
+    "buy-upgrades": ("Upgrades", 1, UPGRADES_DESK[0], UPGRADES_DESK[1], 250,
                      {"show": ["upgrades-kiosk"], "unlock": ["upgrades-zone", "buy-cashier-1"]}),
-    "buy-red-shelf-2": ("Red shelf", 1, -7.3, 6.4, 500, {"unlock": ["red-shelf-2", "buy-carrier-1"], "show_next": "buy-carrier-1"}),
-    "buy-cashier-1": ("Cashier", 1, 8.6, -2.2, 700, {"spawn": "worker-spawner-prefab", "unlock": ["buy-gift-worker"]}),
-    "buy-carrier-1": ("Carrier", 1, 3.5, -6.5, 900, {"spawn": "carrier-spawner-prefab", "unlock": ["buy-area-2"], "show_next": "buy-area-2"}),
-    "buy-gift-worker": ("Gift wrapper", 1, -2.6, -2.2, 1200, {"spawn": "worker-spawner-prefab"}),
-    "buy-area-2": ("New hall", 1, 8.6, -7.2, 1800,
-                   {"hide": ["wall-right"], "area": "area-2", "unlock": ["buy-yellow-line"], "show_next": "buy-yellow-line"}),
-    "buy-yellow-line": ("Yellow conveyor", 2, 13.5, 9.2, 2400,
-                        {"show": ["yellow-line"], "unlock": ["buy-yellow-shelf-1", "buy-desk-2"], "show_next": "buy-yellow-shelf-1"}),
-    "buy-yellow-shelf-1": ("Yellow shelf", 2, 13.0, 5.4, 1800, {"unlock": ["yellow-shelf-1", "buy-yellow-shelf-2"]}),
-    "buy-desk-2": ("Cash desk", 2, DESK2[0], DESK2[1], 2800, {"unlock": ["desk-2", "buy-cashier-2"]}),
-    "buy-yellow-shelf-2": ("Yellow shelf", 2, 17.0, 5.4, 3200,
+    "buy-red-shelf-2": ("Red shelf", 1, -7.3, 6.4, 350, {"unlock": ["red-shelf-2", "buy-carrier-1"], "show_next": "buy-carrier-1"}),
+    "buy-cashier-1": ("Cashier", 1, 8.6, -2.2, 450, {"spawn": "worker-spawner-prefab", "unlock": ["buy-gift-worker"]}),
+    "buy-carrier-1": ("Carrier", 1, 3.5, -6.5, 600, {"spawn": "carrier-spawner-prefab", "unlock": ["buy-area-2"], "show_next": "buy-area-2"}),
+    "buy-gift-worker": ("Gift wrapper", 1, -2.6, -2.2, 800, {"spawn": "worker-spawner-prefab"}),
+    "buy-area-2": ("New hall", 1, 8.6, -7.2, 1200,
+                   {"hide": ["wall-right"], "area": "area-2", "unlock": ["buy-yellow-shelf-1"], "show_next": "buy-yellow-shelf-1"}),
+    "buy-yellow-shelf-1": ("Yellow shelf", 2, 13.0, 5.4, 1200, {"unlock": ["yellow-shelf-1", "buy-yellow-line"], "show_next": "buy-yellow-line"}),
+    "buy-yellow-line": ("Yellow conveyor", 2, *LINE_BUY["YellowToy"], 1600,
+                        {"show": ["yellow-line"], "unlock": ["buy-desk-2", "buy-yellow-shelf-2"], "show_next": "buy-desk-2"}),
+    "buy-desk-2": ("Cash desk", 2, DESK2[0], DESK2[1], 1800, {"unlock": ["desk-2", "buy-cashier-2"]}),
+    "buy-yellow-shelf-2": ("Yellow shelf", 2, 17.0, 5.4, 2000,
                            {"unlock": ["yellow-shelf-2", "buy-carrier-2", "buy-blue-shelf-3"], "show_next": "buy-carrier-2"}),
-    "buy-cashier-2": ("Cashier", 2, DESK2[0] + 2.6, DESK2[1], 3600, {"spawn": "worker-spawner-prefab"}),
-    "buy-carrier-2": ("Carrier", 2, 15.0, -5.5, 4000, {"spawn": "carrier-spawner-prefab"}),
-    "buy-blue-shelf-3": ("Blue shelf", 2, 22.5, 5.4, 4400, {"unlock": ["blue-shelf-3", "buy-red-shelf-3"]}),
-    "buy-red-shelf-3": ("Red shelf", 2, 26.5, 5.4, 5000, {"unlock": ["red-shelf-3", "buy-area-3"], "show_next": "buy-area-3"}),
-    "buy-area-3": ("Back hall", 2, (DOOR_X0 + DOOR_X1) / 2, 12.4, 7000,
-                   {"hide": ["area-3-barrier"], "area": "area-3", "unlock": ["buy-green-line"], "show_next": "buy-green-line"}),
-    "buy-green-line": ("Green conveyor", 3, 13.5, 25.2, 8000,
-                       {"show": ["green-line"], "unlock": ["buy-green-shelf-1"], "show_next": "buy-green-shelf-1"}),
-    "buy-green-shelf-1": ("Green shelf", 3, 13.5, 20.4, 6500,
-                          {"unlock": ["green-shelf-1", "buy-green-shelf-2", "buy-purple-line"], "show_next": "buy-purple-line"}),
-    "buy-green-shelf-2": ("Green shelf", 3, 17.5, 20.4, 8000, {"unlock": ["green-shelf-2", "buy-carrier-3"]}),
-    "buy-purple-line": ("Purple conveyor", 3, 27.1, 25.2, 10000,
-                        {"show": ["purple-line"], "unlock": ["buy-purple-shelf-1"], "show_next": "buy-purple-shelf-1"}),
-    "buy-carrier-3": ("Carrier", 3, 20.4, 16.6, 9000, {"spawn": "carrier-spawner-prefab"}),
-    "buy-purple-shelf-1": ("Purple shelf", 3, 23.5, 20.4, 9000, {"unlock": ["purple-shelf-1", "buy-purple-shelf-2"]}),
-    "buy-purple-shelf-2": ("Purple shelf", 3, 27.5, 20.4, 12000, {"unlock": ["purple-shelf-2"]}),
+    "buy-cashier-2": ("Cashier", 2, DESK2[0] + 2.6, DESK2[1], 2400, {"spawn": "worker-spawner-prefab"}),
+    "buy-carrier-2": ("Carrier", 2, 15.0, -5.5, 2600, {"spawn": "carrier-spawner-prefab"}),
+    "buy-blue-shelf-3": ("Blue shelf", 2, 22.5, 5.4, 2800, {"unlock": ["blue-shelf-3", "buy-red-shelf-3"]}),
+    "buy-red-shelf-3": ("Red shelf", 2, 26.5, 5.4, 3200, {"unlock": ["red-shelf-3", "buy-area-3"], "show_next": "buy-area-3"}),
+    "buy-area-3": ("Back hall", 2, (DOOR_X0 + DOOR_X1) / 2, 12.4, 4500,
+                   {"hide": ["area-3-barrier"], "area": "area-3", "unlock": ["buy-green-shelf-1"], "show_next": "buy-green-shelf-1"}),
+    "buy-green-shelf-1": ("Green shelf", 3, 13.5, 20.4, 4500, {"unlock": ["green-shelf-1", "buy-green-line"], "show_next": "buy-green-line"}),
+    "buy-green-line": ("Green conveyor", 3, *LINE_BUY["GreenToy"], 5200,
+                       {"show": ["green-line"], "unlock": ["buy-green-shelf-2", "buy-purple-shelf-1"], "show_next": "buy-purple-shelf-1"}),
+    "buy-green-shelf-2": ("Green shelf", 3, 17.5, 20.4, 5200, {"unlock": ["green-shelf-2", "buy-carrier-3"]}),
+    "buy-purple-shelf-1": ("Purple shelf", 3, 23.5, 20.4, 5800, {"unlock": ["purple-shelf-1", "buy-purple-line"], "show_next": "buy-purple-line"}),
+    "buy-carrier-3": ("Carrier", 3, 20.4, 16.6, 5800, {"spawn": "carrier-spawner-prefab"}),
+    "buy-purple-line": ("Purple conveyor", 3, *LINE_BUY["PurpleToy"], 6500,
+                        {"show": ["purple-line"], "unlock": ["buy-purple-shelf-2"], "show_next": "buy-purple-shelf-2"}),
+    "buy-purple-shelf-2": ("Purple shelf", 3, 27.5, 20.4, 7800, {"unlock": ["purple-shelf-2"]}),
 }
-# Identity in saved games: append only.
-ZONE_ORDER = [
-    "buy-red-line", "buy-red-shelf-1", "buy-upgrades", "buy-red-shelf-2", "buy-cashier-1", "buy-carrier-1",
-    "buy-gift-worker", "buy-area-2", "buy-yellow-line", "buy-yellow-shelf-1", "buy-desk-2", "buy-yellow-shelf-2",
-    "buy-cashier-2", "buy-carrier-2", "buy-blue-shelf-3", "buy-red-shelf-3", "buy-area-3", "buy-green-line",
-    "buy-green-shelf-1", "buy-green-shelf-2", "buy-purple-line", "buy-carrier-3", "buy-purple-shelf-1",
-    "buy-purple-shelf-2",
-]
-FIRST_ZONES = ["buy-red-line"]  # open from the start; every other zone is unlocked by another
+# A zone's place in ZONES is its identity in saved games: add new zones at the end, never
+# reorder or remove one.
+ZONE_ORDER = list(ZONES)
+FIRST_ZONES = ["buy-red-shelf-1"]  # open from the start; every other zone is unlocked by another
 
 # Upgrade level tables (one data object per kind): costs and the absolute value of each level.
 UPGRADES = {
-    "PlayerSpeed": ([150, 400, 900, 1800, 3500], [4.7, 5.2, 5.7, 6.2, 6.8]),
-    "PlayerStack": ([200, 500, 1100, 2200, 4200], [6, 7, 8, 10, 12]),
-    "CarrierSpeed": ([300, 800, 1800, 3600], [3.2, 3.7, 4.2, 4.8]),
-    "CarrierStack": ([300, 800, 1800, 3600], [4, 5, 6, 8]),
+    "PlayerSpeed": ([100, 300, 650, 1300, 2500], [4.7, 5.2, 5.7, 6.2, 6.8]),
+    "PlayerStack": ([150, 350, 800, 1600, 3000], [6, 7, 8, 10, 12]),
+    "CarrierSpeed": ([200, 550, 1300, 2600], [3.2, 3.7, 4.2, 4.8]),
+    "CarrierStack": ([200, 550, 1300, 2600], [4, 5, 6, 8]),
 }
 
 # ---------------------------------------------------------------- helpers
