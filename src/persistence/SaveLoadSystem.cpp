@@ -16,6 +16,8 @@
 #include "platform/Transform.h"
 #include "platform/ui/Text.h"
 #include "progression/BuyZone.h"
+#include "progression/UpgradePanel.h"
+#include "progression/UpgradesPopup.h"
 #include "shopfloor/CashMachineMarker.h"
 #include "shopfloor/ContainerZone.h"
 #include "shopfloor/ConveyorZone.h"
@@ -34,6 +36,7 @@ TS_REGISTER_COMPONENT(SaveLoadSystem)
 namespace {
 
 std::string ShelfKey(int id) { return std::to_string(id); }
+std::string PaidKey(int index) { return std::string(PreferenceKeys::BuyZonePaidPrefix) + std::to_string(index); }
 std::string DeskKey(int id) { return std::string(PreferenceKeys::CashMachinePrefix) + std::to_string(id); }
 
 int ShelfIdOf(const ContainerZone& zone) {
@@ -56,6 +59,7 @@ void SaveLoadSystem::Awake() {
     player_ = s.FindObjectOfType<Player>();
     tutorial_ = s.FindObjectOfType<TutorialHandler>();
     toyTemplate_ = s.FindObjectOfType<ToyTemplate>(true);
+    upgradesPopup_ = s.FindObjectOfType<UpgradesPopup>(true);
     partButtons_.clear();
     for (ToyPartButton* b : s.FindObjectsOfType<ToyPartButton>(true)) partButtons_.emplace_back(b);
     if (GameObject* notice = _damagedSaveNotice.Get(); notice && !noticeShown_) notice->SetActive(false);
@@ -71,14 +75,17 @@ void SaveLoadSystem::Start() {
     InstallListeners();
     // 2.
     RestoreMoney();
-    // 3.
+    // 3. Then what was paid into the zones still for sale.
     RestoreBoughtZones();
+    RestorePaidIntoZones();
     // 4.
     RestoreTutorial();
     // 5.
     RestoreUnlockedParts();
     // 6.
     StartRoutine(ConveyorChain());
+    // 7.
+    StartRoutine(UpgradeRestore());
     // 8.
     RestoreCashDesks();
 }
@@ -102,7 +109,15 @@ void SaveLoadSystem::InstallListeners() {
         registeredHandle_ = zones->ZoneRegistered.Add([this](Zone* zone) { OnZoneRegistered(zone); });
         // Every purchase is kept, also one that only shows objects or opens an area and so
         // registers no zone of its own.
-        boughtHandle_ = zones->BuyZoneBought.Add([this](BuyZone*) { SaveBoughtZones(true); });
+        boughtHandle_ = zones->BuyZoneBought.Add([this](BuyZone* bought) {
+            SaveBoughtZones(true);
+            // Nothing is left to pay into a bought zone.
+            if (ZonesHandler* h = zonesHandler_.Get(); h && bought)
+                if (const int index = h->IndexOfBuyZone(*bought); index >= 0) scene().preferences().DeleteKey(PaidKey(index));
+        });
+        for (const Ref<BuyZone>& z : zones->_allBuyZone)
+            if (BuyZone* zone = z.Get())
+                buyZones_.push_back({zone, zone->CostLeftChanged.Add([this](BuyZone& changed, int) { SavePaidIntoZone(changed); })});
         // The zones registered before the save woke get their shelf and desk listeners now.
         for (const Ref<Zone>& z : zones->Zones())
             if (Zone* zone = z.Get()) {
@@ -126,6 +141,25 @@ void SaveLoadSystem::InstallListeners() {
     for (const Ref<ToyPartButton>& b : partButtons_)
         if (ToyPartButton* button = b.Get())
             buttons_.push_back({button, button->Bought.Add([this](ToyPartButton& bought) { SaveUnlockedPart(bought); })});
+    if (UpgradesPopup* popup = upgradesPopup_.Get()) {
+        panelAddedHandle_ = popup->PanelAdded.Add([this](UpgradePanel& panel) { ListenToPanel(panel); });
+        // The popup may have announced its own panels before the save started.
+        for (const Ref<UpgradePanel>& p : popup->UpgradePanels)
+            if (UpgradePanel* panel = p.Get()) ListenToPanel(*panel);
+    }
+}
+
+void SaveLoadSystem::ListenToPanel(UpgradePanel& panel) {
+    for (const PanelListener& l : panels_)
+        if (l.panel.Get() == &panel) return;
+    panels_.push_back({&panel, panel.Upgraded.Add([this](UpgradePanel& upgraded, int level) {
+                           scene().preferences().SetInt(UpgradeKey(upgraded), level);
+                       })});
+}
+
+std::string SaveLoadSystem::UpgradeKey(const UpgradePanel& panel) {
+    const Text* owner = panel._upgradesObject.Get();
+    return (owner ? owner->text : std::string()) + panel.KindLabel();
 }
 
 void SaveLoadSystem::RemoveListeners() {
@@ -135,6 +169,13 @@ void SaveLoadSystem::RemoveListeners() {
     }
     if (Player* player = player_.Get()) player->MoneyChanged.Remove(moneyHandle_);
     if (TutorialHandler* tutorial = tutorial_.Get()) tutorial->RemoveStageCompletedListener(stageHandle_);
+    if (UpgradesPopup* popup = upgradesPopup_.Get()) popup->PanelAdded.Remove(panelAddedHandle_);
+    for (PanelListener& l : panels_)
+        if (UpgradePanel* panel = l.panel.Get()) panel->Upgraded.Remove(l.handle);
+    for (BuyZoneListener& l : buyZones_)
+        if (BuyZone* zone = l.zone.Get()) zone->CostLeftChanged.Remove(l.handle);
+    panels_.clear();
+    buyZones_.clear();
     for (ButtonListener& l : buttons_)
         if (ToyPartButton* button = l.button.Get()) button->Bought.Remove(l.handle);
     for (ShelfListener& l : shelves_)
@@ -207,6 +248,13 @@ void SaveLoadSystem::SaveBoughtZones(bool flush) {
     if (flush) prefs.Save();
 }
 
+void SaveLoadSystem::SavePaidIntoZone(BuyZone& zone) {
+    ZonesHandler* zones = zonesHandler_.Get();
+    const int index = zones ? zones->IndexOfBuyZone(zone) : -1;
+    if (index < 0 || zone.IsBought()) return;
+    scene().preferences().SetInt(PaidKey(index), zone.PaidAmount());
+}
+
 void SaveLoadSystem::SaveShelf(ContainerZone* zone, int count) {
     if (!zone) return;
     const int id = ShelfIdOf(*zone);
@@ -269,6 +317,26 @@ void SaveLoadSystem::RestoreBoughtZones() {
         unique.push_back(index);
     }
     zones->RestoreBoughtZones(unique);
+}
+
+void SaveLoadSystem::RestorePaidIntoZones() {
+    ZonesHandler* zones = zonesHandler_.Get();
+    if (!zones) return;
+    for (size_t i = 0; i < zones->_allBuyZone.size(); ++i) {
+        BuyZone* zone = zones->_allBuyZone[i].Get();
+        int paid = 0;
+        // Saves from before this key have none: nothing paid.
+        if (!zone || zone->IsBought() || !ReadInt(PaidKey(static_cast<int>(i)), paid)) continue;
+        const int price = zone->isStarted() ? zone->InitialCost() : zone->_cost;
+        if (paid < 0 || paid > price) {
+            const int clamped = std::clamp(paid, 0, price);
+            Log::WarnOnce("SaveLoadSystem.paid:" + std::to_string(i),
+                          "SaveLoadSystem: saved payment " + std::to_string(paid) + " into buy zone " + std::to_string(i) +
+                              " is outside its price " + std::to_string(price) + "; taken as " + std::to_string(clamped));
+            paid = clamped;
+        }
+        if (paid > 0) zone->RestoreCostLeft(price - paid);
+    }
 }
 
 void SaveLoadSystem::RestoreTutorial() {
@@ -351,6 +419,34 @@ Routine SaveLoadSystem::ConveyorChain() {
     }
     restoreDone_ = true;
     restoreEnd_ = scene().clock().unscaledTime;
+}
+
+Routine SaveLoadSystem::UpgradeRestore() {
+    co_await WaitForSecondsRealtime(kUpgradeRestoreDelay);
+    if (UpgradesPopup* popup = upgradesPopup_.Get()) {
+        // Applying a level may add nothing to the list, but copy it anyway: a panel's value can
+        // reach a carrier that asks for more panels.
+        const std::vector<Ref<UpgradePanel>> panels = popup->UpgradePanels;
+        for (const Ref<UpgradePanel>& p : panels) {
+            UpgradePanel* panel = p.Get();
+            int level = 0;
+            if (!panel) continue;
+            const std::string key = UpgradeKey(*panel);
+            if (!ReadInt(key, level)) continue;
+            // Level 1 is the start; the highest is one past the last bought level.
+            const int highest = panel->LevelCount() + 1;
+            if (level < 1 || level > highest) {
+                const int clamped = std::clamp(level, 1, highest);
+                Log::WarnOnce("SaveLoadSystem.upgrade:" + key, "SaveLoadSystem: saved level " + std::to_string(level) +
+                                                                   " of \"" + key + "\" is outside 1.." +
+                                                                   std::to_string(highest) + "; taken as " +
+                                                                   std::to_string(clamped));
+                level = clamped;
+            }
+            for (int i = panel->_level; i < level; ++i) panel->Apply(true);
+        }
+    }
+    upgradesRestored_ = true;
 }
 
 void SaveLoadSystem::RestoreShelves(PortableType kind, Toy* templateToy) {

@@ -23,6 +23,8 @@ class Toy;
 class ToyPartButton;
 class ToyTemplate;
 class TutorialHandler;
+class UpgradePanel;
+class UpgradesPopup;
 class Zone;
 class ZonesHandler;
 
@@ -86,6 +88,10 @@ public:
 
     // True once the conveyor chain has run its five links.
     bool IsRestoreDone() const { return restoreDone_; }
+    // True once the upgrade levels have been applied again.
+    bool IsUpgradeRestoreDone() const { return upgradesRestored_; }
+    // The preference key of an upgrade panel: its owner's label followed by its kind label.
+    static std::string UpgradeKey(const UpgradePanel& panel);
     // Unscaled seconds the restore took from Start to the last link; negative until done.
     double RestoreSeconds() const { return restoreDone_ ? restoreEnd_ - restoreStart_ : -1.0; }
 
@@ -106,6 +112,14 @@ private:
         Ref<ToyPartButton> button;
         EventHandle handle;
     };
+    struct PanelListener {
+        Ref<UpgradePanel> panel;
+        EventHandle handle;
+    };
+    struct BuyZoneListener {
+        Ref<BuyZone> zone;
+        EventHandle handle;
+    };
 
     void WakeConstructorScreen();
     void InstallListeners();
@@ -120,26 +134,34 @@ private:
     void RestoreTutorial();
     void RestoreUnlockedParts();
     void RestoreCashDesks();
+    void RestorePaidIntoZones();
+    void ListenToPanel(UpgradePanel& panel);
+    void SavePaidIntoZone(BuyZone& zone);
     void RestoreShelves(PortableType kind, Toy* templateToy);
     // False when the key is missing; a key that holds no int is logged once and reads as missing.
     bool ReadInt(std::string_view key, int& out);
 
     Routine ConveyorChain();
+    Routine UpgradeRestore();
     Routine HideNotice(float seconds);
 
     Ref<ZonesHandler> zonesHandler_;
     Ref<Player> player_;
     Ref<TutorialHandler> tutorial_;
     Ref<ToyTemplate> toyTemplate_;
+    Ref<UpgradesPopup> upgradesPopup_;
     std::vector<Ref<ToyPartButton>> partButtons_;
 
-    EventHandle registeredHandle_, boughtHandle_, moneyHandle_, stageHandle_;
+    EventHandle registeredHandle_, boughtHandle_, moneyHandle_, stageHandle_, panelAddedHandle_;
+    std::vector<PanelListener> panels_;
+    std::vector<BuyZoneListener> buyZones_;
     std::vector<ShelfListener> shelves_;
     std::vector<DeskListener> desks_;
     std::vector<ButtonListener> buttons_;
 
     bool started_ = false;
     bool hadProgress_ = false;
+    bool upgradesRestored_ = false;
     bool restoreDone_ = false;
     double restoreStart_ = 0.0;
     double restoreEnd_ = 0.0;
