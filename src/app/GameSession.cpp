@@ -1,6 +1,7 @@
 #include "app/GameSession.h"
 
 #include "app/SqlitePreferences.h"
+#include "persistence/SaveLoadSystem.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
@@ -44,6 +45,7 @@ std::unique_ptr<GameSession> StartGameSession(const Options& options, std::strin
             error = report + " (use --no-save to play without saving)";
             return nullptr;
         }
+        session->saveProblem = report;
         scene.SetPreferences(std::move(prefs));
         // Analytics go to the player's data folder, beside the progress.
         scene.System<Analytics>().SetOutputFile(
@@ -57,6 +59,9 @@ std::unique_ptr<GameSession> StartGameSession(const Options& options, std::strin
         error = e.what();
         return nullptr;
     }
+    // The store already logged why it started afresh; the window says it too.
+    if (!session->saveProblem.empty())
+        if (SaveLoadSystem* save = scene.FindObjectOfType<SaveLoadSystem>(true)) save->ReportDamagedStore(session->saveProblem);
     return session;
 }
 

@@ -13,6 +13,8 @@ struct GameSession {
     std::unique_ptr<Scene> scene;
     std::string sceneFile;
     std::string saveFile;  // empty when progress stays in memory
+    // Why the store at saveFile had to start afresh (moved aside as damaged); empty otherwise.
+    std::string saveProblem;
 };
 
 // Renames `file` (and its journal files) to the first `<file>.old-N` whose names are all free;

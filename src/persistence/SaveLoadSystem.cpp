@@ -495,8 +495,8 @@ void SaveLoadSystem::RestoreShelves(PortableType kind, Toy* templateToy) {
 void SaveLoadSystem::ReportDamagedStore(const std::string& message) {
     if (message.empty() || noticeShown_) return;
     noticeShown_ = true;
-    Log::Warning("Your saved progress could not be read and the game starts afresh: " + message);
-    if (Text* text = _damagedSaveText.Get()) text->SetText("Saved progress was damaged; a new game starts.\n" + message);
+    // The notice's own words come first; the reason follows.
+    if (Text* text = _damagedSaveText.Get()) text->SetText(text->text + "\n" + message);
     GameObject* notice = _damagedSaveNotice.Get();
     if (!notice) return;
     notice->SetActive(true);

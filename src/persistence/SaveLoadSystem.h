@@ -82,8 +82,8 @@ public:
     void SaveUnlockedPart(ToyPartButton& button);
     void OnZoneRegistered(Zone* zone);
 
-    // Tells the player once that the store was damaged and started afresh (the window shows it
-    // for a while; the log has it too). An empty message does nothing.
+    // Tells the player once, in the window, that the store was damaged and started afresh (the
+    // store itself logs it). An empty message does nothing.
     void ReportDamagedStore(const std::string& message);
 
     // True once the conveyor chain has run its five links.
