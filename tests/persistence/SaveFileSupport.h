@@ -30,10 +30,11 @@ inline std::map<std::string, std::string> ReadSaveKeys(const std::string& path) 
     return out;
 }
 
-// "ok" for a sound file, otherwise SQLite's report (or why the file could not be opened).
+// "ok" for a sound file, otherwise SQLite's report (or why the file could not be opened). Opened
+// read-write, as the game opens it, so that a log left by a killed writer is replayed first.
 inline std::string IntegrityCheck(const std::string& path) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         std::string why = db ? sqlite3_errmsg(db) : "cannot open";
         sqlite3_close(db);
         return why;
