@@ -64,6 +64,8 @@ struct ConstructorScene {
     }
     static Json Object(const std::string& id, Json components, Json children = Json::array(), glm::vec3 position = {},
                        bool active = true) {
+        // Clang reads a lone child in braces, {Ui(...)}, as that child rather than a list of one.
+        if (children.is_object()) children = Json::array({std::move(children)});
         return {{"id", id},
                 {"name", id},
                 {"active", active},
@@ -83,7 +85,7 @@ struct ConstructorScene {
         return Object(PartId(o, t),
                       {{{"type", "ToyPart"}, {"_partType", EnumName(t)}, {"_portableType", EnumName(colour)},
                         {"_partOriginal", EnumName(o)}}},
-                      {mesh}, {0.1f * static_cast<float>(index), 0.5f, 0.0f});
+                      Json::array({mesh}), {0.1f * static_cast<float>(index), 0.5f, 0.0f});
     }
 
     Json PartButton(const Character& c, PartType t, int index) const {

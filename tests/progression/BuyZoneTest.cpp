@@ -431,12 +431,14 @@ TEST_F(BuyZoneTest, TheAmountLeftToPayIsKeptAcrossARestart) {
 
 TEST_F(BuyZoneTest, AZoneRestoredAsPaidInFullIsBoughtOnTheNextTick) {
     BuyZone& zone = MakeBuyZone("Zone", 100);
+    int bought = 0;
+    zone.Bought.Add([&](BuyZone&) { ++bought; });
     Frames(1);
     zone.RestoreCostLeft(0);
     player->SetMoney(0);
     Enter(zone);
     Frames(1);
-    EXPECT_TRUE(zone.IsBought());
+    EXPECT_EQ(bought, 1);  // counted by its event: a bought zone is destroyed at the end of the frame
 }
 
 }  // namespace
