@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: unit, scene and end-to-end tests under ctest.
+# Builds everything and runs every test: unit, scene and end-to-end tests under ctest, and the
+# fuzz corpus replayed through each fuzz target. With no preset named, runs the release build and
+# then the clang sanitizer build (address, undefined behaviour, float-cast-overflow).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
-preset="${1:-release}"
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset"
-ctest --preset "$preset"
+presets=("$@")
+[ ${#presets[@]} -gt 0 ] || presets=(release sanitize)
+for preset in "${presets[@]}"; do
+  echo "test.sh: $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+  ctest --preset "$preset"
+done
