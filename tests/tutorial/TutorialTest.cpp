@@ -1,0 +1,258 @@
+// The guided first play on the game's own shop: the steps in their order with their texts, camera
+// cuts and arrows, the money steps, the restore of a stage, the hints it gives the gift counter
+// and the part buttons; and the autopilot, playing as a new player, passing every stage.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../autopilot/ShopRun.h"
+#include "constructor/ToyButtonsHandler.h"
+#include "customers/CustomersHandler.h"
+#include "persistence/LoadingScreen.h"
+#include "platform/GameObject.h"
+#include "platform/Preferences.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Slider.h"
+#include "persistence/SaveLoadSystem.h"
+#include "shopfloor/CashMachineMarker.h"
+#include "tutorial/TutorialHandler.h"
+#include "ui/CamerasHandler.h"
+#include "world/Container.h"
+#include "world/Player.h"
+#include "world/Toy.h"
+#include "world/Zone.h"
+
+namespace ts::test {
+namespace {
+
+struct Guided {
+    ShopRun run{7, false};
+    Scene& scene = run.scene;
+    TutorialHandler* tutorial = scene.FindObjectOfType<TutorialHandler>(true);
+    Player* player = scene.FindObjectOfType<Player>();
+    CamerasHandler* cameras = scene.FindObjectOfType<CamerasHandler>();
+    CustomersHandler* customers = scene.FindObjectOfType<CustomersHandler>();
+    std::vector<int> stages;
+    int freePlay = 0;
+
+    Guided() {
+        tutorial->AddStageCompletedListener([this](int s) { stages.push_back(s); });
+        tutorial->AddFreePlayStartedListener([this] { ++freePlay; });
+    }
+    bool Shown(const char* id) const {
+        const GameObject* go = scene.FindObjectByStableId(id);
+        return go && go->activeInHierarchy();
+    }
+    bool Live(const Ref<VirtualCamera>& cam) const {
+        const VirtualCamera* c = cam.Get();
+        const VirtualCamera* p = cameras->_playerCamera.Get();
+        return c && p && c->Priority() > p->Priority();
+    }
+    Toy* MakeToy() {
+        Toy* toy = scene.CreateObject("Toy").AddComponent<Toy>();
+        toy->Init(PortableType::BlueToy, 5, nullptr, nullptr, nullptr);
+        return toy;
+    }
+    // A zone object the scene lacks, for the steps that reveal one.
+    Zone* MakeHiddenZone(const char* name) {
+        GameObject& o = scene.CreateObject(name);
+        o.SetActive(false);
+        return o.AddComponent<Zone>();
+    }
+};
+
+TEST(Tutorial, TheFirstToyUpAndDownLeadsToTheGuidedCustomer) {
+    Guided g;
+    g.run.Seconds(5.0);
+    EXPECT_TRUE(g.Shown("tutorial-arrow-terminal"));
+    Container* stack = g.player->PlayerInventory.Get();
+    stack->_transferSpeed = 0.0f;
+    // Picked up: stage 2, the arrow moves from the terminal on.
+    ASSERT_TRUE(stack->TryAdd(g.MakeToy(), TransferType::MoveTo));
+    g.run.Frame();
+    EXPECT_EQ(g.stages, (std::vector<int>{2}));
+    EXPECT_FALSE(g.Shown("tutorial-arrow-terminal"));
+    EXPECT_TRUE(g.Shown("tutorial-arrow-tray"));
+    // Put down: the guided customer, the text and the entrance camera, then stage 3.
+    const int before = g.run.stats->customersSpawned;
+    ASSERT_NE(stack->Take(PortableType::BlueToy), nullptr);
+    g.run.Frame();
+    EXPECT_EQ(g.run.stats->customersSpawned, before + 1);
+    EXPECT_TRUE(g.Shown("tutorial-meet-text"));
+    EXPECT_TRUE(g.Live(g.cameras->_shopEntranceCamera));
+    EXPECT_TRUE(g.Shown("tutorial-arrow-shelf"));
+    g.run.Seconds(2.9);
+    EXPECT_EQ(g.stages, (std::vector<int>{2}));
+    g.run.Seconds(0.2);
+    EXPECT_EQ(g.stages, (std::vector<int>{2, 3}));
+    EXPECT_FALSE(g.Shown("tutorial-meet-text"));
+    EXPECT_FALSE(g.Live(g.cameras->_shopEntranceCamera));
+    // Each step happens once: a second toy up and down changes nothing.
+    ASSERT_TRUE(stack->TryAdd(g.MakeToy(), TransferType::MoveTo));
+    g.run.Frame();
+    ASSERT_NE(stack->Take(PortableType::BlueToy), nullptr);
+    g.run.Seconds(3.5);
+    EXPECT_EQ(g.stages, (std::vector<int>{2, 3}));
+    EXPECT_EQ(g.run.stats->customersSpawned, before + 1);
+}
+
+TEST(Tutorial, TheFirstCustomerAtTheDeskShowsTheCashHintOnce) {
+    Guided g;
+    g.run.Seconds(5.0);
+    CashMachineMarker* desk = g.scene.FindObjectOfType<CashMachineMarker>();
+    desk->NotifyCustomerWaiting();
+    g.run.Frame();
+    EXPECT_TRUE(g.Shown("tutorial-cash-text"));
+    EXPECT_TRUE(g.Shown("tutorial-arrow-desk"));
+    EXPECT_TRUE(g.Live(g.cameras->_cashMachineCamera));
+    g.run.Seconds(3.1);
+    EXPECT_EQ(g.stages, (std::vector<int>{4}));
+    EXPECT_FALSE(g.Shown("tutorial-cash-text"));
+    EXPECT_FALSE(g.Live(g.cameras->_cashMachineCamera));
+    desk->NotifyCustomerWaiting();
+    g.run.Seconds(0.5);
+    EXPECT_FALSE(g.Shown("tutorial-cash-text"));
+}
+
+TEST(Tutorial, MoneyStartsTheCustomersOnceAndFiftyEndsTheGuidedPlay) {
+    Guided g;
+    Zone* upgrades = g.MakeHiddenZone("UpgradesZone");
+    g.tutorial->_upgradesZone = upgrades;
+    g.run.Seconds(5.0);
+    EXPECT_FALSE(g.customers->IsSpawning());
+    g.player->SetMoney(10);
+    g.player->MoneyCollected.Raise();
+    EXPECT_TRUE(g.customers->IsSpawning());
+    EXPECT_TRUE(g.tutorial->_isSpawningStarted);
+    g.player->MoneyCollected.Raise();  // still short of 50: listening goes on, no second loop
+    EXPECT_FALSE(upgrades->gameObject().activeSelf());
+    g.player->SetMoney(60);
+    g.player->MoneyCollected.Raise();
+    EXPECT_TRUE(upgrades->gameObject().activeSelf());
+    g.run.Seconds(1.1);
+    EXPECT_TRUE(g.Live(g.cameras->_upgradesCamera));
+    g.run.Seconds(3.0);
+    EXPECT_EQ(g.stages, (std::vector<int>{5, 6, 7}));
+    EXPECT_FALSE(g.Live(g.cameras->_upgradesCamera));
+    EXPECT_EQ(g.freePlay, 0);
+    g.run.Seconds(1.0);
+    EXPECT_EQ(g.freePlay, 1);
+    EXPECT_TRUE(g.tutorial->_isFreePlay);
+    // Revealed once: hiding it again and collecting more does not bring it back.
+    upgrades->gameObject().SetActive(false);
+    g.player->MoneyCollected.Raise();
+    g.run.Seconds(6.0);
+    EXPECT_FALSE(upgrades->gameObject().activeSelf());
+    EXPECT_EQ(g.stages, (std::vector<int>{5, 6, 7}));
+}
+
+TEST(Tutorial, ARestoredStageRevealsItsZonesAtOnce) {
+    struct Case {
+        int stage;
+        bool cashier, upgrades, spawning;
+        std::vector<int> announced;
+    };
+    const Case cases[] = {
+        {0, false, false, false, {}},
+        {2, false, false, false, {1, 2}},
+        {3, false, false, true, {1, 2, 3}},
+        {4, true, false, true, {1, 2, 3, 4}},
+        {7, true, true, true, {1, 2, 3, 4, 5, 6, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stage " + std::to_string(c.stage));
+        Guided g;
+        Zone* cashier = g.MakeHiddenZone("CashierZone");
+        Zone* upgrades = g.MakeHiddenZone("UpgradesZone");
+        g.tutorial->_cashierZone = cashier;
+        g.tutorial->_upgradesZone = upgrades;
+        g.scene.preferences().SetInt("Tutorial_stages", c.stage);
+        g.run.Frame();
+        EXPECT_EQ(g.stages, c.announced);
+        EXPECT_EQ(cashier->gameObject().activeSelf(), c.cashier);
+        EXPECT_EQ(upgrades->gameObject().activeSelf(), c.upgrades);
+        EXPECT_EQ(g.customers->IsSpawning(), c.spawning);
+        EXPECT_EQ(g.tutorial->_isSpawningStarted, c.spawning);
+        EXPECT_FALSE(g.Shown("tutorial-meet-text") || g.Shown("tutorial-cash-text"));
+        // Stage 3 and on: no arrow is left up.
+        if (c.stage >= 3) {
+            for (const char* id : {"tutorial-arrow-terminal", "tutorial-arrow-tray", "tutorial-arrow-shelf"})
+                EXPECT_FALSE(g.Shown(id)) << id;
+        }
+    }
+}
+
+TEST(Tutorial, TheGiftCounterHintShowsItsTextForAWhile) {
+    Guided g;
+    g.run.Seconds(5.0);
+    Transform* point = &g.scene.FindObjectByStableId("gift")->transform();
+    g.tutorial->ShowGiftZone(point);
+    g.run.Frame();
+    EXPECT_TRUE(g.Shown("gift-text"));
+    g.run.Seconds(3.1);
+    EXPECT_FALSE(g.Shown("gift-text"));
+    Zone* worker = g.MakeHiddenZone("GiftWorkerZone");
+    g.tutorial->_giftZoneWorkerUnlock = worker;
+    g.tutorial->UnlockGiftZoneWorker();
+    EXPECT_TRUE(worker->gameObject().activeSelf());
+}
+
+TEST(Tutorial, PartOffersWaitForTheCustomersStep) {
+    Guided g;
+    const ToyButtonsHandler* buttons = g.scene.FindObjectOfType<ToyButtonsHandler>(true);
+    ASSERT_NE(buttons, nullptr);
+    g.run.Frame();
+    EXPECT_FALSE(buttons->IsTutorialCustomersStepPassed());
+    g.tutorial->RestoreStage(3);
+    EXPECT_TRUE(buttons->IsTutorialCustomersStepPassed());
+}
+
+TEST(Tutorial, ANewPlayerBotPassesEveryStageInOrderAndSellsWithinNinetySeconds) {
+    ShopRun run(7);
+    run.Seconds(150.0);
+    const GameStats& g = *run.stats;
+    double last = 0.0;
+    for (size_t stage = 1; stage <= 7; ++stage) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        ASSERT_TRUE(g.tutorialStages[stage]);
+        EXPECT_GE(*g.tutorialStages[stage], last);
+        last = *g.tutorialStages[stage];
+    }
+    ASSERT_TRUE(g.firstSale);
+    EXPECT_LE(*g.firstSale, 90.0);
+}
+
+TEST(LoadingScreen, FiveQuickStepsFillTheBarAndFadeOnce) {
+    ShopRun run(7, false);
+    SaveLoadSystem* save = run.scene.FindObjectOfType<SaveLoadSystem>();
+    LoadingScreen* cover = run.scene.FindObjectOfType<LoadingScreen>();
+    ASSERT_TRUE(save && cover);
+    const Slider* bar = cover->_loadingSlider.Get();
+    EXPECT_FLOAT_EQ(bar->value(), 0.0f);
+    // Before the save's own chain raises its first (at 0.8 s).
+    for (int i = 0; i < 4; ++i) save->ConveyorRestored.Raise(PortableType::BlueToy);
+    run.Seconds(0.5);
+    EXPECT_NEAR(bar->value(), 0.8f, 1e-4f);
+    EXPECT_TRUE(cover->gameObject().activeSelf());  // fewer than five: the cover stays
+    EXPECT_FALSE(cover->IsFading());
+    save->ConveyorRestored.Raise(PortableType::PurpleToy);
+    save->ConveyorRestored.Raise(PortableType::PurpleToy);
+    EXPECT_TRUE(cover->IsFading());
+    run.Seconds(0.6);
+    EXPECT_FLOAT_EQ(bar->value(), 1.0f);
+    EXPECT_FALSE(cover->gameObject().activeSelf());
+}
+
+TEST(LoadingScreen, TheCoverIsDownAboutFourSecondsAfterTheStart) {
+    ShopRun run(7, false);
+    const LoadingScreen* cover = run.scene.FindObjectOfType<LoadingScreen>();
+    run.Seconds(4.0);
+    EXPECT_TRUE(cover->gameObject().activeSelf());
+    run.Seconds(0.6);
+    EXPECT_FALSE(cover->gameObject().activeSelf());
+}
+
+}  // namespace
+}  // namespace ts::test
