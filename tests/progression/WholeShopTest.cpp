@@ -190,6 +190,39 @@ TEST_F(WholeShop, BuyZonesAreReachableWhenTheyComeOnOffer) {
     }
 }
 
+// What a restored game rebuilds from the bought zones' indices is the shop the player bought,
+// without the purchase's effects.
+TEST_F(WholeShop, ARestoredShopIsTheShopThatWasBought) {
+    BuyEverything();
+    run.Seconds(2.0);
+    auto registered = [](ZonesHandler& handler) {
+        std::multiset<std::string> names;
+        for (const Ref<Zone>& z : handler.Zones())
+            if (z) names.insert(z->gameObject().name);
+        return names;
+    };
+    const std::multiset<std::string> bought = registered(*zones);
+    const std::vector<int> indices = zones->BoughtZoneIndices();
+
+    ShopRun restored{7, false};
+    auto* handler = restored.scene.FindObjectOfType<ZonesHandler>();
+    int playerPurchases = 0;
+    for (const Ref<BuyZone>& z : handler->_allBuyZone) z->BoughtByPlayer.Add([&] { ++playerPurchases; });
+    std::vector<int> restoredAreas;
+    for (NewArea* area : restored.scene.FindObjectsOfType<NewArea>(true))
+        area->Restored.Add([&](int n) { restoredAreas.push_back(n); });
+    handler->RestoreBoughtZones(indices);
+    restored.Seconds(2.0);
+    EXPECT_EQ(registered(*handler), bought);
+    EXPECT_EQ(handler->BoughtZoneIndices(), indices);
+    EXPECT_EQ(playerPurchases, 0);
+    std::sort(restoredAreas.begin(), restoredAreas.end());
+    EXPECT_EQ(restoredAreas, (std::vector<int>{2, 3}));
+    EXPECT_EQ(restored.scene.FindObjectByName("BuyEffect(Clone)"), nullptr);
+    EXPECT_EQ(restored.scene.FindObjectsOfType<Carrier>().size(), 3u);
+    EXPECT_TRUE(restored.warnings.empty()) << restored.warnings.front();
+}
+
 TEST_F(WholeShop, PricesRiseFromAreaToArea) {
     std::map<int, std::vector<int>> prices;
     for (const Ref<BuyZone>& z : zones->_allBuyZone) prices[z->AreaNumber()].push_back(z->_cost);
