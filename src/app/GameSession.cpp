@@ -8,6 +8,7 @@
 #include "platform/SceneLoader.h"
 #include "platform/sdk/AdNetwork.h"
 #include "platform/sdk/Analytics.h"
+#include "platform/media/AudioSource.h"
 
 namespace ts {
 
@@ -53,6 +54,11 @@ std::unique_ptr<GameSession> StartGameSession(const Options& options, std::strin
     }
 
     session->sceneFile = options.scene.empty() ? DefaultSceneFile() : options.scene;
+    // Before the scene loads, so a source that plays as it wakes knows its clip's length.
+    std::vector<std::string> problems;
+    session->sounds = SoundBank::LoadFolder((std::filesystem::path(session->sceneFile).parent_path() / "sounds").string(), problems);
+    for (const std::string& p : problems) Log::Warning(p);
+    session->sounds.RegisterLengths(scene.System<AudioClips>());
     try {
         LoadSceneFile(scene, session->sceneFile);
     } catch (const SceneLoadError& e) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Options.h"
+#include "app/audio/SoundBank.h"
 #include "platform/Scene.h"
 
 namespace ts {
@@ -15,6 +16,9 @@ struct GameSession {
     std::string saveFile;  // empty when progress stays in memory
     // Why the store at saveFile had to start afresh (moved aside as damaged); empty otherwise.
     std::string saveProblem;
+    // The clips in the "sounds" folder next to the scene file; their lengths are known to the
+    // scene whether or not anything is heard.
+    SoundBank sounds;
 };
 
 // Renames `file` (and its journal files) to the first `<file>.old-N` whose names are all free;

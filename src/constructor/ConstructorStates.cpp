@@ -111,6 +111,9 @@ void ConstructorStates::SetStartHighlight(bool on) {
         }
     }
     if (Image* glow = _whiteBG.Get()) glow->SetEnabled(on);
+    const bool switchedOn = on && !startHighlighted_;
+    startHighlighted_ = on;
+    if (switchedOn) StateSwitched.Raise();
 }
 
 void ConstructorStates::OnPartsShown(ToyPartButton& button, int /*cost*/) {

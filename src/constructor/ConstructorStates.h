@@ -49,6 +49,8 @@ public:
     Event<> DefaultHeadShown;
     // The start button was pressed.
     Event<> ProductionStarted;
+    // The start button lit up to invite a new production (the sounds listen).
+    Event<> StateSwitched;
 
     void Fields(FieldSink& f) override;
     void Awake() override;
@@ -71,6 +73,7 @@ private:
     void OnClosed();
     void OnStartPressed();
 
+    bool startHighlighted_ = false;
     EventHandle shownHandle_;
     EventHandle startHandle_;
     EventHandle hiddenHandle_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/GameStats.h"
+#include "app/audio/SoundBank.h"
 #include "autopilot/Autopilot.h"
 #include "persistence/LoadingScreen.h"
 #include "platform/GameObject.h"
@@ -19,6 +20,7 @@
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
+#include "platform/media/AudioSource.h"
 
 namespace ts::test {
 
@@ -36,6 +38,9 @@ struct ShopRun {
         // Tests that tap the screen themselves play as a player who answered the consent
         // window on an earlier day; the bot answers it itself.
         if (!withBot) scene.preferences().SetInt("IsPrivacyAccept", 1);
+        std::vector<std::string> problems;
+        SoundBank::LoadFolder(std::string(TOYSHOP_CONTENT_DIR) + "/sounds", problems).RegisterLengths(scene.System<AudioClips>());
+        for (const std::string& p : problems) ADD_FAILURE() << p;
         LoadSceneFile(scene, ShopSceneFile());
         stats = std::make_unique<GameStats>(scene);
         if (withBot) bot = std::make_unique<Autopilot>(scene, seed);

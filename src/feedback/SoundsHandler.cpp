@@ -1,0 +1,131 @@
+#include "feedback/SoundsHandler.h"
+
+#include <string>
+
+#include "constructor/ConstructorStates.h"
+#include "constructor/TerminalPopup.h"
+#include "constructor/ToyPartButton.h"
+#include "constructor/ToyTemplate.h"
+#include "customers/CustomersHandler.h"
+#include "feedback/AudioManager.h"
+#include "feedback/SimpleAudioData.h"
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/media/AudioSource.h"
+#include "world/Container.h"
+#include "world/Player.h"
+#include "world/ZonesHandler.h"
+
+namespace ts {
+
+TS_REGISTER_COMPONENT(SoundsHandler)
+
+void SoundsHandler::Fields(FieldSink& f) {
+    f("_pickMoney", _pickMoney);
+    f("_payMoney", _payMoney);
+    f("_zoneBought", _zoneBought);
+    f("_pickToy", _pickToy);
+    f("_putToy", _putToy);
+    f("_openConstructor", _openConstructor);
+    f("_swipeConstructor", _swipeConstructor);
+    f("_switchStateConstructor", _switchStateConstructor);
+    f("_toyPartBought", _toyPartBought);
+    f("_startProduction", _startProduction);
+    f("_upgradeBought", _upgradeBought);
+    f("_customerSpawned", _customerSpawned);
+    f("_moneyPickData", _moneyPickData);
+    f("_audioManager", _audioManager);
+    f("_player", _player);
+    f("_toyPartButtons", _toyPartButtons);
+    f("_terminalPopup", _terminalPopup);
+    f("_zonesHandler", _zonesHandler);
+    f("_constructorStates", _constructorStates);
+    f("_customersHandler", _customersHandler);
+}
+
+void SoundsHandler::Awake() {
+    if (AudioManager* manager = _audioManager.Get()) manager->Init();
+    WarnMissingSources();
+
+    if (Player* player = _player.Get()) {
+        subscriptions_.Listen(player, &Player::MoneyCollected, [this] { OnMoneyCollected(); });
+        if (Container* stack = player->PlayerInventory.Get()) {
+            subscriptions_.Listen(stack, &Container::ItemArrived, [this](IPortable*, Container*) {
+                PlaySource(_pickToy, SimpleAudioData::RandomPitch(kToyPitchMin, kToyPitchMax));
+            });
+            subscriptions_.Listen(stack, &Container::ItemRemoved, [this](IPortable*, Container*) {
+                PlaySource(_putToy, SimpleAudioData::RandomPitch(kToyPitchMin, kToyPitchMax));
+            });
+        }
+    }
+    for (const Ref<ToyPartButton>& ref : _toyPartButtons)
+        subscriptions_.Listen(ref.Get(), &ToyPartButton::Bought, [this](ToyPartButton&) { PlaySource(_toyPartBought, 1.0f); });
+    subscriptions_.Listen(_terminalPopup.Get(), &TerminalPopup::StartPressed, [this] { PlaySource(_startProduction, 1.0f); });
+    subscriptions_.Listen(_zonesHandler.Get(), &ZonesHandler::BuyZoneBought, [this](BuyZone*) { PlaySource(_zoneBought, 1.0f); });
+    if (ConstructorStates* constructor = _constructorStates.Get()) {
+        subscriptions_.Listen(constructor, &ConstructorStates::Opened, [this] {
+            if (ConstructorSoundOn()) PlaySource(_openConstructor, 1.0f);
+        });
+        subscriptions_.Listen(constructor, &ConstructorStates::StateSwitched, [this] {
+            if (ConstructorSoundOn()) PlaySource(_switchStateConstructor, 1.0f);
+        });
+        subscriptions_.Listen(constructor->ToyTemplate.Get(), &ToyTemplate::SelectionChanged, [this] {
+            if (ConstructorSoundOn()) PlaySource(_swipeConstructor, 1.0f);
+        });
+    }
+    subscriptions_.Listen(_customersHandler.Get(), &CustomersHandler::CustomerSpawned, [this] { PlaySource(_customerSpawned); });
+}
+
+void SoundsHandler::OnDestroy() {
+    subscriptions_.Clear();
+}
+
+void SoundsHandler::PlaySource(const Ref<AudioSource>& source, float pitch) {
+    AudioSource* s = source.Get();
+    if (!s) return;
+    s->pitch = pitch;
+    s->Play();
+}
+
+void SoundsHandler::PlaySource(const Ref<AudioSource>& source) {
+    if (AudioSource* s = source.Get()) s->Play();
+}
+
+void SoundsHandler::OnMoneyCollected() {
+    if (AudioManager* manager = _audioManager.Get()) manager->Play(_moneyPickData.Get());
+}
+
+bool SoundsHandler::ConstructorSoundOn() const {
+    const ConstructorStates* constructor = _constructorStates.Get();
+    return constructor && constructor->_isOpen;
+}
+
+void SoundsHandler::WarnMissingSources() {
+    // One line for all of them, once: a scene without some sounds is allowed, not an error.
+    std::string missing;
+    auto check = [&](const char* name, const Ref<AudioSource>& source) {
+        if (source.Get()) return;
+        missing += missing.empty() ? "" : ", ";
+        missing += name;
+    };
+    check("_zoneBought", _zoneBought);
+    check("_pickToy", _pickToy);
+    check("_putToy", _putToy);
+    check("_openConstructor", _openConstructor);
+    check("_swipeConstructor", _swipeConstructor);
+    check("_switchStateConstructor", _switchStateConstructor);
+    check("_toyPartBought", _toyPartBought);
+    check("_startProduction", _startProduction);
+    check("_upgradeBought", _upgradeBought);
+    check("_customerSpawned", _customerSpawned);
+    if (!_audioManager.Get() || !_moneyPickData.Get()) {
+        missing += missing.empty() ? "" : ", ";
+        missing += _audioManager.Get() ? "_moneyPickData" : "_audioManager";
+    }
+    if (!missing.empty())
+        Log::WarnOnce("SoundsHandler.missing:" + gameObject().Path(),
+                      "SoundsHandler on " + gameObject().Path() + ": no " + missing + "; those sounds are skipped");
+}
+
+}  // namespace ts
