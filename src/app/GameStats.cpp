@@ -9,7 +9,9 @@
 #include "customers/Customer.h"
 #include "customers/CustomersHandler.h"
 #include "platform/GameObject.h"
+#include "platform/Haptics.h"
 #include "platform/Scene.h"
+#include "platform/media/AudioSource.h"
 #include "progression/BuyZone.h"
 #include "progression/NewArea.h"
 #include "shopfloor/ConveyorZone.h"
@@ -86,6 +88,14 @@ GameStats::GameStats(Scene& scene) : scene_(scene), prefabRoot_(&scene.PrefabRoo
                 tutorialStages[static_cast<size_t>(stage)] = Now();
         });
     }
+    tappedHandle_ = scene.System<Haptics>().Tapped.Add([this](HapticStrength strength) {
+        ++(strength == HapticStrength::Medium ? hapticsMedium : hapticsLight);
+    });
+    soundHandle_ = scene.System<AudioClips>().Started.Add([this](AudioSource&, std::string_view clip, bool) {
+        auto it = soundsStarted.find(clip);
+        if (it == soundsStarted.end()) it = soundsStarted.emplace(std::string(clip), 0).first;
+        ++it->second;
+    });
 }
 
 GameStats::~GameStats() {
@@ -109,6 +119,8 @@ GameStats::~GameStats() {
         if (Container* basket = s.basket.Get()) basket->ItemArrived.Remove(s.arrived);
     for (Line& l : lines_)
         if (ConveyorZone* conveyor = l.conveyor.Get()) conveyor->ToyProduced.Remove(l.produced);
+    if (Haptics* haptics = scene_.FindSystem<Haptics>()) haptics->Tapped.Remove(tappedHandle_);
+    if (AudioClips* clips = scene_.FindSystem<AudioClips>()) clips->Started.Remove(soundHandle_);
 }
 
 double GameStats::Now() const { return scene_.clock().unscaledTime; }
@@ -247,6 +259,8 @@ Json GameStats::ToJson() const {
         {"carriers_hired", carriersHired},
         {"workers_hired", workersHired},
         {"upgrades_bought", upgradesBought},
+        {"haptics", {{"light", hapticsLight}, {"medium", hapticsMedium}}},
+        {"sounds", soundsStarted},
         {"milestones", milestones},
         {"money_curve", curve},
         {"ads", AdsReport(scene_)},

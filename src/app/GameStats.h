@@ -3,7 +3,9 @@
 // events as they are raised (money changes, customers arriving, paying and leaving, toys the
 // conveyors deliver, zones bought), never from a model of the game kept on the side.
 #include <array>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/Event.h"
@@ -47,6 +49,10 @@ public:
     int carriersHired = 0;
     int workersHired = 0;
     int upgradesBought = 0;
+    // Taps felt, by strength, and sounds started, by clip (the feedback the player got).
+    int hapticsLight = 0;
+    int hapticsMedium = 0;
+    std::map<std::string, int, std::less<>> soundsStarted;
     // Simulated seconds since the start.
     std::optional<double> firstToyProduced, firstSale, firstGiftBox, allZonesBought;
     struct AreaOpened {
@@ -115,6 +121,7 @@ private:
     EventHandle moneyHandle_, registeredHandle_, boughtHandle_;
     EventHandle addedHandle_, paidHandle_, removedHandle_;
     EventHandle carrierHandle_;
+    EventHandle tappedHandle_, soundHandle_;
     std::vector<Shopper> shoppers_;
     std::vector<Line> lines_;
     std::vector<Purchase> purchases_;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../autopilot/ShopRun.h"
 #include "app/GameSession.h"
 #include "constructor/TerminalPopup.h"
 #include "constructor/ToyPartButton.h"
@@ -183,6 +184,29 @@ TEST(HapticsInTheShop, MoneyPouringInWithinOneFrameIsOneTap) {
     scene.Step(1.0f / 60.0f);
     player->CollectMoney(pool->GetMoney());
     EXPECT_EQ(scene.System<Haptics>().Count(HapticStrength::Light) - before, 2);
+}
+
+// A minute of the autopilot: what the run report says was heard and felt matches the game.
+TEST(FeedbackInTheShop, TheReportCountsTheSoundsAndTapsOfAMinuteOfPlay) {
+    ShopRun run(1);
+    run.Seconds(60.0);
+    const GameStats& g = *run.stats;
+    auto started = [&](const char* clip) {
+        auto it = g.soundsStarted.find(clip);
+        return it == g.soundsStarted.end() ? 0 : it->second;
+    };
+    EXPECT_GT(started("pickup"), 0);
+    EXPECT_GT(started("putdown"), 0);
+    EXPECT_GT(started("production"), 0);
+    // Starting production is the one medium tap; toys on and off the back are light ones, as
+    // are bought parts and money (at most one a frame).
+    EXPECT_EQ(g.hapticsMedium, started("production"));
+    EXPECT_GE(g.hapticsLight, started("pickup") + started("putdown"));
+    EXPECT_LE(g.hapticsLight, started("pickup") + started("putdown") + started("purchase") + started("coin"));
+    const Json j = g.ToJson();
+    EXPECT_EQ(j["haptics"]["medium"], g.hapticsMedium);
+    EXPECT_EQ(j["sounds"]["pickup"], started("pickup"));
+    EXPECT_TRUE(run.warnings.empty()) << run.warnings.front();
 }
 
 }  // namespace

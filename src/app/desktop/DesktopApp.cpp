@@ -6,18 +6,21 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
-#include <memory>
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <ostream>
 #include <vector>
 
 #include "app/GameSession.h"
 #include "app/SystemBrowser.h"
 #include "app/desktop/Gl.h"
+#include "app/audio/AudioPlayer.h"
+#include "app/desktop/OpenAlOutput.h"
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/UiRenderer.h"
 #include "autopilot/Autopilot.h"
+#include "platform/Haptics.h"
 #include "platform/Preferences.h"
 #include "platform/sdk/AdNetwork.h"
 #include "platform/ui/EventSystem.h"
@@ -99,6 +102,11 @@ struct Frame {
     }
 };
 
+// The desktop's stand-in for a vibration: how far and how long the picture nudges.
+constexpr float kLightNudgePixels = 1.5f;
+constexpr float kMediumNudgePixels = 3.5f;
+constexpr double kNudgeSeconds = 0.09;
+
 // The mouse is pointer 0: window coordinates scaled to framebuffer pixels, then interface points.
 glm::vec2 PointerPoint(GLFWwindow* w, Scene& s) {
     double x = 0, y = 0;
@@ -121,6 +129,8 @@ struct DesktopGame {
     GLFWwindow* window = nullptr;
     std::unique_ptr<GameSession> session;
     std::unique_ptr<Frame> frame;
+    std::unique_ptr<AudioOutput> speakers;  // null: no device, the game plays silently
+    std::unique_ptr<AudioPlayer> audio;
 
     bool Open(const Options& options, int width, int height, bool visible, const char* noDisplayHint, std::ostream& err) {
         if (!DisplayAvailable()) {
@@ -144,7 +154,19 @@ struct DesktopGame {
         }
         return true;
     }
+    // The window is heard; a missing or failing device is one line and silence, never a failed start.
+    void OpenAudio(std::ostream& err) {
+        // OpenAL Soft reports a missing device in several lines of its own; ours says it once.
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
+        std::string error;
+        speakers = OpenOpenAlOutput(error);
+        if (speakers && !speakers->Load(session->sounds, error)) speakers.reset();
+        if (!speakers) err << "toyshop: playing without sound: " << error << "\n";
+        audio = std::make_unique<AudioPlayer>(*session->scene, session->sounds, speakers.get());
+    }
     ~DesktopGame() {
+        audio.reset();  // stops listening to the scene before it goes
+        speakers.reset();
         frame.reset();  // GL objects go while the context is still there
         session.reset();
         if (window) glfwDestroyWindow(window);
@@ -262,9 +284,22 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
         auto* st = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
         st->scene->System<EventSystem>().PointerMove(0, PointerPoint(w, *st->scene));
     });
+    game.OpenAudio(err);
+    // With --bot the autopilot plays in the window; with --seconds the window closes after them.
+    std::unique_ptr<Autopilot> bot;
+    if (options.bot) bot = std::make_unique<Autopilot>(scene, options.seed);
+    // A tap is felt as a brief nudge of the picture: light a pixel or two, medium a little more.
+    double nudgeStart = -1.0;
+    float nudgePixels = 0.0f;
+    Haptics& haptics = scene.System<Haptics>();
+    EventHandle tapHandle = haptics.Tapped.Add([&](HapticStrength strength) {
+        nudgeStart = glfwGetTime();
+        nudgePixels = strength == HapticStrength::Medium ? kMediumNudgePixels : kLightNudgePixels;
+    });
     Ref<Joystick> joystick;
     double last = glfwGetTime();
     while (!glfwWindowShouldClose(window)) {
+        if (options.secondsGiven && scene.clock().unscaledTime >= options.seconds) break;
         glfwPollEvents();
         const double now = glfwGetTime();
         const float dt = static_cast<float>(std::min(now - last, 0.1));
@@ -279,13 +314,29 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
             // An ad covers the game: the keys do not walk the shopkeeper behind it.
             stick->SetKeyDirection(ads.IsShowingAd() ? glm::vec2(0.0f) : keys);
         }
-        if (!state.paused) scene.Step(dt);
+        if (!state.paused) {
+            if (bot) bot->Tick();
+            scene.Step(dt);
+        }
+        game.audio->Update();
         int width = 0, height = 0;
         glfwGetFramebufferSize(window, &width, &height);
+        const double sinceTap = glfwGetTime() - nudgeStart;
+        glm::vec2 nudge(0.0f);
+        if (nudgeStart >= 0.0 && sinceTap < kNudgeSeconds && width > 0 && height > 0) {
+            // A quick side-to-side shake that dies away, in clip-space units of the picture.
+            const float fade = 1.0f - static_cast<float>(sinceTap / kNudgeSeconds);
+            const float wave = std::sin(static_cast<float>(sinceTap) * 2.0f * 3.14159265f * 28.0f);
+            nudge = glm::vec2(2.0f * nudgePixels * fade * wave / static_cast<float>(width), 0.0f);
+        }
+        frame.scene.nudge = nudge;
         if (width > 0 && height > 0) frame.Draw(scene, width, height);
         glfwSwapBuffers(window);
     }
+    haptics.Tapped.Remove(tapHandle);
     scene.preferences().Save();
+    out << "toyshop: sounds started: " << game.audio->Summary() << " ("
+        << (game.speakers ? "heard through " + game.speakers->DeviceName() : std::string("no audio device")) << ")\n";
     out << "toyshop: saved and closed\n";
     return 0;
 }

@@ -177,6 +177,7 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
                     glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f)) *
                     glm::lookAt(glm::vec3(0, 18, -14), glm::vec3(0, 0, 2), glm::vec3(0, 1, 0));
     }
+    if (nudge != glm::vec2(0.0f)) viewProj_ = glm::translate(glm::mat4(1.0f), glm::vec3(nudge, 0.0f)) * viewProj_;
     glViewport(0, 0, width, height);
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -24,6 +24,8 @@ public:
     ~SceneRenderer();
 
     void Draw(Scene& scene, int width, int height);
+    // Shifts the whole picture by this much (clip-space units); the desktop's haptic nudge.
+    glm::vec2 nudge{0.0f};
     const glm::mat4& viewProjection() const { return viewProj_; }
     size_t lastDrawCount() const { return drawCount_; }
 
