@@ -9,8 +9,8 @@ what the game loads; change a recipe here and run it again:
     tools/make_sounds.py            # writes content/sounds/*.wav and content/feedback.json
     tools/make_sounds.py --check    # exits 1 when a committed file differs from its recipe
 
-The sounds object hears every toy-part button, so the list is read from content/constructor.json
-(its ToyButtonsHandler): run this again after the constructor's buttons change.
+The sounds object hears the shop's player, popups, handlers and every toy-part button; their ids
+are read from the other content files: run this again after those change.
 
 The check allows one step of rounding per sample, since the platform's sine may differ in its
 last bit; anything more means the recipe and the file have parted.
@@ -171,18 +171,35 @@ MONEY_PICK = {"audioClip": "coin", "volume": 0.7, "_minPitch": 0.92, "_maxPitch"
 POOL_START = 5
 
 
-def part_buttons():
-    with open(os.path.join(CONTENT, "constructor.json")) as f:
-        doc = json.load(f)
-    found = []
+def scene_objects():
+    """Every live object of the other content files (not the prefabs), with its components."""
+    objs = []
 
-    def walk(objs):
-        for o in objs:
-            for c in o.get("components", []):
-                if c.get("type") == "ToyButtonsHandler":
-                    found.extend(c.get("_toyPartButtons", []))
+    def walk(items):
+        for o in items:
+            objs.append(o)
             walk(o.get("children", []))
-    walk(doc.get("objects", []))
+    for name in sorted(os.listdir(CONTENT)):
+        if name.endswith(".json") and name != os.path.basename(SCENE_OUT):
+            with open(os.path.join(CONTENT, name)) as f:
+                walk(json.load(f).get("objects", []))
+    return objs
+
+
+def find(objs, component):
+    """Id of the object carrying `component`, or None when the shop has none yet."""
+    for o in objs:
+        if any(c.get("type") == component for c in o.get("components", [])):
+            return o["id"]
+    return None
+
+
+def part_buttons(objs):
+    found = []
+    for o in objs:
+        for c in o.get("components", []):
+            if c.get("type") == "ToyButtonsHandler":
+                found.extend(c.get("_toyPartButtons", []))
     return found
 
 
@@ -192,9 +209,16 @@ def scene_text():
     handler = {"type": "SoundsHandler"}
     for field, _, _ in SOURCES:
         handler[field] = source_id(field)
-    handler.update({"_moneyPickData": "sound-data-money", "_audioManager": "sounds", "_player": "player",
-                    "_toyPartButtons": part_buttons(), "_terminalPopup": "terminal", "_zonesHandler": "zones",
-                    "_constructorStates": "constructor-states", "_customersHandler": "customers"})
+    objs = scene_objects()
+    handler.update({"_moneyPickData": "sound-data-money", "_audioManager": "sounds"})
+    # Whose events are heard: found in the shop's files by what they are.
+    for field, component in [("_player", "Player"), ("_toyPartButtons", None), ("_upgradesPopup", "UpgradesPopup"),
+                             ("_terminalPopup", "TerminalPopup"), ("_zonesHandler", "ZonesHandler"),
+                             ("_constructorStates", "ConstructorStates"), ("_customersHandler", "CustomersHandler"),
+                             ("_carriersHandler", "CarriersHandler")]:
+        ref = part_buttons(objs) if component is None else find(objs, component)
+        if ref:
+            handler[field] = ref
     manager = {"type": "AudioManager", "audioControllerPrefab": "audio-controller-prefab",
                "startAudioControllerCount": POOL_START, "sourceParent": "sound-money-players"}
     d = json.dumps

@@ -7,7 +7,6 @@
 #include "feedback/SimpleAudioData.h"
 #include "platform/Fields.h"
 #include "platform/GameObject.h"
-#include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/media/AudioSource.h"
 
@@ -24,9 +23,8 @@ void AudioManager::Fields(FieldSink& f) {
 void AudioManager::Init() {
     _controllers.clear();
     if (startAudioControllerCount < 0) {
-        Log::WarnOnce("AudioManager.count:" + gameObject().Path(),
-                      "AudioManager on " + gameObject().Path() + ": startAudioControllerCount " +
-                          std::to_string(startAudioControllerCount) + " is negative; starting with none");
+        WarnOnce("NegativeCount", "startAudioControllerCount " + std::to_string(startAudioControllerCount) +
+                                      " is negative; starting with none");
     }
     // Room for a few more than the start, so the first growth does not move the list.
     _controllers.reserve(static_cast<size_t>(std::max(startAudioControllerCount, 0)) * 2 + 4);
@@ -59,15 +57,13 @@ AudioController* AudioManager::FreeController() {
 AudioController* AudioManager::CreateController() {
     AudioController* prefab = audioControllerPrefab.Get();
     if (!prefab) {
-        Log::WarnOnce("AudioManager.noPrefab:" + gameObject().Path(),
-                      "AudioManager on " + gameObject().Path() + ": audioControllerPrefab is not set; its sounds are skipped");
+        WarnOnce("NoPrefab", "audioControllerPrefab is not set; its sounds are skipped");
         return nullptr;
     }
     Transform* parent = sourceParent.Get();
     AudioController* copy = scene().Instantiate(*prefab, parent ? parent : &transform());
     if (!copy || !copy->source.Get()) {
-        Log::WarnOnce("AudioManager.noSource:" + gameObject().Path(),
-                      "AudioManager on " + gameObject().Path() + ": the audio controller template has no source; its sounds are skipped");
+        WarnOnce("NoSource", "the audio controller template has no source; its sounds are skipped");
         if (copy) scene().Destroy(copy->gameObject());
         return nullptr;
     }

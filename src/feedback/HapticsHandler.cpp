@@ -6,6 +6,7 @@
 #include "platform/GameObject.h"
 #include "platform/Haptics.h"
 #include "platform/Scene.h"
+#include "progression/UpgradePanel.h"
 #include "world/Container.h"
 #include "world/Player.h"
 
@@ -36,6 +37,9 @@ void HapticsHandler::Awake() {
     _toyPartButtons.clear();
     for (ToyPartButton* b : s.FindObjectsOfType<ToyPartButton>(true))
         if (InScene(s, *b)) _toyPartButtons.emplace_back(b);
+    _upgradePanels.clear();
+    for (UpgradePanel* p : s.FindObjectsOfType<UpgradePanel>(true))
+        if (InScene(s, *p)) _upgradePanels.emplace_back(p);
     _terminalPopup = FindInScene<TerminalPopup>(s);
 
     if (Player* player = _player.Get()) {
@@ -47,6 +51,8 @@ void HapticsHandler::Awake() {
     }
     for (const Ref<ToyPartButton>& ref : _toyPartButtons)
         subscriptions_.Listen(ref.Get(), &ToyPartButton::Bought, [this](ToyPartButton&) { Tap(HapticStrength::Light); });
+    for (const Ref<UpgradePanel>& ref : _upgradePanels)
+        subscriptions_.Listen(ref.Get(), &UpgradePanel::Upgraded, [this](UpgradePanel&, int) { Tap(HapticStrength::Light); });
     subscriptions_.Listen(_terminalPopup.Get(), &TerminalPopup::StartPressed, [this] { Tap(HapticStrength::Medium); });
 }
 

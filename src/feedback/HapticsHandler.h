@@ -13,15 +13,17 @@ namespace ts {
 class Player;
 class TerminalPopup;
 class ToyPartButton;
+class UpgradePanel;
 enum class HapticStrength;
 
 class HapticsHandler : public Component {
     TS_COMPONENT(HapticsHandler)
 public:
-    // Run-time: found in the scene when the handler is created. Part buttons made later are
-    // not heard.
+    // Run-time: found in the scene when the handler is created. Part buttons and upgrade panels
+    // made later (the carriers' panels) are not felt.
     Ref<Player> _player;
     std::vector<Ref<ToyPartButton>> _toyPartButtons;
+    std::vector<Ref<UpgradePanel>> _upgradePanels;
     Ref<TerminalPopup> _terminalPopup;
     // A money pick-up may tap; cleared by the tap, set again once a frame.
     bool _canTapMoney = false;

@@ -11,8 +11,10 @@
 #include "feedback/SimpleAudioData.h"
 #include "platform/Fields.h"
 #include "platform/GameObject.h"
-#include "platform/Log.h"
 #include "platform/media/AudioSource.h"
+#include "progression/UpgradePanel.h"
+#include "progression/UpgradesPopup.h"
+#include "staff/CarriersHandler.h"
 #include "world/Container.h"
 #include "world/Player.h"
 #include "world/ZonesHandler.h"
@@ -38,10 +40,12 @@ void SoundsHandler::Fields(FieldSink& f) {
     f("_audioManager", _audioManager);
     f("_player", _player);
     f("_toyPartButtons", _toyPartButtons);
+    f("_upgradesPopup", _upgradesPopup);
     f("_terminalPopup", _terminalPopup);
     f("_zonesHandler", _zonesHandler);
     f("_constructorStates", _constructorStates);
     f("_customersHandler", _customersHandler);
+    f("_carriersHandler", _carriersHandler);
 }
 
 void SoundsHandler::Awake() {
@@ -61,6 +65,7 @@ void SoundsHandler::Awake() {
     }
     for (const Ref<ToyPartButton>& ref : _toyPartButtons)
         subscriptions_.Listen(ref.Get(), &ToyPartButton::Bought, [this](ToyPartButton&) { PlaySource(_toyPartBought, 1.0f); });
+    subscriptions_.Listen(_upgradesPopup.Get(), &UpgradesPopup::PanelAdded, [this](UpgradePanel& panel) { OnPanelAdded(panel); });
     subscriptions_.Listen(_terminalPopup.Get(), &TerminalPopup::StartPressed, [this] { PlaySource(_startProduction, 1.0f); });
     subscriptions_.Listen(_zonesHandler.Get(), &ZonesHandler::BuyZoneBought, [this](BuyZone*) { PlaySource(_zoneBought, 1.0f); });
     if (ConstructorStates* constructor = _constructorStates.Get()) {
@@ -96,6 +101,14 @@ void SoundsHandler::OnMoneyCollected() {
     if (AudioManager* manager = _audioManager.Get()) manager->Play(_moneyPickData.Get());
 }
 
+void SoundsHandler::OnPanelAdded(UpgradePanel& panel) {
+    // A panel announced twice is heard once.
+    for (const Ref<UpgradePanel>& known : _upgradePanels)
+        if (known.Get() == &panel) return;
+    _upgradePanels.emplace_back(&panel);
+    subscriptions_.Listen(&panel, &UpgradePanel::Upgraded, [this](UpgradePanel&, int) { PlaySource(_upgradeBought, 1.0f); });
+}
+
 bool SoundsHandler::ConstructorSoundOn() const {
     const ConstructorStates* constructor = _constructorStates.Get();
     return constructor && constructor->_isOpen;
@@ -124,8 +137,7 @@ void SoundsHandler::WarnMissingSources() {
         missing += _audioManager.Get() ? "_moneyPickData" : "_audioManager";
     }
     if (!missing.empty())
-        Log::WarnOnce("SoundsHandler.missing:" + gameObject().Path(),
-                      "SoundsHandler on " + gameObject().Path() + ": no " + missing + "; those sounds are skipped");
+        WarnOnce("MissingSources", "no " + missing + "; those sounds are skipped");
 }
 
 }  // namespace ts

@@ -12,12 +12,15 @@ namespace ts {
 
 class AudioManager;
 class AudioSource;
+class CarriersHandler;
 class ConstructorStates;
 class CustomersHandler;
 class Player;
 class SimpleAudioData;
 class TerminalPopup;
 class ToyPartButton;
+class UpgradePanel;
+class UpgradesPopup;
 class ZonesHandler;
 
 class SoundsHandler : public Component {
@@ -43,10 +46,16 @@ public:
     // Whose events are heard.
     Ref<Player> _player;
     std::vector<Ref<ToyPartButton>> _toyPartButtons;
+    Ref<UpgradesPopup> _upgradesPopup;
     Ref<TerminalPopup> _terminalPopup;
     Ref<ZonesHandler> _zonesHandler;
     Ref<ConstructorStates> _constructorStates;
     Ref<CustomersHandler> _customersHandler;
+    // No carrier event has a sound of its own yet.
+    Ref<CarriersHandler> _carriersHandler;
+
+    // Run-time: the upgrade panels the upgrades popup announced so far.
+    std::vector<Ref<UpgradePanel>> _upgradePanels;
 
     // Pitch range of picking up and putting down a toy.
     static constexpr float kToyPitchMin = 0.9f;
@@ -63,6 +72,7 @@ private:
     // Plays the source as it is set up, pitch untouched.
     void PlaySource(const Ref<AudioSource>& source);
     void OnMoneyCollected();
+    void OnPanelAdded(UpgradePanel& panel);
     // Constructor sounds are heard only while its screen is open, not while a saved design is
     // put back behind the scenes.
     bool ConstructorSoundOn() const;

@@ -17,6 +17,8 @@
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/Scene.h"
+#include "progression/UpgradePanel.h"
+#include "progression/UpgradesPopup.h"
 #include "world/Container.h"
 #include "world/Player.h"
 #include "world/Money.h"
@@ -119,6 +121,31 @@ TEST_F(HapticsHandlerTest, PartButtonsMadeAfterStartUpGiveNoTap) {
     later->Bought.Raise(*later);
     EXPECT_EQ(Light(), 0);
     button->Bought.Raise(*button);
+    EXPECT_EQ(Light(), 1);
+}
+
+TEST_F(HapticsHandlerTest, UpgradePanelsAddedAfterStartUpGiveNoTap) {
+    GameObject& p = scene.CreateObject("PlayerSpeed");
+    p.SetActive(false);
+    auto* present = p.AddComponent<UpgradePanel>();
+    GameObject& u = scene.CreateObject("Upgrades");
+    u.SetActive(false);
+    auto* popup = u.AddComponent<UpgradesPopup>();
+    GameObject& set = scene.CreateObject("CarrierPanels", &scene.PrefabRoot());
+    set.AddComponent<UpgradePanel>();
+    popup->_carrierUpgradePanelPref = &set;
+    HapticsHandler* h = MakeHandler();
+    EXPECT_EQ(h->_upgradePanels.size(), 1u) << "the template among the prefabs is no panel of the shop";
+    // A carrier hired later brings its panels through the popup: those are not felt.
+    popup->AddCarrierPanels(1, nullptr);
+    std::vector<UpgradePanel*> all = scene.FindObjectsOfType<UpgradePanel>(true);
+    UpgradePanel* later = nullptr;
+    for (UpgradePanel* panel : all)
+        if (panel != present && panel->gameObject().transform().parent() == &popup->transform()) later = panel;
+    ASSERT_NE(later, nullptr);
+    later->Upgraded.Raise(*later, 2);
+    EXPECT_EQ(Light(), 0);
+    present->Upgraded.Raise(*present, 2);
     EXPECT_EQ(Light(), 1);
 }
 

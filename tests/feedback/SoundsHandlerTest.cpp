@@ -19,6 +19,8 @@
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/media/AudioSource.h"
+#include "progression/UpgradePanel.h"
+#include "progression/UpgradesPopup.h"
 #include "world/Container.h"
 #include "world/Player.h"
 #include "world/PoolStorage.h"
@@ -225,6 +227,35 @@ TEST_F(SoundsHandlerTest, EachEventPlaysItsSourceAtItsPitch) {
         }
     }
     EXPECT_TRUE(warnings.size() <= 1) << "only the one line naming the sources this scene lacks";
+}
+
+TEST_F(SoundsHandlerTest, EveryPanelTheUpgradesPopupAnnouncesIsHeardOnce) {
+    auto* popup = Dormant<UpgradesPopup>("Upgrades");
+    GameObject& set = scene.CreateObject("CarrierPanels", &scene.PrefabRoot());
+    set.AddComponent<UpgradePanel>()->_upgradeType = UpgradeType::CarrierSpeed;
+    popup->_carrierUpgradePanelPref = &set;
+    auto* editorPanel = Dormant<UpgradePanel>("PlayerSpeed");
+    AudioSource* upgraded = Source("purchase");
+    upgraded->pitch = 0.7f;
+    SoundsHandler* h = MakeHandler([&](SoundsHandler& s) {
+        s._upgradesPopup = popup;
+        s._upgradeBought = upgraded;
+    });
+    popup->PanelAdded.Raise(*editorPanel);
+    popup->PanelAdded.Raise(*editorPanel);  // announced again: still one listener
+    popup->AddCarrierPanels(1, nullptr);    // a carrier hired later in the game
+    ASSERT_EQ(h->_upgradePanels.size(), 2u);
+    UpgradePanel* carrierPanel = h->_upgradePanels[1].Get();
+    ASSERT_NE(carrierPanel, nullptr);
+    EXPECT_NE(carrierPanel, editorPanel);
+    StartLog log(scene);
+    editorPanel->Upgraded.Raise(*editorPanel, 2);
+    carrierPanel->Upgraded.Raise(*carrierPanel, 2);
+    ASSERT_EQ(log.started.size(), 2u);
+    for (const auto& s : log.started) {
+        EXPECT_EQ(s.source, upgraded);
+        EXPECT_FLOAT_EQ(s.pitch, 1.0f);
+    }
 }
 
 TEST_F(SoundsHandlerTest, ToyPitchesVaryAcrossTheirRange) {
