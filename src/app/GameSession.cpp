@@ -1,5 +1,9 @@
 #include "app/GameSession.h"
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "app/SqlitePreferences.h"
 #include "persistence/SaveLoadSystem.h"
 #include "platform/Log.h"
