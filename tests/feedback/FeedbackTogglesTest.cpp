@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/GameSession.h"
 #include "app/SqlitePreferences.h"
 #include "feedback/FeedbackSettings.h"
 #include "feedback/FeedbackToggles.h"
@@ -93,6 +94,28 @@ TEST(FeedbackToggles, AMenuWithoutButtonsSaysSoOnceAndRuns) {
     EXPECT_FALSE(FeedbackSettings::IsSoundOn(scene.preferences()));
     EXPECT_EQ(warnings, 2);
     Log::SetSink(nullptr);
+}
+
+}  // namespace
+}  // namespace ts::test
+
+namespace ts::test {
+namespace {
+
+TEST(FeedbackToggles, TheShopsSettingsMenuHasBothSwitches) {
+    Options options;
+    options.noSave = true;
+    std::string error;
+    auto session = StartGameSession(options, error);
+    ASSERT_TRUE(session) << error;
+    Scene& scene = *session->scene;
+    FeedbackToggles* toggles = scene.FindObjectOfType<FeedbackToggles>(true);
+    ASSERT_NE(toggles, nullptr);
+    ASSERT_TRUE(toggles->_soundButton && toggles->_hapticsButton);
+    ASSERT_TRUE(toggles->_soundLabel && toggles->_hapticsLabel);
+    toggles->_soundButton->onClick.Raise();
+    EXPECT_FALSE(FeedbackSettings::IsSoundOn(scene.preferences()));
+    EXPECT_EQ(toggles->_soundLabel->text, toggles->_soundOffText);
 }
 
 }  // namespace
