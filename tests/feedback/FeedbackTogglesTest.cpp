@@ -11,6 +11,7 @@
 #include "app/SqlitePreferences.h"
 #include "feedback/FeedbackSettings.h"
 #include "feedback/FeedbackToggles.h"
+#include "monetisation/SettingsPopup.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/ui/Button.h"
@@ -111,6 +112,11 @@ TEST(FeedbackToggles, TheShopsSettingsMenuHasBothSwitches) {
     Scene& scene = *session->scene;
     FeedbackToggles* toggles = scene.FindObjectOfType<FeedbackToggles>(true);
     ASSERT_NE(toggles, nullptr);
+    // The menu opens with its own button, as the player opens it.
+    SettingsPopup* menu = scene.FindObjectOfType<SettingsPopup>(true);
+    ASSERT_TRUE(menu && menu->_openButton);
+    menu->_openButton->onClick.Raise();
+    ASSERT_TRUE(toggles->isActiveAndEnabled());
     ASSERT_TRUE(toggles->_soundButton && toggles->_hapticsButton);
     ASSERT_TRUE(toggles->_soundLabel && toggles->_hapticsLabel);
     toggles->_soundButton->onClick.Raise();
