@@ -69,6 +69,13 @@ void BM_StartMoneyPickUpSound(benchmark::State& state) {
     HeardShop shop;
     if (!shop.Ready(state)) return;
     Clock& clock = shop.scene().clock();
+    // The first pick-ups of a game move the tutorial on, which builds what it shows next: not
+    // the sound's cost.
+    for (int i = 0; i < 10; ++i) {
+        clock.unscaledTime += 1.0;
+        shop.player->MoneyCollected.Raise();
+        shop.scene().Step(kStep);
+    }
     long allocations = 0;
     for (auto _ : state) {
         // A second later every earlier pick-up has ended, as between the stacks of a desk's tray.
