@@ -1,7 +1,7 @@
 // The start of a saved game on the game's own shop: every zone bought again, every part owned,
 // every shelf and desk filled, the five colours rebuilt and the upgrades applied, timed from
-// the first frame until the loading cover is down. The same start with an empty save shows
-// what the frames cost without anything to restore.
+// the first frame until the loading cover is down (restore_work_ms: the restore's own share).
+// The same start with an empty save shows what the frames cost without anything to restore.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -45,6 +45,7 @@ void Restore(benchmark::State& state, bool fullSave) {
     Log::SetMinimumLevel(LogLevel::Error);
     long frames = 0;
     size_t objects = 0;
+    double work = 0.0;
     for (auto _ : state) {
         Random::Global().Seed(7);
         auto scene = std::make_unique<Scene>();
@@ -62,11 +63,14 @@ void Restore(benchmark::State& state, bool fullSave) {
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         frames += n;
         objects = scene->ObjectCount();
+        if (save) work += save->RestoreWorkSeconds();
     }
     const double iterations = static_cast<double>(state.iterations());
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames) / iterations);
     state.counters["simulated_s"] = benchmark::Counter(static_cast<double>(frames) * kStep / iterations);
     state.counters["objects"] = benchmark::Counter(static_cast<double>(objects));
+    // The restore's own work, without the frames it runs in.
+    state.counters["restore_work_ms"] = benchmark::Counter(1000.0 * work / iterations);
     Log::SetMinimumLevel(LogLevel::Debug);
 }
 

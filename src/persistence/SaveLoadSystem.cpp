@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <climits>
 
 #include "constructor/TerminalPopup.h"
@@ -35,6 +36,19 @@ TS_REGISTER_COMPONENT(SaveLoadSystem)
 
 namespace {
 
+// Adds the wall time of its scope to a total.
+class WorkTimer {
+public:
+    explicit WorkTimer(double& total) : total_(total), start_(std::chrono::steady_clock::now()) {}
+    ~WorkTimer() { total_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
+    WorkTimer(const WorkTimer&) = delete;
+    WorkTimer& operator=(const WorkTimer&) = delete;
+
+private:
+    double& total_;
+    std::chrono::steady_clock::time_point start_;
+};
+
 std::string ShelfKey(int id) { return std::to_string(id); }
 std::string PaidKey(int index) { return std::string(PreferenceKeys::BuyZonePaidPrefix) + std::to_string(index); }
 std::string DeskKey(int id) { return std::string(PreferenceKeys::CashMachinePrefix) + std::to_string(id); }
@@ -66,6 +80,7 @@ void SaveLoadSystem::Awake() {
 }
 
 void SaveLoadSystem::Start() {
+    const WorkTimer timer(restoreWork_);
     started_ = true;
     restoreStart_ = scene().clock().unscaledTime;
     // Money is the first thing any play stores; without it nothing was ever produced either.
@@ -397,6 +412,7 @@ Routine SaveLoadSystem::ConveyorChain() {
         co_await WaitForSecondsRealtime(kChainWait);
         // 2.
         if (ToyTemplate* t = toyTemplate_.Get()) {
+            const WorkTimer timer(restoreWork_);
             t->_currentType = kind;
             t->ResetForConveyor();
         }
@@ -405,6 +421,7 @@ Routine SaveLoadSystem::ConveyorChain() {
         // 4.
         ConveyorRestored.Raise(kind);
         // 5.
+        const WorkTimer timer(restoreWork_);
         ZonesHandler* zones = zonesHandler_.Get();
         ToyTemplate* t = toyTemplate_.Get();
         if (zones && t && zones->HasConveyor(kind)) {
@@ -412,9 +429,13 @@ Routine SaveLoadSystem::ConveyorChain() {
             // the free head on display would otherwise go into production unasked.
             if (hadProgress_)
                 for (ConveyorZone* conveyor : zones->GetConveyors(kind)) conveyor->StartProduction(t->BuildToy());
-            Toy* shelfTemplate = t->BuildToy();
-            RestoreShelves(kind, shelfTemplate);
-            if (shelfTemplate) scene().Destroy(shelfTemplate->gameObject());
+            // The shelf copies come from one more template toy, built only when a shelf of
+            // this colour has toys stored.
+            if (HasStoredShelf(kind)) {
+                Toy* shelfTemplate = t->BuildToy();
+                RestoreShelves(kind, shelfTemplate);
+                if (shelfTemplate) scene().Destroy(shelfTemplate->gameObject());
+            }
         }
     }
     restoreDone_ = true;
@@ -423,6 +444,7 @@ Routine SaveLoadSystem::ConveyorChain() {
 
 Routine SaveLoadSystem::UpgradeRestore() {
     co_await WaitForSecondsRealtime(kUpgradeRestoreDelay);
+    const WorkTimer timer(restoreWork_);
     if (UpgradesPopup* popup = upgradesPopup_.Get()) {
         // Applying a level may add nothing to the list, but copy it anyway: a panel's value can
         // reach a carrier that asks for more panels.
@@ -447,6 +469,15 @@ Routine SaveLoadSystem::UpgradeRestore() {
         }
     }
     upgradesRestored_ = true;
+}
+
+bool SaveLoadSystem::HasStoredShelf(PortableType kind) {
+    ZonesHandler* zones = zonesHandler_.Get();
+    if (!zones) return false;
+    const Preferences& prefs = scene().preferences();
+    for (ContainerZone* shelf : zones->GetContainerZones(kind, true))
+        if (const int id = ShelfIdOf(*shelf); id > 0 && prefs.HasKey(ShelfKey(id))) return true;
+    return false;
 }
 
 void SaveLoadSystem::RestoreShelves(PortableType kind, Toy* templateToy) {

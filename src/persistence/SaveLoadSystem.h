@@ -95,6 +95,10 @@ public:
     // Unscaled seconds the restore took from Start to the last link; negative until done.
     double RestoreSeconds() const { return restoreDone_ ? restoreEnd_ - restoreStart_ : -1.0; }
 
+    // Wall seconds spent in the restore's own work so far (start-up steps, the colour links,
+    // the upgrade levels), without the frames around it; for benchmarks and reports.
+    double RestoreWorkSeconds() const { return restoreWork_; }
+
     // "0-3-5-" <-> {0, 3, 5}; pieces that are not integers are dropped.
     static std::vector<int> ParseList(std::string_view text);
     static std::string FormatList(const std::vector<int>& values);
@@ -137,6 +141,7 @@ private:
     void RestorePaidIntoZones();
     void ListenToPanel(UpgradePanel& panel);
     void SavePaidIntoZone(BuyZone& zone);
+    bool HasStoredShelf(PortableType kind);
     void RestoreShelves(PortableType kind, Toy* templateToy);
     // False when the key is missing; a key that holds no int is logged once and reads as missing.
     bool ReadInt(std::string_view key, int& out);
@@ -162,6 +167,7 @@ private:
     bool started_ = false;
     bool hadProgress_ = false;
     bool upgradesRestored_ = false;
+    double restoreWork_ = 0.0;
     bool restoreDone_ = false;
     double restoreStart_ = 0.0;
     double restoreEnd_ = 0.0;

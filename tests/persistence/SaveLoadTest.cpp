@@ -15,7 +15,10 @@
 #include "platform/GameObject.h"
 #include "platform/Preferences.h"
 #include "platform/camera/VirtualCamera.h"
+#include "progression/UpgradePanel.h"
+#include "progression/UpgradesPopup.h"
 #include "shopfloor/CashMachineMarker.h"
+#include "staff/CarriersHandler.h"
 #include "shopfloor/ContainerZone.h"
 #include "shopfloor/ShelfMarker.h"
 #include "tutorial/TutorialHandler.h"
@@ -222,6 +225,31 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{"AZoneIndexOutsideTheListIsSkipped", "Bought_zones", 0, "77-", "outside _allBuyZone",
                  [](Shop& s) { EXPECT_TRUE(s.zones->BoughtZoneIndices().empty()); }}),
     [](const testing::TestParamInfo<BadValue>& info) { return std::string(info.param.name); });
+
+TEST(SaveLoad, BoughtZonesBringBackTheirStaffAndTheirUpgrades) {
+    Shop shop;
+    // The shop's first six purchases: two red shelves and the line, the upgrade desk, a cashier
+    // and a carrier; the carrier's speed was upgraded twice.
+    shop.prefs.SetInt("Player_money", 10);
+    shop.prefs.SetString("Bought_zones", "0-1-2-3-4-5-");
+    shop.prefs.SetInt("Tutorial_stages", 7);
+    shop.run.Seconds(1.0);
+    const CarriersHandler* carriers = shop.scene.FindObjectOfType<CarriersHandler>();
+    ASSERT_NE(carriers, nullptr);
+    EXPECT_EQ(carriers->Carriers().size(), 1u);
+    EXPECT_TRUE(shop.scene.FindObjectOfType<CashMachineMarker>()->IsStaffed());
+    EXPECT_TRUE(shop.Shown("upgrades-zone"));
+    const UpgradesPopup* popup = shop.scene.FindObjectOfType<UpgradesPopup>(true);
+    ASSERT_NE(popup, nullptr);
+    UpgradePanel* carrierSpeed = nullptr;
+    for (const Ref<UpgradePanel>& p : popup->UpgradePanels)
+        if (UpgradePanel* panel = p.Get(); panel && panel->_upgradeType == UpgradeType::CarrierSpeed) carrierSpeed = panel;
+    ASSERT_NE(carrierSpeed, nullptr) << "the carrier brought no panels";
+    // Stored now, read by the upgrade restore at 2 s (the carrier's panels came with its zone).
+    shop.prefs.SetInt(SaveLoadSystem::UpgradeKey(*carrierSpeed), 3);
+    shop.run.Seconds(1.2);
+    EXPECT_EQ(carrierSpeed->_level, 3);
+}
 
 TEST(SaveLoad, TheCashDeskRefillStopsAtTheFirstDeskWithNothingStored) {
     Shop shop;

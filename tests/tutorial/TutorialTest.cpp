@@ -15,6 +15,7 @@
 #include "platform/camera/VirtualCamera.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Slider.h"
+#include "progression/BuyZone.h"
 #include "persistence/SaveLoadSystem.h"
 #include "shopfloor/CashMachineMarker.h"
 #include "tutorial/TutorialHandler.h"
@@ -181,6 +182,31 @@ TEST(Tutorial, ARestoredStageRevealsItsZonesAtOnce) {
             for (const char* id : {"tutorial-arrow-terminal", "tutorial-arrow-tray", "tutorial-arrow-shelf"})
                 EXPECT_FALSE(g.Shown(id)) << id;
         }
+    }
+}
+
+TEST(Tutorial, TheFirstZonesForSaleTakeTheArrowOnEvenWhenRestored) {
+    {
+        Guided g;
+        g.scene.preferences().SetInt("Tutorial_stages", 3);
+        g.run.Frame();
+        EXPECT_TRUE(g.Shown("tutorial-arrow-buy-shelf"));
+        BuyZone* shelfForSale = g.scene.FindObjectByStableId("buy-red-shelf-1")->GetComponent<BuyZone>();
+        shelfForSale->Buy(false);
+        g.run.Frame();
+        EXPECT_FALSE(g.Shown("tutorial-arrow-buy-shelf"));
+        EXPECT_TRUE(g.Shown("tutorial-arrow-buy-line"));
+    }
+    {
+        // Bought before the stage comes back: the arrow still ends on the next zone for sale.
+        Guided g;
+        g.scene.preferences().SetInt("Player_money", 10);
+        g.scene.preferences().SetString("Bought_zones", "0-");
+        g.scene.preferences().SetInt("Tutorial_stages", 7);
+        g.run.Frame();
+        for (const char* id : {"tutorial-arrow-terminal", "tutorial-arrow-tray", "tutorial-arrow-shelf", "tutorial-arrow-buy-shelf"})
+            EXPECT_FALSE(g.Shown(id)) << id;
+        EXPECT_TRUE(g.Shown("tutorial-arrow-buy-line"));
     }
 }
 
