@@ -24,6 +24,7 @@
 #include "shopfloor/ConveyorZone.h"
 #include "shopfloor/ShelfMarker.h"
 #include "tutorial/TutorialHandler.h"
+#include "world/Container.h"
 #include "world/Money.h"
 #include "world/Player.h"
 #include "world/PoolStorage.h"
@@ -51,6 +52,17 @@ private:
 
 std::string ShelfKey(int id) { return std::to_string(id); }
 std::string PaidKey(int index) { return std::string(PreferenceKeys::BuyZonePaidPrefix) + std::to_string(index); }
+std::string DeskValueKey(int id) { return std::string(PreferenceKeys::CashMachineValuePrefix) + std::to_string(id); }
+
+// What the money on a zone is worth.
+int TrayValue(const ContainerZone& zone) {
+    long long total = 0;
+    if (const Container* tray = zone.ZoneContainer())
+        for (IPortable* item : tray->GetItems())
+            if (const auto* money = dynamic_cast<const Money*>(item)) total += money->GetCost();
+    return static_cast<int>(std::min<long long>(total, INT_MAX));
+}
+
 std::string DeskKey(int id) { return std::string(PreferenceKeys::CashMachinePrefix) + std::to_string(id); }
 
 int ShelfIdOf(const ContainerZone& zone) {
@@ -278,7 +290,10 @@ void SaveLoadSystem::SaveShelf(ContainerZone* zone, int count) {
 
 void SaveLoadSystem::SaveCashDesk(ContainerZone* zone, int count) {
     const CashMachineMarker* marker = zone ? zone->GetComponent<CashMachineMarker>() : nullptr;
-    if (marker && marker->CashDeskId() > 0) scene().preferences().SetInt(DeskKey(marker->CashDeskId()), count);
+    if (!marker || marker->CashDeskId() <= 0) return;
+    Preferences& prefs = scene().preferences();
+    prefs.SetInt(DeskKey(marker->CashDeskId()), count);
+    prefs.SetInt(DeskValueKey(marker->CashDeskId()), TrayValue(*zone));
 }
 
 // ---- restoring ----
@@ -401,8 +416,24 @@ void SaveLoadSystem::RestoreCashDesks() {
             count = clamped;
         }
         PoolStorage* pool = PoolStorage::Instance.Get();
+        Money* absorbing = nullptr;  // a stack that can still take on worth
         for (int i = 0; i < count && pool; ++i)
-            if (Money* money = pool->GetMoney()) zone->AddInstant(money);
+            if (Money* money = pool->GetMoney()) {
+                zone->AddInstant(money);
+                if (money->GetCost() <= Money::kMaxAbsorbingCost) absorbing = money;
+            }
+        // What the payments merged into the stacks goes back onto one of them.
+        int value = 0;
+        if (count > 0 && ReadInt(DeskValueKey(marker->CashDeskId()), value)) {
+            const int worth = TrayValue(*zone);
+            if (value > worth && absorbing)
+                absorbing->AddCost(value - worth);
+            else if (value != worth)
+                Log::WarnOnce("SaveLoadSystem.deskValue:" + std::to_string(marker->CashDeskId()),
+                              "SaveLoadSystem: saved cash desk " + std::to_string(marker->CashDeskId()) + " was worth " +
+                                  std::to_string(value) + ", its " + std::to_string(count) + " restored stacks " +
+                                  std::to_string(worth) + "; they keep their own worth");
+        }
     }
 }
 

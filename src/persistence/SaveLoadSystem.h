@@ -36,6 +36,9 @@ inline constexpr std::string_view TutorialStages = "Tutorial_stages";
 inline constexpr std::string_view UnlockedParts = "Unlocked_parts";
 // + cash-desk id
 inline constexpr std::string_view CashMachinePrefix = "CashMachine-";
+// + cash-desk id: the money the desk's stacks are worth together (a full tray merges payments
+// into its stacks, so the count alone loses money). Saves without it read as the stacks' own worth.
+inline constexpr std::string_view CashMachineValuePrefix = "CashMachineValue-";
 // + index in ZonesHandler::_allBuyZone: money already paid into a zone not bought yet. Saves
 // made before this key existed simply have none, which reads as nothing paid.
 inline constexpr std::string_view BuyZonePaidPrefix = "BuyZonePaid-";

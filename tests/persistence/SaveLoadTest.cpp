@@ -24,6 +24,8 @@
 #include "tutorial/TutorialHandler.h"
 #include "ui/CamerasHandler.h"
 #include "world/Container.h"
+#include "world/Money.h"
+#include "world/PoolStorage.h"
 #include "world/Player.h"
 #include "world/Toy.h"
 #include "world/ZonesHandler.h"
@@ -249,6 +251,32 @@ TEST(SaveLoad, BoughtZonesBringBackTheirStaffAndTheirUpgrades) {
     shop.prefs.SetInt(SaveLoadSystem::UpgradeKey(*carrierSpeed), 3);
     shop.run.Seconds(1.2);
     EXPECT_EQ(carrierSpeed->_level, 3);
+}
+
+TEST(SaveLoad, ACashDeskComesBackWithWhatItsStacksWereWorth) {
+    struct Case {
+        const char* what;
+        bool valueStored;
+        int value;
+    };
+    for (const Case& c : {Case{"merged payments", true, 37}, Case{"an older save without the worth", false, 0}}) {
+        SCOPED_TRACE(c.what);
+        Shop shop;
+        shop.prefs.SetInt("CashMachine-1", 4);
+        if (c.valueStored) shop.prefs.SetInt("CashMachineValue-1", c.value);
+        shop.run.Frame();
+        ContainerZone* desk = shop.Desk();
+        ASSERT_EQ(desk->GetCount(), 4);
+        int worth = 0, pooled = 0;
+        for (IPortable* item : desk->ZoneContainer()->GetItems()) worth += dynamic_cast<Money*>(item)->GetCost();
+        pooled = 4 * shop.scene.FindObjectOfType<PoolStorage>()->_moneyPrefab->GetCost();
+        EXPECT_EQ(worth, c.valueStored ? c.value : pooled);
+        // Leaving the desk stores both again.
+        desk->ZoneContainer()->Take(PortableType::Money)->Release();
+        desk->NotifyPaymentCompleted();
+        EXPECT_EQ(shop.prefs.GetInt("CashMachine-1", -1), 3);
+        EXPECT_GT(shop.prefs.GetInt("CashMachineValue-1", -1), 0);
+    }
 }
 
 TEST(SaveLoad, TheCashDeskRefillStopsAtTheFirstDeskWithNothingStored) {
