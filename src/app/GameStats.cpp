@@ -15,6 +15,7 @@
 #include "progression/BuyZone.h"
 #include "progression/NewArea.h"
 #include "shopfloor/ConveyorZone.h"
+#include "shopfloor/PassiveEarningZone.h"
 #include "staff/CarriersHandler.h"
 #include "staff/WorkerSpawner.h"
 #include "tutorial/TutorialHandler.h"
@@ -49,6 +50,8 @@ GameStats::GameStats(Scene& scene) : scene_(scene), prefabRoot_(&scene.PrefabRoo
         player_ = p;
         money = p->GetMoney();
         moneyHandle_ = p->MoneyChanged.Add([this](int amount) { OnMoneyChanged(amount); });
+        creditedHandle_ = p->MoneyCredited.Add([this](int n) { moneyCredited += n; });
+        spentHandle_ = p->MoneySpent.Add([this](int n) { moneySpent += n; });
     }
     if (ZonesHandler* z = scene.FindObjectOfType<ZonesHandler>()) {
         zones_ = z;
@@ -80,6 +83,7 @@ GameStats::GameStats(Scene& scene) : scene_(scene), prefabRoot_(&scene.PrefabRoo
         addedHandle_ = c->CustomerAdded.Add([this](Customer& customer) { OnCustomerAdded(customer); });
         paidHandle_ = c->CustomerPaid.Add([this](Customer& customer, int) { OnCustomerPaid(customer); });
         removedHandle_ = c->CustomerRemoved.Add([this](Customer& customer) { OnCustomerRemoved(customer); });
+        moneyPaidHandle_ = c->MoneyPaid.Add([this](Customer&, int value) { moneyEarned += value; });
     }
     if (TutorialHandler* t = scene.FindObjectOfType<TutorialHandler>()) {
         tutorial_ = t;
@@ -99,7 +103,11 @@ GameStats::GameStats(Scene& scene) : scene_(scene), prefabRoot_(&scene.PrefabRoo
 }
 
 GameStats::~GameStats() {
-    if (Player* p = player_.Get()) p->MoneyChanged.Remove(moneyHandle_);
+    if (Player* p = player_.Get()) {
+        p->MoneyChanged.Remove(moneyHandle_);
+        p->MoneyCredited.Remove(creditedHandle_);
+        p->MoneySpent.Remove(spentHandle_);
+    }
     if (ZonesHandler* z = zones_.Get()) {
         z->ZoneRegistered.Remove(registeredHandle_);
         z->BuyZoneBought.Remove(boughtHandle_);
@@ -108,6 +116,7 @@ GameStats::~GameStats() {
         c->CustomerAdded.Remove(addedHandle_);
         c->CustomerPaid.Remove(paidHandle_);
         c->CustomerRemoved.Remove(removedHandle_);
+        c->MoneyPaid.Remove(moneyPaidHandle_);
     }
     if (CarriersHandler* h = carriers_.Get()) h->CarrierSpawned.Remove(carrierHandle_);
     for (Purchase& p : purchases_)
@@ -121,6 +130,8 @@ GameStats::~GameStats() {
         if (ConveyorZone* conveyor = l.conveyor.Get()) conveyor->ToyProduced.Remove(l.produced);
     if (Haptics* haptics = scene_.FindSystem<Haptics>()) haptics->Tapped.Remove(tappedHandle_);
     if (AudioClips* clips = scene_.FindSystem<AudioClips>()) clips->Started.Remove(soundHandle_);
+    for (Earner& e : earners_)
+        if (PassiveEarningZone* zone = e.zone.Get()) zone->IncomePaid.Remove(e.paid);
 }
 
 double GameStats::Now() const { return scene_.clock().unscaledTime; }
@@ -177,6 +188,10 @@ void GameStats::Watch(Zone& zone) {
         WatchBuyZone(*buy);
         return;
     }
+    if (auto* income = dynamic_cast<PassiveEarningZone*>(&zone)) {
+        WatchIncome(*income);
+        return;
+    }
     auto* conveyor = dynamic_cast<ConveyorZone*>(&zone);
     if (!conveyor) return;
     for (const Line& l : lines_)
@@ -189,10 +204,15 @@ void GameStats::Watch(Zone& zone) {
     lines_.push_back(line);
 }
 
-void GameStats::OnMoneyChanged(int amount) {
-    if (amount > money) moneyEarned += amount - money;
-    money = amount;
+void GameStats::WatchIncome(PassiveEarningZone& zone) {
+    for (const Earner& e : earners_)
+        if (e.zone.Get() == &zone) return;
+    Earner earner{&zone, {}};
+    earner.paid = zone.IncomePaid.Add([this](PassiveEarningZone&, int value) { moneyEarned += value; });
+    earners_.push_back(earner);
 }
+
+void GameStats::OnMoneyChanged(int amount) { money = amount; }
 
 GameStats::Shopper* GameStats::Find(const Customer& customer) {
     for (Shopper& s : shoppers_)
@@ -248,6 +268,8 @@ Json GameStats::ToJson() const {
     return Json{
         {"money", money},
         {"money_earned", moneyEarned},
+        {"money_credited", moneyCredited},
+        {"money_spent", moneySpent},
         {"customers_spawned", customersSpawned},
         {"customers_paid", customersPaid},
         {"customers_left_unhappy", customersLeftUnhappy},

@@ -21,6 +21,7 @@ class ConveyorZone;
 class Customer;
 class CustomersHandler;
 class NewArea;
+class PassiveEarningZone;
 class Player;
 class Scene;
 class Transform;
@@ -37,7 +38,12 @@ public:
     GameStats& operator=(const GameStats&) = delete;
 
     int money = 0;
+    // What the shop earned as priced: the stacks customers handed over and the passive income
+    // the piles took, each at its payer's stack value.
     int moneyEarned = 0;
+    // Every wallet credit (collected stacks, rewards), and every successful spend.
+    int moneyCredited = 0;
+    int moneySpent = 0;
     int customersSpawned = 0;
     int customersPaid = 0;
     int customersLeftUnhappy = 0;
@@ -96,6 +102,10 @@ private:
         Ref<NewArea> area;
         EventHandle opened;
     };
+    struct Earner {
+        Ref<PassiveEarningZone> zone;
+        EventHandle paid;
+    };
 
     double Now() const;
     void Watch(Zone& zone);
@@ -104,6 +114,7 @@ private:
     void OnBuyZoneBought();
     // No buy zone is left anywhere in the shop (switched on or not yet).
     bool EveryZoneBought() const;
+    void WatchIncome(PassiveEarningZone& zone);
     void OnMoneyChanged(int amount);
     void OnCustomerAdded(Customer& customer);
     void OnCustomerPaid(Customer& customer);
@@ -118,12 +129,13 @@ private:
     Ref<CarriersHandler> carriers_;
     Ref<TutorialHandler> tutorial_;
     EventHandle stageHandle_;
-    EventHandle moneyHandle_, registeredHandle_, boughtHandle_;
-    EventHandle addedHandle_, paidHandle_, removedHandle_;
+    EventHandle moneyHandle_, creditedHandle_, spentHandle_, registeredHandle_, boughtHandle_;
+    EventHandle addedHandle_, paidHandle_, removedHandle_, moneyPaidHandle_;
     EventHandle carrierHandle_;
     EventHandle tappedHandle_, soundHandle_;
     std::vector<Shopper> shoppers_;
     std::vector<Line> lines_;
+    std::vector<Earner> earners_;
     std::vector<Purchase> purchases_;
     std::vector<Marker> markers_;
     double nextSampleAt_ = 0.0;

@@ -404,20 +404,36 @@ void Customer::ShowPayImage(bool shown) {
     if (Image* image = _filledPayImage.Get()) image->gameObject().SetActive(shown);
 }
 
-void Customer::PayStacks(ContainerZone& desk, int count) {
+int Customer::PayStacks(ContainerZone& desk, int count) {
     PoolStorage* pool = PoolStorage::Instance.Get();
     if (!pool) {
         if (count > 0) Warn("NoPool", "no PoolStorage in the scene; the payment makes no money stacks");
-        return;
+        return 0;
     }
     const glm::vec3 here = transform().position();
+    int accepted = 0;
     for (int i = 0; i < count; ++i) {
         Money* money = pool->GetMoney();
-        if (!money) return;
+        if (!money) break;
         money->transform().SetPosition(here);
         // A tray that refuses it gets it back into the pool rather than left lying here.
-        if (!desk.TryPut(money)) money->Release();
+        if (desk.TryPut(money))
+            ++accepted;
+        else
+            money->Release();
     }
+    const Money* prefab = _moneyPrefab.Get();
+    if (accepted > 0 && prefab)
+        if (CustomersHandler* handler = _customersHandler.Get()) handler->MoneyPaid.Raise(*this, accepted * prefab->_cost);
+    return accepted;
+}
+
+int Customer::StacksDue(float t, float timeToPay, int total) {
+    if (total <= 0) return 0;
+    if (!(t < timeToPay)) return total;
+    // Stack k leaves once more than k intervals have passed; a long frame owes all it skipped.
+    const double intervals = static_cast<double>(t) * total / static_cast<double>(timeToPay);
+    return std::clamp(static_cast<int>(std::ceil(intervals)), 0, total);
 }
 
 Routine Customer::Paying(Ref<ContainerZone> desk) {
@@ -448,25 +464,22 @@ Routine Customer::Paying(Ref<ContainerZone> desk) {
             Go(CashDesk());
             co_return;
         }
-        // 2. Once the pay time is over, the payment is done and the customer leaves.
+        // 2. Once the pay time is over, whatever a frame's rounding left unpaid goes now, so the
+        // customer pays its price to the stack whatever the frame rate; then it leaves.
         if (!(timerToPay < _timeToPay)) {
+            if (moneyStacksPaid < moneyStacksCount) PayStacks(*d, moneyStacksCount - moneyStacksPaid);
             ShowPayImage(false);
             d->NotifyPaymentCompleted();
             if (CustomersHandler* handler = _customersHandler.Get()) handler->CustomerPaid.Raise(*this, totalCost);
             Go(Leaving(true));
             co_return;
         }
-        // 3. One stack per interval; a long frame may owe several, never more than the total.
+        // 3. One stack per interval; a long frame owes every stack whose moment it passed.
         timerToPay += time().deltaTime;
-        const float t = timerToPay;
-        if (moneyStacksPaid < moneyStacksCount) {
-            const float interval = _timeToPay / static_cast<float>(moneyStacksCount);
-            if (t > interval * static_cast<float>(moneyStacksPaid)) {
-                int n = static_cast<int>(std::ceil(t / (interval * static_cast<float>(moneyStacksPaid + 1))));
-                n = std::clamp(n, 1, moneyStacksCount - moneyStacksPaid);
-                moneyStacksPaid += n;
-                PayStacks(*d, n);
-            }
+        const int due = StacksDue(timerToPay, _timeToPay, moneyStacksCount);
+        if (due > moneyStacksPaid) {
+            PayStacks(*d, due - moneyStacksPaid);
+            moneyStacksPaid = due;
         }
         co_await NextFrame();
     }

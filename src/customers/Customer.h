@@ -87,6 +87,9 @@ public:
     // Stacks paid for items worth `totalCost`: the money multiplier times the cost, in whole
     // stacks of _moneyPrefab's value, rounded up.
     int MoneyStacksFor(int totalCost) const;
+    // Stacks handed over by `t` seconds into a payment of `total` stacks over `timeToPay`: one
+    // per interval, each as soon as its interval has begun, and all of them once the time is up.
+    static int StacksDue(float t, float timeToPay, int total);
 
 private:
     Routine Shopping();
@@ -104,7 +107,8 @@ private:
     ContainerZone* FindShelf(PortableType wish, bool nearestWithItems) const;
     ContainerZone* FindDesk() const;
     GiftBoxesZone* FindGiftZone() const;
-    void PayStacks(ContainerZone& desk, int count);
+    // Hands `count` stacks from the pool to the desk; returns how many it took.
+    int PayStacks(ContainerZone& desk, int count);
     float MoneyMultiplier() const;
     void ShowPayImage(bool shown);
 

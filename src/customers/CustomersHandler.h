@@ -47,6 +47,9 @@ public:
     Event<Customer&> CustomerAdded;
     Event<Customer&, int> CustomerPaid;
     Event<Customer&> CustomerRemoved;
+    // Money a paying customer hands over, as it goes: the stacks the desk took, each worth what
+    // the customer's money template says.
+    Event<Customer&, int> MoneyPaid;
 
     void Fields(FieldSink& f) override;
     void Awake() override;

@@ -59,13 +59,19 @@ void PassiveEarningZone::PayOut() {
         return;
     }
     const glm::vec3 here = transform().position();
+    int accepted = 0;
     for (int i = 0; i < stacks; ++i) {
         Money* money = pool->GetMoney();
-        if (!money) return;
+        if (!money) break;
         money->transform().SetPosition(here);
-        // A stack the pile refuses stays where it was placed.
-        pile->TryPut(money);
+        // A stack the pile refuses goes back to the pool: left lying here it would be an active
+        // stack nobody holds, nor collects.
+        if (pile->TryPut(money))
+            ++accepted;
+        else
+            money->Release();
     }
+    if (accepted > 0) IncomePaid.Raise(*this, accepted * _moneyPref->_cost);
 }
 
 }  // namespace ts

@@ -1,5 +1,6 @@
 #pragma once
 // Produces money by itself: every period it puts stacks worth its income onto a money pile.
+#include "platform/Event.h"
 #include "world/Zone.h"
 
 namespace ts {
@@ -22,6 +23,9 @@ public:
     //   _filledImage          shows the period's progress
     //   _containerZone        the money pile that receives the income
     //   _moneyPref            its _cost is the value of one stack
+
+    // Raised after each period with the income the pile took: its stacks at _moneyPref's value.
+    Event<PassiveEarningZone&, int> IncomePaid;
 
     void Fields(FieldSink& f) override;
     void Start() override;

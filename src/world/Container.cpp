@@ -65,32 +65,32 @@ bool Container::TryAdd(IPortable* item, TransferType transferType) {
         }
     }
 
-    Transform* place = PlaceAt(nextPlaceIndex_);
     if (!_isInfinityContainer || count < _maxItems) {
         items_.push_back(ref);
         // Ids only: the capture stays small enough for std::function to keep it inline, and a
         // container or item gone by the time of arrival is simply not announced.
         item->MoveTo(
-            place, _transferSpeed,
+            PlaceAt(nextPlaceIndex_), _transferSpeed,
             [self = Id(), itemId = ref.Id()] {
                 auto* container = static_cast<Container*>(Object::Resolve(self));
                 auto* arrived = dynamic_cast<IPortable*>(Object::Resolve(itemId));
                 if (container && arrived) container->ItemArrived.Raise(arrived, container);
             },
             transferType, true);
-    } else if (item->GetPortableType() == PortableType::Money) {
-        // A full pile: the payment flies in and melts into the stack it lands on.
+    } else {
+        // A full pile: a payment melts into a stack already on it. Anything it cannot keep (not
+        // money, or no stack to take the value) is refused rather than reported as taken.
+        auto* flying = dynamic_cast<Money*>(item);
+        const int slot = flying ? AbsorbingSlot() : -1;
+        if (slot < 0) return false;
+        static_cast<Money*>(items_[static_cast<size_t>(slot)].Get())->Absorb(flying->GetCost());
+        // It flies to the stack that took its value and goes back to the pool on landing.
         item->MoveTo(
-            place, _transferSpeed,
+            PlaceAt(slot), _transferSpeed,
             [itemId = ref.Id()] {
-                if (auto* flying = dynamic_cast<IPortable*>(Object::Resolve(itemId))) flying->Release();
+                if (auto* landed = dynamic_cast<IPortable*>(Object::Resolve(itemId))) landed->Release();
             },
             transferType, true);
-        auto* flying = dynamic_cast<Money*>(item);
-        if (flying && nextPlaceIndex_ >= 0 && nextPlaceIndex_ < static_cast<int>(items_.size())) {
-            if (auto* stack = dynamic_cast<Money*>(items_[static_cast<size_t>(nextPlaceIndex_)].Get()))
-                stack->AddCost(flying->GetCost());
-        }
     }
     AdvancePlaceIndex(true);
     UpdateCapacityText();
@@ -212,6 +212,24 @@ Transform* Container::PlaceAt(int index) {
         return &transform();
     }
     return ExtraPlace(index);
+}
+
+int Container::AbsorbingSlot() const {
+    // The stack at the place index while it is small; otherwise the next small one in turn, so
+    // payments still spread over the pile; when every stack is large already, the one at the
+    // index takes it anyway: the value must land somewhere.
+    const int n = static_cast<int>(items_.size());
+    if (n == 0) return -1;
+    const int start = nextPlaceIndex_ >= 0 && nextPlaceIndex_ < n ? nextPlaceIndex_ : 0;
+    int fallback = -1;
+    for (int i = 0; i < n; ++i) {
+        const int slot = (start + i) % n;
+        const auto* money = dynamic_cast<const Money*>(items_[static_cast<size_t>(slot)].Get());
+        if (!money) continue;
+        if (money->CanAbsorb()) return slot;
+        if (fallback < 0) fallback = slot;
+    }
+    return fallback;
 }
 
 void Container::Prune() {

@@ -28,7 +28,8 @@ public:
     //   the last place at the spacing of the last two (straight up by kExtraSlotStep when there
     //   is a single place). With no places at all, items sit at the container's own transform.
     // _capacityText: optional "count/max" label.
-    // _isInfinityContainer: a money pile that never refuses money.
+    // _isInfinityContainer: a money pile that never refuses money: once full, each further stack
+    //   adds its value to a stack already there and goes back to the pool when it lands.
     // _needToReplaceAfterChanged: ReplaceAll re-seats items only when set.
     bool _isPlayerContainer = false;
     float _transferSpeed = 0.3f;
@@ -77,6 +78,9 @@ public:
 private:
     // Drops entries whose item was destroyed by someone else, as a silent Take would.
     void Prune();
+    // List position of the stack on a full money pile that takes the next payment's value; -1
+    // when no stack there can.
+    int AbsorbingSlot() const;
     void AdvancePlaceIndex(bool raiseFilled);
     Transform* ExtraPlace(int index);
 

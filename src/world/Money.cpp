@@ -33,8 +33,14 @@ void Money::Release() {
     ReturnToPool();
 }
 
-void Money::AddCost(int n) {
-    if (_cost <= kMaxAbsorbingCost) _cost += n;
+bool Money::AddCost(int n) {
+    if (!CanAbsorb()) return false;
+    _cost += n;
+    return true;
+}
+
+void Money::ResetFromTemplate(const PooledObject& original) {
+    if (const auto* money = dynamic_cast<const Money*>(&original)) _cost = money->_cost;
 }
 
 }  // namespace ts

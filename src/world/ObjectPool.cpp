@@ -53,6 +53,7 @@ PooledObject* ObjectPool::Get() {
         if (!item) return nullptr;
     }
     item->idle_ = false;
+    if (const PooledObject* original = template_.Get()) item->ResetFromTemplate(*original);
     item->gameObject().SetActive(true);
     return item;
 }

@@ -22,7 +22,7 @@ public:
 
     // A new inactive copy that belongs to this pool, not yet queued. Null without a template.
     PooledObject* CreateItem();
-    // An active copy, or null when there is no template to copy.
+    // An active copy, reset to the template's values, or null when there is no template to copy.
     PooledObject* Get();
     // Deactivates and queues the item. Items of another pool, or already queued, are left alone.
     void Return(PooledObject* item);

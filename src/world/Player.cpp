@@ -95,8 +95,11 @@ void Player::Update() {
 }
 
 void Player::AddMoney(int n) {
+    const int before = wallet_.Amount();
     wallet_.Add(n);
+    const int credited = wallet_.Amount() - before;
     MoneyChanged.Raise(wallet_.Amount());
+    if (credited > 0) MoneyCredited.Raise(credited);
 }
 
 void Player::SetMoney(int n) {
@@ -108,6 +111,7 @@ void Player::SetMoney(int n) {
 bool Player::TrySpend(int n) {
     if (!wallet_.TrySubtract(n)) return false;
     MoneyChanged.Raise(wallet_.Amount());
+    if (n > 0) MoneySpent.Raise(n);
     return true;
 }
 

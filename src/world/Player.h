@@ -42,6 +42,10 @@ public:
 
     Event<int> MoneyChanged;
     Event<> MoneyCollected;
+    // What the wallet actually gained by AddMoney (collected stacks, rewards) and lost by a
+    // successful TrySpend; restoring a save with SetMoney is neither.
+    Event<int> MoneyCredited;
+    Event<int> MoneySpent;
 
     void Fields(FieldSink& f) override;
     void Awake() override;

@@ -14,6 +14,10 @@ public:
     void ReturnToPool();
 
     ObjectPool* pool() const { return _pool; }
+
+    // Called by the pool each time it hands this copy out, with the template it copies: a copy
+    // that changed while in use starts over as the template is.
+    virtual void ResetFromTemplate(const PooledObject& original) { (void)original; }
     // Queued in its pool, waiting to be handed out.
     bool isIdle() const { return idle_; }
 

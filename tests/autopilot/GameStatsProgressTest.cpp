@@ -7,6 +7,7 @@
 #include "platform/Scene.h"
 #include "progression/BuyZone.h"
 #include "progression/NewArea.h"
+#include "shopfloor/PassiveEarningZone.h"
 #include "staff/Carrier.h"
 #include "staff/CarriersHandler.h"
 #include "staff/WorkerSpawner.h"
@@ -129,7 +130,12 @@ TEST(GameStatsProgress, ARestoredGameHiresNobodyAndOpensNoArea) {
 
 TEST(GameStatsProgress, TheMoneyCurveTakesASampleEveryMinuteFromTheStart) {
     ProgressShop shop;
+    // Earnings come from passive income (or customers); the wallet is credited when the money
+    // is collected.
+    auto* earner = shop.scene.CreateObject("Earner").AddComponent<PassiveEarningZone>();
+    earner->_passiveEarningDelay = 1.0e6f;
     shop.Run(30.0);
+    earner->IncomePaid.Raise(*earner, 50);
     shop.player->AddMoney(50);
     shop.Run(60.0);
     ASSERT_TRUE(shop.player->TrySpend(20));

@@ -7,6 +7,7 @@
 #include "customers/Customer.h"
 #include "customers/CustomersHandler.h"
 #include "shopfloor/ConveyorZone.h"
+#include "shopfloor/PassiveEarningZone.h"
 #include "world/Container.h"
 #include "world/GiftBox.h"
 #include "world/Player.h"
@@ -39,16 +40,34 @@ struct Counted {
     }
 };
 
-TEST(GameStats, MoneyEarnedAddsEveryRiseAndIgnoresSpending) {
+TEST(GameStats, MoneyCreditedAndSpentAreWhatTheWalletGainedAndLost) {
     Counted c;
     const int start = c.player->GetMoney();
     c.player->AddMoney(10);
     EXPECT_TRUE(c.player->TrySpend(4));
     EXPECT_FALSE(c.player->TrySpend(start + 100));
     c.player->AddMoney(3);
-    EXPECT_EQ(c.stats.money, start + 9);
-    EXPECT_EQ(c.stats.moneyEarned, 13);
+    c.player->SetMoney(50);  // a restored save is neither a credit nor a spend
+    EXPECT_EQ(c.stats.money, 50);
+    EXPECT_EQ(c.stats.moneyCredited, 13);
+    EXPECT_EQ(c.stats.moneySpent, 4);
+    EXPECT_EQ(c.stats.moneyEarned, 0) << "nobody paid for anything";
     EXPECT_EQ(c.stats.money, c.player->GetMoney());
+}
+
+TEST(GameStats, MoneyEarnedIsWhatCustomersHandOverAndPassiveIncomeAsPriced) {
+    Counted c;
+    Customer* shopper = c.Shopper(1, 0);
+    PassiveEarningZone* earner = c.run.scene.FindObjectOfType<PassiveEarningZone>();
+    ASSERT_NE(earner, nullptr);
+    c.customers->MoneyPaid.Raise(*shopper, 6);
+    c.customers->MoneyPaid.Raise(*shopper, 2);
+    earner->IncomePaid.Raise(*earner, 4);
+    EXPECT_EQ(c.stats.moneyEarned, 12);
+    EXPECT_EQ(c.stats.moneyCredited, 0) << "nothing was collected yet";
+    const Json j = c.stats.ToJson();
+    EXPECT_EQ(j["money_earned"], 12);
+    EXPECT_EQ(j["money_credited"], 0);
 }
 
 TEST(GameStats, CustomersAreCountedAsTheyComePayAndGo) {
@@ -94,7 +113,7 @@ TEST(GameStats, MilestonesNotReachedAreNull) {
         EXPECT_TRUE(j["milestones"][key].is_null());
     }
     EXPECT_EQ(j["money"], c.player->GetMoney());  // what a new game starts with
-    for (const char* key : {"money_earned", "customers_spawned", "customers_paid", "customers_left_unhappy",
+    for (const char* key : {"money_earned", "money_credited", "money_spent", "customers_spawned", "customers_paid", "customers_left_unhappy",
                             "toys_produced", "toys_sold", "gift_boxes_sold", "zones_bought", "areas_opened"}) {
         SCOPED_TRACE(key);
         ASSERT_TRUE(j.contains(key));

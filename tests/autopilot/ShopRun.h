@@ -29,7 +29,8 @@ inline std::string ShopSceneFile() { return std::string(TOYSHOP_CONTENT_DIR) + "
 struct ShopRun {
     static constexpr float kStep = 1.0f / 60.0f;
 
-    explicit ShopRun(uint64_t seed = 7, bool withBot = true) {
+    // `frameTime`: the fixed step of every frame, as the headless runner's --step.
+    explicit ShopRun(uint64_t seed = 7, bool withBot = true, float frameTime = kStep) : step(frameTime) {
         Log::ResetOnceKeys();
         Log::SetSink([this](LogLevel level, std::string_view line) {
             if (level >= LogLevel::Warning) warnings.emplace_back(line);
@@ -53,11 +54,11 @@ struct ShopRun {
 
     void Frame() {
         if (bot) bot->Tick();
-        scene.Step(kStep);
+        scene.Step(step);
         stats->Tick();
     }
     void Seconds(double s) {
-        const long frames = static_cast<long>(s / kStep + 0.5);
+        const long frames = static_cast<long>(s / step + 0.5);
         for (long i = 0; i < frames; ++i) Frame();
     }
     double Now() const { return scene.clock().unscaledTime; }
@@ -73,6 +74,7 @@ struct ShopRun {
         scene.preferences().SetInt("IsBlueTutorialFinished", 1);
     }
 
+    float step;
     Scene scene;
     std::unique_ptr<GameStats> stats;
     std::unique_ptr<Autopilot> bot;

@@ -171,6 +171,51 @@ TEST(CustomerBehaviour, APayingTimeTooShortForAFrameStillPaysExactlyThePrice) {
     }
 }
 
+// However long the frames, a customer hands over every stack it owes by the end of its paying
+// time: a slow frame owes the stacks of all the intervals it passed, and the last frame pays
+// what is left.
+TEST(CustomerBehaviour, PaysExactlyItsPriceWhateverTheFrameTime) {
+    struct Case {
+        const char* what;
+        float frame;
+        int price;
+    };
+    const Case cases[] = {
+        {"sixty stacks at 60 fps", 1.0f / 60.0f, 600},
+        {"sixty stacks at 10 fps", 0.1f, 600},
+        {"sixty stacks at 4 fps", 0.25f, 600},
+        {"three stacks at 10 fps", 0.1f, 30},
+        {"a frame longer than the paying time", 3.0f, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CustomerShop shop;
+        shop.customerTemplate->_timeToPay = 2.0f;
+        shop.AddConveyor(Red);
+        shop.AddShelf(Red, {0, 0, 4}, 4, 1, c.price);
+        Desk desk = shop.AddDesk({0, 0, 10});
+        int handedOver = 0;
+        shop.handler->MoneyPaid.Add([&](Customer&, int value) { handedOver += value; });
+        Ref<Customer> customer = shop.handler->SpawnCustomer(true, 1);
+        ASSERT_TRUE(shop.RunUntil([&] { return customer->CurrentState() == State::Paying; }, 20.0f));
+        for (int i = 0; i < 200 && customer && customer->CurrentState() == State::Paying; ++i) shop.scene.Step(c.frame);
+        ASSERT_TRUE(customer && customer->CurrentState() == State::Leaving);
+        EXPECT_EQ(handedOver, c.price);
+        EXPECT_EQ(desk.tray()->Count(), c.price / CustomerShop::kMoneyValue);
+    }
+}
+
+TEST(CustomerBehaviour, StacksFallDueOnePerIntervalAndAllOnceTheTimeIsUp) {
+    struct Case {
+        float t;
+        int due;
+    };
+    // Four stacks over two seconds: stack k is due once k half-seconds have begun.
+    const Case cases[] = {{0.0f, 0}, {0.01f, 1}, {0.5f, 1}, {0.51f, 2}, {1.2f, 3}, {1.99f, 4}, {2.0f, 4}, {9.0f, 4}};
+    for (const Case& c : cases) EXPECT_EQ(Customer::StacksDue(c.t, 2.0f, 4), c.due) << "at " << c.t << " s";
+    EXPECT_EQ(Customer::StacksDue(1.0f, 2.0f, 0), 0) << "nothing owed, nothing due";
+}
+
 TEST(CustomerBehaviour, StacksATrayRefusesGoBackToThePool) {
     CustomerShop shop;
     shop.AddConveyor(Red);

@@ -485,7 +485,7 @@ TEST_F(HoldingZones, PassiveIncomeInWholeStacksPerPeriod) {
     }
 }
 
-TEST_F(HoldingZones, PassiveIncomeRefusedByAFullPileStaysWhereItWasPlaced) {
+TEST_F(HoldingZones, PassiveIncomeRefusedByAFullPileGoesBackToThePool) {
     moneyTemplate->_cost = 5;
     ContainerZone& pile = MakeZone({.type = MoneyKind, .capacity = 1}, "Pile");
     GameObject& o = scene.CreateObject("Earner");
@@ -496,13 +496,15 @@ TEST_F(HoldingZones, PassiveIncomeRefusedByAFullPileStaysWhereItWasPlaced) {
     earner->_passiveEarningDelay = 0.5f;
     earner->_containerZone = &pile;
     earner->_moneyPref = moneyTemplate;
+    std::vector<int> reported;
+    earner->IncomePaid.Add([&](PassiveEarningZone&, int value) { reported.push_back(value); });
     o.SetActive(true);
     Frames(5, 0.125f);
     EXPECT_EQ(pile.GetCount(), 1);
-    int leftOut = 0;
-    for (Money* m : scene.FindObjectsOfType<Money>())
-        if (m->transform().position() == glm::vec3(3, 0, 3)) ++leftOut;
-    EXPECT_EQ(leftOut, 1);
+    int active = 0;
+    for (Money* m : scene.FindObjectsOfType<Money>()) active += m->gameObject().activeInHierarchy() ? 1 : 0;
+    EXPECT_EQ(active, 1) << "only the stack on the pile is out of the pool";
+    EXPECT_EQ(reported, std::vector<int>{5}) << "the income counted is what the pile took";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // infinity money pile, the label, slots past the designer's list and items destroyed by others.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
+#include "platform/Tween.h"
 #include "platform/ui/Text.h"
 #include "world/Container.h"
 #include "world/Money.h"
@@ -125,9 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptCase{"KindAccepted", PortableType::RedToy, false, 3, 0, PortableType::RedToy, true, true, true},
         AcceptCase{"FullRefuses", PortableType::RedToy, false, 2, 2, PortableType::RedToy, false, false, false},
         AcceptCase{"ZeroCapacityRefuses", PortableType::Any, false, 0, 0, PortableType::RedToy, false, false, false},
-        AcceptCase{"FullPileTakesMoney", PortableType::Money, true, 2, 2, PortableType::Money, true, false, true},
+        // Real money stacks on a full pile are the money pile tests' below; these fillers carry no value.
+        AcceptCase{"FullPileWithNoStackToTakeTheValueRefusesMoney", PortableType::Money, true, 2, 2, PortableType::Money, false, false, false},
         AcceptCase{"FullPileKeepsKindRule", PortableType::Money, true, 2, 2, PortableType::RedToy, false, false, false},
-        AcceptCase{"FullAnyPileIgnoresToy", PortableType::Any, true, 2, 2, PortableType::RedToy, true, false, false},
+        AcceptCase{"FullAnyPileRefusesAToyItWouldNeitherListNorMove", PortableType::Any, true, 2, 2, PortableType::RedToy, false, false, false},
         AcceptCase{"PileWithRoomLists", PortableType::Money, true, 2, 1, PortableType::Money, true, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -316,7 +319,7 @@ protected:
     std::unique_ptr<ObjectPool> pool;
 };
 
-TEST_F(MoneyPileTest, FullPileFeedsTheStackAtThePlaceIndexWhileItIsWorthAtMostFive) {
+TEST_F(MoneyPileTest, FullPileFeedsTheSmallStacksInTurnAndNeverDropsAPayment) {
     Container& pile = MakeContainer(2, PortableType::Money, 2, true);
     Money& first = Stack(5);
     Money& second = Stack(4);
@@ -324,13 +327,70 @@ TEST_F(MoneyPileTest, FullPileFeedsTheStackAtThePlaceIndexWhileItIsWorthAtMostFi
     ASSERT_TRUE(pile.TryAdd(&second, TransferType::MoveTo));
     ASSERT_EQ(pile.NextPlaceIndex(), 0);
 
-    // Payments of 3 land in turn on the first and second stack, then on the first again.
-    const int expected[][2] = {{8, 4}, {8, 7}, {8, 7}};
+    // Payments of 3 land in turn on the first and second stack; once both are worth more than
+    // five, the stack at the place index takes the value anyway.
+    const int expected[][2] = {{8, 4}, {8, 7}, {11, 7}, {11, 10}};
     for (const auto& want : expected) {
         ASSERT_TRUE(pile.TryAdd(&Stack(3), TransferType::JumpTo));
         EXPECT_EQ(pile.Count(), 2);
         EXPECT_EQ(first._cost, want[0]);
         EXPECT_EQ(second._cost, want[1]);
+    }
+}
+
+TEST_F(MoneyPileTest, APaymentSkipsALargeStackForTheNextSmallOneAndFliesThere) {
+    Container& pile = MakeContainer(3, PortableType::Money, 3, true);
+    Money& large = Stack(9);
+    Money& alsoLarge = Stack(6);
+    Money& small = Stack(2);
+    for (Money* m : {&large, &alsoLarge, &small}) ASSERT_TRUE(pile.TryAdd(m, TransferType::MoveTo));
+    ASSERT_EQ(pile.NextPlaceIndex(), 0);
+    Money& payment = Stack(4);
+    ASSERT_TRUE(pile.TryAdd(&payment, TransferType::MoveTo));
+    EXPECT_EQ(large._cost, 9);
+    EXPECT_EQ(alsoLarge._cost, 6);
+    EXPECT_EQ(small._cost, 6);
+    EXPECT_EQ(payment.transform().parent(), pile._places[2].Get());
+}
+
+TEST_F(MoneyPileTest, TheValueOnAFullPileIsWhatWasPaidIntoIt) {
+    // The totals a player collects: every payment stays on the pile, however many arrive.
+    Container& pile = MakeContainer(3, PortableType::Money, 3, true);
+    int paid = 0;
+    for (int i = 0; i < 40; ++i) {
+        const int cost = 1 + i % 4;
+        ASSERT_TRUE(pile.TryAdd(&Stack(cost), TransferType::MoveTo));
+        paid += cost;
+    }
+    int onPile = 0;
+    for (IPortable* item : pile.GetItems()) onPile += static_cast<Money*>(item)->_cost;
+    EXPECT_EQ(pile.Count(), 3);
+    EXPECT_EQ(onPile, paid);
+}
+
+TEST_F(MoneyPileTest, AFullPileWithNothingToTakeThePaymentRefusesItAndLeavesItAlone) {
+    struct Case {
+        const char* what;
+        int maxItems;
+        PortableType accepts;
+    };
+    const Case cases[] = {
+        {"a pile of capacity 0", 0, PortableType::Money},
+        {"a full pile of toys that accepts any kind", 1, PortableType::Any},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Container& pile = MakeContainer(c.maxItems, c.accepts, std::max(c.maxItems, 1), true);
+        if (c.maxItems > 0) {
+            ASSERT_TRUE(pile.TryAdd(&MakeItem(PortableType::RedToy), TransferType::MoveTo));
+        }
+        Money& payment = Stack(3);
+        payment.transform().SetPosition({10, 0, 0});
+        EXPECT_FALSE(pile.TryAdd(&payment, TransferType::MoveTo));
+        EXPECT_EQ(payment._cost, 3);
+        EXPECT_EQ(payment.transform().parent(), nullptr);
+        EXPECT_EQ(scene.tweens().CountOn(payment.gameObject()), 0);
+        EXPECT_EQ(pile.Count(), c.maxItems);
     }
 }
 

@@ -184,7 +184,7 @@ Json StorageScene(const Json& storageFields) {
                   {{"id", "spawn"}, {"name", "Spawn"}}}}};
 }
 
-TEST_F(ItemsTest, StorageIsTheGlobalPoolAndReturnedMoneyKeepsWhatItAbsorbed) {
+TEST_F(ItemsTest, StorageIsTheGlobalPoolAndReturnedMoneyStartsAgainAtTheTemplateValue) {
     LoadSceneJson(scene, StorageScene({{"_moneyPrefab", "money"}, {"_moneyStartCount", 0}, {"_moneySpawnParent", "spawn"}}),
                   "inline.json");
     auto* storage = scene.FindObjectOfType<PoolStorage>();
@@ -195,13 +195,13 @@ TEST_F(ItemsTest, StorageIsTheGlobalPoolAndReturnedMoneyKeepsWhatItAbsorbed) {
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->_cost, 5);
     EXPECT_EQ(m->transform().parent(), &scene.FindObjectByStableId("spawn")->transform());
-    m->AddCost(3);  // as on a pile
+    m->AddCost(3);  // as on a pile, where the player collected it for 8
     m->Release();
     EXPECT_FALSE(m->gameObject().activeSelf());
     Money* again = storage->GetMoney();
     EXPECT_EQ(again, m);
-    EXPECT_EQ(again->_cost, 8);
-    EXPECT_EQ(storage->GetMoney()->_cost, 5);  // a new copy starts at the template's value
+    EXPECT_EQ(again->_cost, 5) << "what it absorbed was credited once; handed out again it is a plain stack";
+    EXPECT_EQ(storage->GetMoney()->_cost, 5);  // a new copy starts at the template's value too
 
     scene.Destroy(storage->gameObject());
     scene.FlushDestroyed();

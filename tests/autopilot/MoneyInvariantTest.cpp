@@ -1,0 +1,53 @@
+// An hour of the autopilot playing the game's own shop, at a smooth and at a slow frame rate:
+// every unit the wallet was credited was paid by a customer or made by passive income, and
+// every unit paid is either in the wallet's credits or still lying on a pile.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ShopRun.h"
+#include "platform/Scene.h"
+#include "world/Container.h"
+#include "world/Money.h"
+
+namespace ts::test {
+namespace {
+
+// Value of the stacks the shop's containers list: paid, not yet collected.
+int MoneyOnPiles(Scene& scene) {
+    int value = 0;
+    scene.ForEachComponent<Container>(
+        [&](Container& c) {
+            for (IPortable* item : c.GetItems())
+                if (const auto* money = dynamic_cast<const Money*>(item)) value += money->GetCost();
+        },
+        true);
+    return value;
+}
+
+struct RateCase {
+    const char* name;
+    float frameTime;
+};
+
+class MoneyInvariant : public ::testing::TestWithParam<RateCase> {};
+
+TEST_P(MoneyInvariant, AnHourOfPlayCreditsExactlyWhatWasPaid) {
+    ShopRun run(7, true, GetParam().frameTime);
+    run.Seconds(3600.0);
+    const GameStats& g = *run.stats;
+    const int onPiles = MoneyOnPiles(run.scene);
+    ASSERT_GT(g.customersPaid, 50) << "a real hour of trade";
+    ASSERT_GT(g.moneyCredited, 1000);
+    EXPECT_EQ(g.moneyCredited + onPiles, g.moneyEarned)
+        << "credited " << g.moneyCredited << ", still on the piles " << onPiles << ", paid " << g.moneyEarned;
+    EXPECT_EQ(g.money, g.moneyCredited - g.moneySpent) << "the wallet is its credits less its spending";
+    EXPECT_TRUE(run.warnings.empty()) << run.warnings.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, MoneyInvariant,
+                         ::testing::Values(RateCase{"SixtyFramesASecond", 1.0f / 60.0f}, RateCase{"TenFramesASecond", 0.1f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ts::test
