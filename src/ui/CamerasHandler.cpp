@@ -29,19 +29,23 @@ Routine CamerasHandler::ShowObject(float preDelay, Transform* objectToShow, floa
         WarnOnce("ShowObject", "camera show needs _playerCamera, _changableCamera and an object to show; skipped");
         co_return;
     }
-    // 1. Remember the player camera's field of view, then wait the pre-delay.
-    const float originFoV = _playerCamera->FieldOfView();
-    // Any wait costs at least a frame; no delay means the show starts now.
+    // 1. Shows may overlap (two purchases in a row, a purchase and a hint): the field of view to
+    // return to is the one before the first of them, and only the last to end puts the cameras
+    // back, so none cuts another short. Then wait the pre-delay.
+    const ShowTicket ticket(*this);
     if (preDelay > 0.0f) co_await WaitForSecondsRealtime(preDelay);
 
     // 2. Widen the player camera towards the show's view.
     if (VirtualCamera* player = _playerCamera.Get())
-        scene().tweens().Value(originFoV, kShowFieldOfView, 1.0f, [this](float v) { SetPlayerCameraFieldOfView(v); }, player)
+        scene().tweens().Value(player->FieldOfView(), kShowFieldOfView, 1.0f, [this](float v) { SetPlayerCameraFieldOfView(v); },
+                               player)
             .SetUpdate(true);
     co_await WaitForSecondsRealtime(0.5f);
 
     // 3. The show camera follows the object and takes over.
     if (VirtualCamera* changable = _changableCamera.Get()) {
+        // An earlier show's zoom still running would pull this one's view away.
+        scene().tweens().Kill(*changable);
         changable->SetFollow(target.Get());
         changable->SetPriority(kShowPriority);
         changable->SetFieldOfView(kShowFieldOfView);
@@ -54,10 +58,29 @@ Routine CamerasHandler::ShowObject(float preDelay, Transform* objectToShow, floa
                                changable)
             .SetUpdate(true);
     co_await WaitForSecondsRealtime(2.0f);
+    // 5. Give the view back (the ticket does it as it goes): player camera as before, show
+    // camera off.
+}
 
-    // 5. Give the view back: player camera as before, show camera off.
-    SetPlayerCameraFieldOfView(originFoV);
+CamerasHandler::ShowTicket::ShowTicket(CamerasHandler& handler) : handler_(&handler) {
+    if (handler.showsRunning_++ == 0)
+        if (VirtualCamera* player = handler._playerCamera.Get()) handler.originFoV_ = player->FieldOfView();
+}
+
+CamerasHandler::ShowTicket::~ShowTicket() {
+    // Also runs when a show is stopped midway or its handler goes: the cameras are put back.
+    CamerasHandler* handler = handler_.Get();
+    if (!handler || handler->gameObject().isDestroyed() || --handler->showsRunning_ > 0) return;
+    handler->EndShows();
+}
+
+void CamerasHandler::EndShows() {
+    if (VirtualCamera* player = _playerCamera.Get()) {
+        scene().tweens().Kill(*player);
+        player->SetFieldOfView(originFoV_);
+    }
     if (VirtualCamera* changable = _changableCamera.Get()) {
+        scene().tweens().Kill(*changable);
         changable->SetPriority(kOffPriority);
         changable->transform().SetParent(&transform());
     }

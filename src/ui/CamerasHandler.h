@@ -43,8 +43,28 @@ public:
     void SetPlayerCameraFieldOfView(float degrees);
     void SetChangableCameraFieldOfView(float degrees);
 
+    // Camera shows under way (they may overlap).
+    int ShowsRunning() const { return showsRunning_; }
+
 private:
+    // Held by each running show: the first records the player camera's field of view, the last
+    // to go puts both cameras back.
+    class ShowTicket {
+    public:
+        explicit ShowTicket(CamerasHandler& handler);
+        ~ShowTicket();
+        ShowTicket(const ShowTicket&) = delete;
+        ShowTicket& operator=(const ShowTicket&) = delete;
+
+    private:
+        Ref<CamerasHandler> handler_;
+    };
+
+    void EndShows();
     void SetPriority(Ref<VirtualCamera>& camera, const char* name, int priority);
+
+    int showsRunning_ = 0;
+    float originFoV_ = 0.0f;
 };
 
 }  // namespace ts

@@ -133,6 +133,51 @@ TEST_F(CamerasHandlerTest, ShowSurvivesItsTargetBeingDestroyed) {
     EXPECT_FLOAT_EQ(player->FieldOfView(), 45.0f);
 }
 
+// A second show started while the first runs: a purchase right after another, or a hint with a
+// pre-delay during a purchase's show.
+struct OverlapCase {
+    const char* name;
+    float secondStartsAt;
+    float secondPreDelay;
+};
+
+class OverlappingShows : public CamerasHandlerTest, public ::testing::WithParamInterface<OverlapCase> {};
+
+TEST_P(OverlappingShows, EndWithTheCameraAsBeforeTheFirstAndNeitherIsCutShort) {
+    const OverlapCase& c = GetParam();
+    Transform* second = &scene.CreateObject("SecondZone").transform();
+    handler->StartShowObject(0.0f, target, 40.0f);
+    Seconds(c.secondStartsAt);
+    handler->StartShowObject(c.secondPreDelay, second, 30.0f);
+    const float secondRuns = c.secondPreDelay + 3.0f;
+    Seconds(secondRuns - kDt);
+    EXPECT_EQ(changable->Priority(), CamerasHandler::kShowPriority) << "the second show still runs";
+    EXPECT_EQ(changable->Follow(), second);
+    Seconds(kDt);
+    EXPECT_EQ(changable->Priority(), CamerasHandler::kOffPriority);
+    EXPECT_FLOAT_EQ(player->FieldOfView(), 45.0f) << "the field of view before the first show";
+    Seconds(2.0f);
+    EXPECT_FLOAT_EQ(player->FieldOfView(), 45.0f);
+    EXPECT_EQ(handler->ShowsRunning(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Overlaps, OverlappingShows,
+    ::testing::Values(OverlapCase{"SecondStartsWhileTheFirstZoomsOut", 1.0f, 0.0f},
+                      OverlapCase{"SecondStartsWhileTheFirstShowsItsObject", 2.0f, 0.0f},
+                      OverlapCase{"SecondWaitsAPreDelayFirst", 0.5f, 1.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CamerasHandlerTest, AShowStoppedMidwayPutsTheCamerasBack) {
+    RoutineHandle show = handler->StartShowObject(0.0f, target, 40.0f);
+    Seconds(1.5f);
+    ASSERT_EQ(changable->Priority(), CamerasHandler::kShowPriority);
+    handler->StopRoutine(show);
+    EXPECT_EQ(changable->Priority(), CamerasHandler::kOffPriority);
+    EXPECT_FLOAT_EQ(player->FieldOfView(), 45.0f);
+    EXPECT_EQ(changable->transform().parent(), &handler->transform());
+}
+
 // Plain function pointers, not pointers to member functions: GCC 12's sanitizers check the
 // virtual-call path of a member-function-pointer call even for non-virtual targets and abort.
 struct SwitchCase {
