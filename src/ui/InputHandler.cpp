@@ -54,9 +54,10 @@ void InputHandler::OnDestroy() {
 void InputHandler::Listen(Ref<Popup>& popup, EventHandle& shown, EventHandle& hidden) {
     Popup* p = popup.Get();
     if (!p) return;
-    // Either popup closing lets touches through again, even if the other is still open.
+    // Touches come through again only once no popup is open: closing one of two open popups
+    // must not let the stick steer the character behind the other.
     shown = p->Shown.Add([this] { SetRaycasterEnabled(false); });
-    hidden = p->Hidden.Add([this] { SetRaycasterEnabled(true); });
+    hidden = p->Hidden.Add([this] { SetRaycasterEnabled(!AnyPopupShown()); });
 }
 
 void InputHandler::StopListening(Ref<Popup>& popup, EventHandle& shown, EventHandle& hidden) {
@@ -64,6 +65,12 @@ void InputHandler::StopListening(Ref<Popup>& popup, EventHandle& shown, EventHan
         p->Shown.Remove(shown);
         p->Hidden.Remove(hidden);
     }
+}
+
+bool InputHandler::AnyPopupShown() const {
+    const Popup* terminal = _terminalPopup.Get();
+    const Popup* upgrades = _upgradesPopup.Get();
+    return (terminal && terminal->IsShown) || (upgrades && upgrades->IsShown);
 }
 
 void InputHandler::SetRaycasterEnabled(bool on) {

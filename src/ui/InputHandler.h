@@ -33,6 +33,7 @@ private:
     void Listen(Ref<Popup>& popup, EventHandle& shown, EventHandle& hidden);
     void StopListening(Ref<Popup>& popup, EventHandle& shown, EventHandle& hidden);
     void SetRaycasterEnabled(bool on);
+    bool AnyPopupShown() const;
 
     // Run-time: the scene's two popups and the input canvas's raycaster.
     Ref<Popup> _terminalPopup;

@@ -1,5 +1,5 @@
 // The input bridge: the joystick steers the character's inputs, and an open popup keeps new
-// joystick touches out until either popup closes.
+// joystick touches out until no popup is open any more.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -102,7 +102,7 @@ struct BlockCase {
 
 class InputBlocking : public InputHandlerTest, public ::testing::WithParamInterface<BlockCase> {};
 
-TEST_P(InputBlocking, OpenPopupBlocksNewTouchesAndEitherClosingReleasesThem) {
+TEST_P(InputBlocking, OpenPopupBlocksNewTouchesUntilTheLastOpenOneCloses) {
     for (Op op : GetParam().ops) {
         switch (op) {
             case Op::ShowTerminal: terminal->Show(); break;
@@ -122,8 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"UpgradesOpen", {Op::ShowUpgrades}, false},
                       BlockCase{"TerminalClosed", {Op::ShowTerminal, Op::HideTerminal}, true},
                       BlockCase{"UpgradesClosed", {Op::ShowUpgrades, Op::HideUpgrades}, true},
-                      BlockCase{"BothOpenTerminalClosed", {Op::ShowTerminal, Op::ShowUpgrades, Op::HideTerminal}, true},
-                      BlockCase{"BothOpenUpgradesClosed", {Op::ShowUpgrades, Op::ShowTerminal, Op::HideUpgrades}, true},
+                      // Closing one popup while the other is still open keeps the stick blocked.
+                      BlockCase{"BothOpenTerminalClosed", {Op::ShowTerminal, Op::ShowUpgrades, Op::HideTerminal}, false},
+                      BlockCase{"BothOpenUpgradesClosed", {Op::ShowUpgrades, Op::ShowTerminal, Op::HideUpgrades}, false},
+                      BlockCase{"BothOpenBothClosed",
+                                {Op::ShowUpgrades, Op::ShowTerminal, Op::HideUpgrades, Op::HideTerminal},
+                                true},
                       BlockCase{"ClosedThenReopened", {Op::ShowTerminal, Op::HideTerminal, Op::ShowTerminal}, false},
                       // Hiding a popup that is not shown raises nothing, so it unblocks nothing.
                       BlockCase{"StrayHideKeepsBlock", {Op::ShowTerminal, Op::HideUpgrades}, false}),
