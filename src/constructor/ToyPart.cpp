@@ -29,6 +29,12 @@ void ToyPart::Awake() {
         _renderers.emplace_back(r);
         _colors.push_back(r->EffectiveMaterial().color);
     }
+    RecordRestPose();
+}
+
+void ToyPart::RecordRestPose() {
+    if (restPoseRecorded_) return;
+    restPoseRecorded_ = true;
     _originalLocalPosition = transform().localPosition();
     restScale_ = transform().localScale();
 }
@@ -47,6 +53,9 @@ void ToyPart::Start() {
 
 void ToyPart::Show(bool activateWithoutAnimation) {
     if (!_canShow) return;
+    // A part shown while its holder is still switched off (a design restored with the screen
+    // closed) has not woken yet: its pose is taken now, before this show changes it.
+    RecordRestPose();
     Transform& t = transform();
     TweenEngine& tweens = scene().tweens();
     tweens.Kill(t);

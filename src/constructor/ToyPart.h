@@ -53,9 +53,14 @@ public:
     static constexpr float kShowDuration = 0.2f;
 
 private:
+    // Where the part sits and how large it is when untouched: taken once, when it wakes or at
+    // its first Show if that comes earlier.
+    void RecordRestPose();
+
     // Taken at creation rather than at each Show: a part hidden half-grown would otherwise
     // keep its partial size for good.
     glm::vec3 restScale_{1.0f};
+    bool restPoseRecorded_ = false;
 };
 
 }  // namespace ts

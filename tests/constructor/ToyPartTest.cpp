@@ -84,6 +84,31 @@ TEST_F(ToyPartTest, PartHiddenHalfGrownComesBackAtFullSize) {
     EXPECT_EQ(part->transform().localScale(), restScale);
 }
 
+// A design restored while the constructor screen is closed shows parts whose holder has never
+// been switched on, so they have not woken yet.
+TEST(ToyPartAsleep, PartShownBeforeItsHolderWasEverActiveKeepsItsRestPose) {
+    for (bool instant : {true, false}) {
+        SCOPED_TRACE(instant ? "shown at once" : "shown animated");
+        Scene scene;
+        GameObject& holder = scene.CreateObject("Heads");
+        holder.SetActive(false);
+        GameObject& o = scene.CreateObject("Head", &holder.transform());
+        o.transform().SetLocalPosition({0.0f, 0.4f, 0.1f});
+        o.transform().SetLocalScale({1.5f, 2.0f, 1.5f});
+        o.SetActive(false);
+        auto* part = o.AddComponent<ToyPart>();
+        ASSERT_FALSE(part->isAwake());
+        part->Show(instant);
+        for (int i = 0; i < 8; ++i) scene.Step(kStep);
+        holder.SetActive(true);
+        for (int i = 0; i < 8; ++i) scene.Step(kStep);
+        EXPECT_EQ(part->RestScale(), glm::vec3(1.5f, 2.0f, 1.5f));
+        EXPECT_EQ(part->_originalLocalPosition, glm::vec3(0.0f, 0.4f, 0.1f));
+        EXPECT_EQ(o.transform().localScale(), glm::vec3(1.5f, 2.0f, 1.5f));
+        EXPECT_EQ(o.transform().localPosition(), glm::vec3(0.0f, 0.4f, 0.1f));
+    }
+}
+
 TEST_F(ToyPartTest, PartThatMayNotShowIgnoresShow) {
     part->Hide();
     part->_canShow = false;
