@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "boosters/Boosters.h"
 #include "customers/Customer.h"
 #include "customers/CustomersHandler.h"
 #include "platform/GameObject.h"
@@ -52,6 +53,10 @@ GameStats::GameStats(Scene& scene) : scene_(scene), prefabRoot_(&scene.PrefabRoo
         moneyHandle_ = p->MoneyChanged.Add([this](int amount) { OnMoneyChanged(amount); });
         creditedHandle_ = p->MoneyCredited.Add([this](int n) { moneyCredited += n; });
         spentHandle_ = p->MoneySpent.Add([this](int n) { moneySpent += n; });
+    }
+    if (Boosters* b = scene.FindObjectOfType<Boosters>(true)) {
+        boosters_ = b;
+        rewardedHandle_ = b->MoneyRewarded.Add([this](int n) { moneyRewarded += n; });
     }
     if (ZonesHandler* z = scene.FindObjectOfType<ZonesHandler>()) {
         zones_ = z;
@@ -108,6 +113,7 @@ GameStats::~GameStats() {
         p->MoneyCredited.Remove(creditedHandle_);
         p->MoneySpent.Remove(spentHandle_);
     }
+    if (Boosters* b = boosters_.Get()) b->MoneyRewarded.Remove(rewardedHandle_);
     if (ZonesHandler* z = zones_.Get()) {
         z->ZoneRegistered.Remove(registeredHandle_);
         z->BuyZoneBought.Remove(boughtHandle_);
@@ -270,6 +276,7 @@ Json GameStats::ToJson() const {
         {"money_earned", moneyEarned},
         {"money_credited", moneyCredited},
         {"money_spent", moneySpent},
+        {"money_rewarded", moneyRewarded},
         {"customers_spawned", customersSpawned},
         {"customers_paid", customersPaid},
         {"customers_left_unhappy", customersLeftUnhappy},

@@ -14,6 +14,7 @@
 
 namespace ts {
 
+class Boosters;
 class BuyZone;
 class CarriersHandler;
 class Container;
@@ -44,6 +45,8 @@ public:
     // Every wallet credit (collected stacks, rewards), and every successful spend.
     int moneyCredited = 0;
     int moneySpent = 0;
+    // Money given as an offer's reward: credited, but not earned.
+    int moneyRewarded = 0;
     int customersSpawned = 0;
     int customersPaid = 0;
     int customersLeftUnhappy = 0;
@@ -127,6 +130,8 @@ private:
     Ref<ZonesHandler> zones_;
     Ref<CustomersHandler> customers_;
     Ref<CarriersHandler> carriers_;
+    Ref<Boosters> boosters_;
+    EventHandle rewardedHandle_;
     Ref<TutorialHandler> tutorial_;
     EventHandle stageHandle_;
     EventHandle moneyHandle_, creditedHandle_, spentHandle_, registeredHandle_, boughtHandle_;

@@ -300,8 +300,11 @@ void Boosters::ShowInstantMoneyOffer(Ref<IInGameBooster> inGameBooster) {
                      Boosters* boosters = self.Get();
                      if (boosters && boosters->RewardedAdRequested.HasListeners()) {
                          Ref<Player> player = boosters->_player;
-                         boosters->RewardedAdRequested.Raise(-1, kInstantMoneyPlacement, [player, bonus] {
-                             if (Player* p = player.Get()) p->AddMoney(bonus);
+                         boosters->RewardedAdRequested.Raise(-1, kInstantMoneyPlacement, [self, player, bonus] {
+                             Player* p = player.Get();
+                             if (!p) return;
+                             p->AddMoney(bonus);
+                             if (Boosters* b = self.Get()) b->MoneyRewarded.Raise(bonus);
                          });
                      }
                      // Used up whether or not the advertisement is watched.

@@ -46,6 +46,8 @@ public:
     //   _showOffset, _hideOffset       x: the button's local x when shown and when hidden
     //   _offerWindow                   the offer popup
 
+    // Money handed to the player as an offer's reward (not earned in the shop).
+    Event<int> MoneyRewarded;
     using RewardedRequest = Event<int, const std::string&, const std::function<void()>&>;
 
     static constexpr float kSlideDuration = 0.5f;

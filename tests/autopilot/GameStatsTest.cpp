@@ -113,7 +113,7 @@ TEST(GameStats, MilestonesNotReachedAreNull) {
         EXPECT_TRUE(j["milestones"][key].is_null());
     }
     EXPECT_EQ(j["money"], c.player->GetMoney());  // what a new game starts with
-    for (const char* key : {"money_earned", "money_credited", "money_spent", "customers_spawned", "customers_paid", "customers_left_unhappy",
+    for (const char* key : {"money_earned", "money_credited", "money_spent", "money_rewarded", "customers_spawned", "customers_paid", "customers_left_unhappy",
                             "toys_produced", "toys_sold", "gift_boxes_sold", "zones_bought", "areas_opened"}) {
         SCOPED_TRACE(key);
         ASSERT_TRUE(j.contains(key));

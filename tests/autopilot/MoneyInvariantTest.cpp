@@ -12,7 +12,9 @@
 #include "customers/CustomersHandler.h"
 #include "platform/Scene.h"
 #include "world/Container.h"
+#include "world/IPriced.h"
 #include "world/Money.h"
+#include "world/Player.h"
 
 namespace ts::test {
 namespace {
@@ -38,22 +40,46 @@ class MoneyInvariant : public ::testing::TestWithParam<RateCase> {};
 
 TEST_P(MoneyInvariant, AnHourOfPlayCreditsExactlyWhatWasPaid) {
     ShopRun run(7, true, GetParam().frameTime);
+    const Player* player = run.scene.FindObjectOfType<Player>();
+    ASSERT_NE(player, nullptr);
+    const int startMoney = player->GetMoney();
     CustomersHandler* customers = run.scene.FindObjectOfType<CustomersHandler>();
     ASSERT_NE(customers, nullptr);
-    // What each customer handed over, checked against its price when it has paid.
-    std::unordered_map<const Customer*, int> handedOver;
+    // What each customer handed over, checked against what it owed when it began to pay (its
+    // first stack leaves in that frame, under the money booster it began with).
+    struct Payment {
+        int owed = 0;
+        int given = 0;
+    };
+    std::unordered_map<const Customer*, Payment> payments;
     int wrongPayments = 0;
     std::string firstWrong;
-    EventHandle paying = customers->MoneyPaid.Add([&](Customer& c, int value) { handedOver[&c] += value; });
-    EventHandle paid = customers->CustomerPaid.Add([&](Customer& c, int price) {
-        const int owed = c.MoneyStacksFor(price) * c._moneyPrefab->_cost;
-        const int given = handedOver[&c];
-        handedOver.erase(&c);
+    EventHandle paying = customers->MoneyPaid.Add([&](Customer& c, int value) {
+        auto [it, first] = payments.try_emplace(&c);
+        if (first) {
+            int total = 0;
+            for (IPortable* item : c.CustomerInventory()->GetItems())
+                if (const auto* priced = dynamic_cast<const IPriced*>(item)) total += priced->GetPrice();
+            it->second.owed = c.MoneyStacksFor(total) * c._moneyPrefab->_cost;
+        }
+        it->second.given += value;
+    });
+    EventHandle paid = customers->CustomerPaid.Add([&](Customer& c, int) {
+        const Payment payment = payments[&c];
+        payments.erase(&c);
+        const int owed = payment.owed;
+        const int given = payment.given;
         if (given == owed) return;
         if (wrongPayments++ == 0)
             firstWrong = "a customer owing " + std::to_string(owed) + " handed over " + std::to_string(given);
     });
+    int leftMidPayment = 0;
+    EventHandle removed = customers->CustomerRemoved.Add([&](Customer& c) {
+        if (payments.erase(&c) > 0) ++leftMidPayment;
+    });
     run.Seconds(3600.0);
+    customers->CustomerRemoved.Remove(removed);
+    EXPECT_EQ(leftMidPayment, 0) << "a customer went while paying";
     customers->MoneyPaid.Remove(paying);
     customers->CustomerPaid.Remove(paid);
     EXPECT_EQ(wrongPayments, 0) << firstWrong;
@@ -61,9 +87,11 @@ TEST_P(MoneyInvariant, AnHourOfPlayCreditsExactlyWhatWasPaid) {
     const int onPiles = MoneyOnPiles(run.scene);
     ASSERT_GT(g.customersPaid, 50) << "a real hour of trade";
     ASSERT_GT(g.moneyCredited, 1000);
-    EXPECT_EQ(g.moneyCredited + onPiles, g.moneyEarned)
-        << "credited " << g.moneyCredited << ", still on the piles " << onPiles << ", paid " << g.moneyEarned;
-    EXPECT_EQ(g.money, g.moneyCredited - g.moneySpent) << "the wallet is its credits less its spending";
+    // Offers' rewards go straight into the wallet beside what the shop earns.
+    EXPECT_EQ(g.moneyCredited + onPiles, g.moneyEarned + g.moneyRewarded)
+        << "credited " << g.moneyCredited << ", still on the piles " << onPiles << ", paid " << g.moneyEarned
+        << ", rewarded " << g.moneyRewarded;
+    EXPECT_EQ(g.money, startMoney + g.moneyCredited - g.moneySpent) << "the wallet is its start, its credits less its spending";
     EXPECT_TRUE(run.warnings.empty()) << run.warnings.front();
 }
 
