@@ -51,6 +51,9 @@ inline constexpr std::string_view IsBlueTutorialFinished = "IsBlueTutorialFinish
 inline constexpr std::string_view IsPrivacyAccept = "IsPrivacyAccept";
 inline constexpr std::string_view RateUsDone = "RateUsDone";
 inline constexpr std::string_view SpendTimeSpan = "SpendTimeSpan";
+// Int 1 or 0: sound and vibration switched on or off in the settings (missing: on).
+inline constexpr std::string_view IsSoundOn = "IsSoundOn";
+inline constexpr std::string_view IsHapticsOn = "IsHapticsOn";
 // Shelves are stored under their id in decimal ("1", "2", ...), booster durations under the
 // booster kind's name ("SpeedBooster", ...), upgrade levels under the panel's label text
 // followed by its kind label.
