@@ -4,6 +4,8 @@
 // The same start with an empty save shows what the frames cost without anything to restore.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -17,12 +19,20 @@
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
+#include "progression/UpgradePanel.h"
+#include "progression/UpgradesPopup.h"
 #include "world/ZonesHandler.h"
 
 namespace ts::bench {
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 // Everything a long play can have stored, for whatever the shop's content holds.
 void FillFullSave(Scene& scene) {
@@ -39,6 +49,12 @@ void FillFullSave(Scene& scene) {
     prefs.SetInt("Tutorial_stages", 7);
     for (int shelf = 1; shelf <= 40; ++shelf) prefs.SetInt(std::to_string(shelf), 8);
     for (int desk = 1; desk <= 10; ++desk) prefs.SetInt("CashMachine-" + std::to_string(desk), 12);
+    // Every upgrade the popup starts with at its last level (carriers' panels come with their
+    // zones, under labels only known then).
+    if (const UpgradesPopup* popup = scene.FindObjectOfType<UpgradesPopup>(true))
+        for (const Ref<UpgradePanel>& p : popup->UpgradePanels)
+            if (const UpgradePanel* panel = p.Get())
+                prefs.SetInt(SaveLoadSystem::UpgradeKey(*panel), panel->LevelCount() + 1);
 }
 
 void Restore(benchmark::State& state, bool fullSave) {
@@ -46,6 +62,7 @@ void Restore(benchmark::State& state, bool fullSave) {
     long frames = 0;
     size_t objects = 0;
     double work = 0.0;
+    double cpu = 0.0;
     for (auto _ : state) {
         Random::Global().Seed(7);
         auto scene = std::make_unique<Scene>();
@@ -54,6 +71,7 @@ void Restore(benchmark::State& state, bool fullSave) {
         const SaveLoadSystem* save = scene->FindObjectOfType<SaveLoadSystem>();
         const LoadingScreen* cover = scene->FindObjectOfType<LoadingScreen>();
         const auto t0 = std::chrono::steady_clock::now();
+        const double cpu0 = ThreadCpuSeconds();
         long n = 0;
         while (n < 600 && (!save || !save->IsRestoreDone() || !save->IsUpgradeRestoreDone() ||
                            (cover && cover->gameObject().activeInHierarchy()))) {
@@ -61,6 +79,7 @@ void Restore(benchmark::State& state, bool fullSave) {
             ++n;
         }
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        cpu += ThreadCpuSeconds() - cpu0;
         frames += n;
         objects = scene->ObjectCount();
         if (save) work += save->RestoreWorkSeconds();
@@ -69,6 +88,9 @@ void Restore(benchmark::State& state, bool fullSave) {
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames) / iterations);
     state.counters["simulated_s"] = benchmark::Counter(static_cast<double>(frames) * kStep / iterations);
     state.counters["objects"] = benchmark::Counter(static_cast<double>(objects));
+    // The same span in this thread's processor time, which other programs on the machine do not
+    // stretch as they stretch wall time.
+    state.counters["cpu_ms"] = benchmark::Counter(1000.0 * cpu / iterations);
     // The restore's own work, without the frames it runs in.
     state.counters["restore_work_ms"] = benchmark::Counter(1000.0 * work / iterations);
     Log::SetMinimumLevel(LogLevel::Debug);
