@@ -26,8 +26,7 @@ void LoadingScreen::Awake() {
         restoredHandle_ = save->ConveyorRestored.Add([this](PortableType) { OnConveyorRestored(); });
     } else {
         // Nothing would ever lift the cover: keep the shop visible instead.
-        Log::WarnOnce("LoadingScreen.noSave:" + gameObject().Path(),
-                      gameObject().Path() + ": LoadingScreen found no SaveLoadSystem; the cover is taken down");
+        WarnOnce("noSave", "found no SaveLoadSystem; the cover is taken down");
         gameObject().SetActive(false);
         return;
     }

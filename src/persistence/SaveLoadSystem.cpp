@@ -305,8 +305,8 @@ bool SaveLoadSystem::ReadInt(std::string_view key, int& out) {
     const int a = prefs.GetInt(key, 0);
     const int b = prefs.GetInt(key, 1);
     if (a != b) {
-        Log::WarnOnce("SaveLoadSystem.notInt:" + std::string(key),
-                      "SaveLoadSystem: saved \"" + std::string(key) + "\" is not a number; ignored");
+        WarnOnce("notInt:" + std::string(key),
+                      "saved \"" + std::string(key) + "\" is not a number; ignored");
         return false;
     }
     out = a;
@@ -318,12 +318,12 @@ void SaveLoadSystem::RestoreMoney() {
     int money = 0;
     if (!player || !ReadInt(PreferenceKeys::PlayerMoney, money)) return;
     if (money < 0) {
-        Log::WarnOnce("SaveLoadSystem.negativeMoney", "SaveLoadSystem: saved money " + std::to_string(money) +
+        WarnOnce("negativeMoney", "saved money " + std::to_string(money) +
                                                           " is negative; the game starts with its own money");
         return;
     }
     if (money > _maxMoney) {
-        Log::WarnOnce("SaveLoadSystem.absurdMoney", "SaveLoadSystem: saved money " + std::to_string(money) +
+        WarnOnce("absurdMoney", "saved money " + std::to_string(money) +
                                                         " is beyond " + std::to_string(_maxMoney) + "; clamped to it");
         money = _maxMoney;
     }
@@ -340,7 +340,7 @@ void SaveLoadSystem::RestoreBoughtZones() {
     std::vector<int> unique;
     for (int index : indices) {
         if (std::find(unique.begin(), unique.end(), index) != unique.end()) {
-            Log::WarnOnce("SaveLoadSystem.repeatedZone", "SaveLoadSystem: buy zone " + std::to_string(index) +
+            WarnOnce("repeatedZone", "buy zone " + std::to_string(index) +
                                                              " is saved twice in \"" + text + "\"; bought once");
             continue;
         }
@@ -360,8 +360,8 @@ void SaveLoadSystem::RestorePaidIntoZones() {
         const int price = zone->isStarted() ? zone->InitialCost() : zone->_cost;
         if (paid < 0 || paid > price) {
             const int clamped = std::clamp(paid, 0, price);
-            Log::WarnOnce("SaveLoadSystem.paid:" + std::to_string(i),
-                          "SaveLoadSystem: saved payment " + std::to_string(paid) + " into buy zone " + std::to_string(i) +
+            WarnOnce("paid:" + std::to_string(i),
+                          "saved payment " + std::to_string(paid) + " into buy zone " + std::to_string(i) +
                               " is outside its price " + std::to_string(price) + "; taken as " + std::to_string(clamped));
             paid = clamped;
         }
@@ -375,7 +375,7 @@ void SaveLoadSystem::RestoreTutorial() {
     if (!tutorial || !ReadInt(PreferenceKeys::TutorialStages, stage)) return;
     if (stage < 0 || stage > TutorialHandler::kLastStage) {
         const int clamped = std::clamp(stage, 0, TutorialHandler::kLastStage);
-        Log::WarnOnce("SaveLoadSystem.stage", "SaveLoadSystem: saved tutorial stage " + std::to_string(stage) +
+        WarnOnce("stage", "saved tutorial stage " + std::to_string(stage) +
                                                   " is outside 0.." + std::to_string(TutorialHandler::kLastStage) +
                                                   "; taken as " + std::to_string(clamped));
         stage = clamped;
@@ -391,8 +391,8 @@ void SaveLoadSystem::RestoreUnlockedParts() {
             return b && b->SaveId() == id;
         });
         if (it == partButtons_.end()) {
-            Log::WarnOnce("SaveLoadSystem.unknownPart:" + std::to_string(id),
-                          "SaveLoadSystem: saved toy part " + std::to_string(id) + " matches no part button; ignored");
+            WarnOnce("unknownPart:" + std::to_string(id),
+                          "saved toy part " + std::to_string(id) + " matches no part button; ignored");
             continue;
         }
         (*it)->Unlock(true);
@@ -409,8 +409,8 @@ void SaveLoadSystem::RestoreCashDesks() {
         const int capacity = zone->GetCapacity();
         if (count < 0 || count > capacity) {
             const int clamped = std::clamp(count, 0, capacity);
-            Log::WarnOnce("SaveLoadSystem.deskCount:" + std::to_string(marker->CashDeskId()),
-                          "SaveLoadSystem: saved cash desk " + std::to_string(marker->CashDeskId()) + " holds " +
+            WarnOnce("deskCount:" + std::to_string(marker->CashDeskId()),
+                          "saved cash desk " + std::to_string(marker->CashDeskId()) + " holds " +
                               std::to_string(count) + " money stacks, its tray " + std::to_string(capacity) +
                               "; taken as " + std::to_string(clamped));
             count = clamped;
@@ -429,8 +429,8 @@ void SaveLoadSystem::RestoreCashDesks() {
             if (value > worth && absorbing)
                 absorbing->AddCost(value - worth);
             else if (value != worth)
-                Log::WarnOnce("SaveLoadSystem.deskValue:" + std::to_string(marker->CashDeskId()),
-                              "SaveLoadSystem: saved cash desk " + std::to_string(marker->CashDeskId()) + " was worth " +
+                WarnOnce("deskValue:" + std::to_string(marker->CashDeskId()),
+                              "saved cash desk " + std::to_string(marker->CashDeskId()) + " was worth " +
                                   std::to_string(value) + ", its " + std::to_string(count) + " restored stacks " +
                                   std::to_string(worth) + "; they keep their own worth");
         }
@@ -490,7 +490,7 @@ Routine SaveLoadSystem::UpgradeRestore() {
             const int highest = panel->LevelCount() + 1;
             if (level < 1 || level > highest) {
                 const int clamped = std::clamp(level, 1, highest);
-                Log::WarnOnce("SaveLoadSystem.upgrade:" + key, "SaveLoadSystem: saved level " + std::to_string(level) +
+                WarnOnce("upgrade:" + key, "saved level " + std::to_string(level) +
                                                                    " of \"" + key + "\" is outside 1.." +
                                                                    std::to_string(highest) + "; taken as " +
                                                                    std::to_string(clamped));
@@ -526,8 +526,8 @@ void SaveLoadSystem::RestoreShelves(PortableType kind, Toy* templateToy) {
         const int capacity = shelf->GetCapacity();
         if (count < 0 || count > capacity) {
             const int clamped = std::clamp(count, 0, capacity);
-            Log::WarnOnce("SaveLoadSystem.shelfCount:" + std::to_string(id),
-                          "SaveLoadSystem: saved shelf " + std::to_string(id) + " holds " + std::to_string(count) +
+            WarnOnce("shelfCount:" + std::to_string(id),
+                          "saved shelf " + std::to_string(id) + " holds " + std::to_string(count) +
                               " toys, its room " + std::to_string(capacity) + "; taken as " + std::to_string(clamped));
             count = clamped;
         }

@@ -112,8 +112,7 @@ void TutorialHandler::Awake() {
 
 void TutorialHandler::Start() {
     if (!_customersHandler)
-        Log::WarnOnce("TutorialHandler.noCustomers:" + gameObject().Path(),
-                      gameObject().Path() + ": TutorialHandler found no CustomersHandler; no customer will come");
+        WarnOnce("noCustomers", "found no CustomersHandler; no customer will come");
 }
 
 void TutorialHandler::OnDestroy() {
