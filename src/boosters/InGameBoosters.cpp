@@ -48,8 +48,7 @@ Routine InGameBoosters::SpawnCycle() {
     while (true) {
         const float lo = std::min(_minTimeDelay, _maxTimeDelay);
         const float hi = std::max(_minTimeDelay, _maxTimeDelay);
-        // A pass every frame would flood the floor: a zero pause is read as one second.
-        co_await WaitForSecondsRealtime(hi > 0.0f ? Random::Global().Range(lo, hi) : 1.0f);
+        co_await WaitForSecondsRealtime(Random::Global().Range(lo, hi));
         if (!_isSpawnAllowed) continue;
         for (int i = 0; i < _openedAreaNumber; ++i) SpawnOne();
     }

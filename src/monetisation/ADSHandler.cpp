@@ -13,8 +13,11 @@
 #include "platform/sdk/AdNetwork.h"
 #include "platform/ui/Button.h"
 #include "progression/BuyZone.h"
+#include "progression/UpgradePanel.h"
+#include "progression/UpgradesPopup.h"
 #include "shopfloor/CashMachineMarker.h"
 #include "shopfloor/ShelfMarker.h"
+#include "tutorial/TutorialHandler.h"
 #include "ui/Popup.h"
 #include "world/Zone.h"
 #include "world/ZonesHandler.h"
@@ -30,10 +33,12 @@ void ADSHandler::Fields(FieldSink& f) {
     f("_debuggerButton", _debuggerButton);
     f("_zonesHandler", _zonesHandler);
     f("_popups", _popups);
+    f("_tutorialHandler", _tutorialHandler);
     f("_offerWindow", _offerWindow);
     f("_boosters", _boosters);
     f("_inGameBoosters", _inGameBoosters);
     f("_toyButtonsHandler", _toyButtonsHandler);
+    f("_upgradesPopup", _upgradesPopup);
 }
 
 template <class Requester>
@@ -78,6 +83,14 @@ void ADSHandler::Awake() {
             if (Popup* p = ref.Get()) p->Hidden.Remove(handle);
         });
     }
+    // 3. The tutorial's end: free play.
+    if (TutorialHandler* tutorial = _tutorialHandler.Get()) {
+        EventHandle handle = tutorial->AddFreePlayStartedListener([this] { OnTutorialCompleted(); });
+        const Ref<TutorialHandler> ref(tutorial);
+        unsubscribe_.push_back([ref, handle]() mutable {
+            if (TutorialHandler* t = ref.Get()) t->RemoveFreePlayStartedListener(handle);
+        });
+    }
     // 4. Zones are hooked up a second after they register. Those of the scene file may have
     // registered before this handler was created; they are hooked up the same way.
     if (ZonesHandler* zones = _zonesHandler.Get()) {
@@ -108,6 +121,13 @@ void ADSHandler::Awake() {
     if (ToyButtonsHandler* buttons = _toyButtonsHandler.Get())
         for (const Ref<ToyPartButton>& ref : buttons->_toyPartButtons)
             if (ToyPartButton* button = ref.Get()) ListenForRewarded(*button);
+    if (UpgradesPopup* upgrades = _upgradesPopup.Get()) {
+        EventHandle handle = upgrades->PanelAdded.Add([this](UpgradePanel& panel) { ListenForRewarded(panel); });
+        const Ref<UpgradesPopup> ref(upgrades);
+        unsubscribe_.push_back([ref, handle]() mutable {
+            if (UpgradesPopup* u = ref.Get()) u->PanelAdded.Remove(handle);
+        });
+    }
     // 7. Whether a rewarded ad is loaded decides whether boosters are offered.
     if (Rewarded* rewarded = _rewarded.Get()) {
         EventHandle handle = rewarded->AvailabilityChanged.Add([this](bool available) { SetRewardedAvailable(available); });

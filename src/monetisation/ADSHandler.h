@@ -23,6 +23,8 @@ class OfferWindow;
 class Popup;
 class Rewarded;
 class ToyButtonsHandler;
+class TutorialHandler;
+class UpgradesPopup;
 class Zone;
 class ZonesHandler;
 
@@ -35,18 +37,22 @@ public:
     Ref<Button> _debuggerButton;
     Ref<ZonesHandler> _zonesHandler;
     std::vector<Ref<Popup>> _popups;
+    Ref<TutorialHandler> _tutorialHandler;
     Ref<OfferWindow> _offerWindow;
     Ref<Boosters> _boosters;
     Ref<InGameBoosters> _inGameBoosters;
     Ref<ToyButtonsHandler> _toyButtonsHandler;
+    Ref<UpgradesPopup> _upgradesPopup;
     // Fields:
     //   _interstitial, _rewarded   the ad units
     //   _adsDelay                  seconds of cool-down after any ad request
     //   _debuggerButton            optional: opens the network's mediation debugger
     //   _zonesHandler              the zone registry (buy zones, desks, shelves)
     //   _popups                    popups whose closing may show an interstitial
+    //   _tutorialHandler           its free play starting ends the tutorial
     //   _offerWindow, _boosters, _inGameBoosters   the boosters
     //   _toyButtonsHandler         the constructor's part buttons
+    //   _upgradesPopup             announces the upgrade panels as they are made
 
     static constexpr float kZoneHookUpDelay = 1.0f;
     static constexpr const char* kPopupClosedPlacement = "Popup closed";

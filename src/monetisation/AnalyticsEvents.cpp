@@ -16,6 +16,8 @@
 #include "platform/sdk/SdkSettings.h"
 #include "progression/BuyZone.h"
 #include "progression/NewArea.h"
+#include "progression/UpgradePanel.h"
+#include "progression/UpgradesPopup.h"
 #include "world/Player.h"
 #include "world/Zone.h"
 #include "world/ZonesHandler.h"
@@ -28,6 +30,7 @@ void AnalyticsEvents::Fields(FieldSink& f) {
     f("_newAreas", _newAreas);
     f("_buyZones", _buyZones);
     f("_partButtons", _partButtons);
+    f("_upgradesPopup", _upgradesPopup);
     f("_player", _player);
     f("_zonesHandler", _zonesHandler);
     f("_terminalPopup", _terminalPopup);
@@ -99,6 +102,20 @@ void AnalyticsEvents::Awake() {
             [this](PartOriginal original, PartType part, PortableType conveyor, int cost) { OnPartBought(original, part, conveyor, cost); });
         unsubscribe_.push_back([ref, handle]() mutable {
             if (ToyPartButton* b = ref.Get()) b->PartBought.Remove(handle);
+        });
+    }
+    if (UpgradesPopup* upgrades = _upgradesPopup.Get()) {
+        EventHandle handle = upgrades->PanelAdded.Add([this](UpgradePanel& panel) {
+            EventHandle bought = panel.UpgradeBought.Add(
+                [this](UpgradeType type, int level, int cost) { OnUpgradeBought(type, level, cost); });
+            const Ref<UpgradePanel> panelRef(&panel);
+            unsubscribe_.push_back([panelRef, bought]() mutable {
+                if (UpgradePanel* p = panelRef.Get()) p->UpgradeBought.Remove(bought);
+            });
+        });
+        const Ref<UpgradesPopup> ref(upgrades);
+        unsubscribe_.push_back([ref, handle]() mutable {
+            if (UpgradesPopup* u = ref.Get()) u->PanelAdded.Remove(handle);
         });
     }
     if (TerminalPopup* terminal = _terminalPopup.Get()) {

@@ -22,6 +22,7 @@ class NewArea;
 class Player;
 class Rewarded;
 class TerminalPopup;
+class UpgradesPopup;
 class ToyPartButton;
 class Zone;
 class ZonesHandler;
@@ -32,6 +33,7 @@ public:
     std::vector<Ref<NewArea>> _newAreas;
     std::vector<Ref<BuyZone>> _buyZones;
     std::vector<Ref<ToyPartButton>> _partButtons;
+    Ref<UpgradesPopup> _upgradesPopup;
     Ref<Player> _player;
     Ref<ZonesHandler> _zonesHandler;
     Ref<TerminalPopup> _terminalPopup;
@@ -42,6 +44,7 @@ public:
     //   _newAreas        areas whose opening in play is reported as the next level
     //   _buyZones        buy zones whose purchases are reported
     //   _partButtons     toy part buttons whose purchases are reported
+    //   _upgradesPopup   announces the upgrade panels, whose purchases are reported
     //   _player          whose money is reported with a purchase
     //   _zonesHandler    counts the copies of a bought zone
     //   _terminalPopup   reports the start of production

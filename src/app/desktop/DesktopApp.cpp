@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/GameSession.h"
-#include "app/SystemBrowser.h"
+#include "app/desktop/SystemBrowser.h"
 #include "app/desktop/Gl.h"
 #include "app/audio/AudioPlayer.h"
 #include "app/desktop/OpenAlOutput.h"

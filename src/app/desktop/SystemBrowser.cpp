@@ -1,4 +1,4 @@
-#include "app/SystemBrowser.h"
+#include "app/desktop/SystemBrowser.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
