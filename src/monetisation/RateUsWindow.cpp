@@ -79,7 +79,11 @@ void RateUsWindow::Close() {
     }
     if (Transform* panel = _rateUsPopUp.Get()) {
         scene().tweens().Kill(*panel);
-        scale_ = scene().tweens().Scale(*panel, glm::vec3(0.0f), kAnimationDuration).SetUpdate(true);
+        // Switched off once shrunk, so its buttons no longer take taps meant for what is below.
+        const Ref<Transform> ref(panel);
+        scale_ = scene().tweens().Scale(*panel, glm::vec3(0.0f), kAnimationDuration).SetUpdate(true).OnComplete([ref] {
+            if (Transform* t = ref.Get()) t->gameObject().SetActive(false);
+        });
     }
 }
 
