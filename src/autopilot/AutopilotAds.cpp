@@ -59,6 +59,15 @@ bool Autopilot::HandleAdScreens() {
             press(consent->_acceptButton.Get());
         return true;
     }
+    // An offer can open over the constructor's screen (the boosters offer themselves): it is
+    // answered first, since it covers whatever is below.
+    if (view_.IsOfferOpen()) {
+        Stop();
+        if (const OfferWindow* offer = view_.offerWindow(); offer && canTap)
+            if (Button* button = OfferAnswer(*offer))
+                if (const RectTransform* rt = button->GetComponent<RectTransform>()) Press(*rt);
+        return true;
+    }
     if (const RateUsWindow* rate = rateUs_.Get(); rate && rate->IsOpen()) {
         Stop();
         if (Settled(scene_, rate->_rateUsPopUp.Get()))
