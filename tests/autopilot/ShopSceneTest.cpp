@@ -41,6 +41,7 @@
 #include "world/Money.h"
 #include "world/Player.h"
 #include "world/PoolStorage.h"
+#include "world/Toy.h"
 #include "world/ZonesHandler.h"
 
 namespace ts::test {
@@ -169,6 +170,40 @@ TEST_F(ShopScene, EveryZoneHearsThePlayer) {
             EXPECT_TRUE(volume->isTrigger());
         }
     EXPECT_GE(zones, 8);
+}
+
+// A shelf takes the toy of its colour from wherever it sits in the player's stack; the stack
+// then closes up, so the next toy lands on the free place above, not on top of another.
+TEST_F(ShopScene, ThePlayersStackClosesUpAfterAnItemIsTakenFromTheMiddle) {
+    Player* player = scene.FindObjectOfType<Player>();
+    ASSERT_NE(player, nullptr);
+    Container* stack = player->PlayerInventory.Get();
+    ASSERT_NE(stack, nullptr);
+    auto toy = [&](PortableType kind) {
+        Toy* t = scene.CreateObject("Toy").AddComponent<Toy>();
+        t->Init(kind, 5, nullptr, nullptr, nullptr);
+        return t;
+    };
+    for (PortableType kind : {PortableType::RedToy, PortableType::BlueToy, PortableType::RedToy})
+        ASSERT_TRUE(stack->TryAdd(toy(kind), TransferType::MoveTo));
+    run.Seconds(1.0);
+    ContainerZone* blueShelf = nullptr;
+    for (ContainerZone* z : Holding(PortableType::BlueToy, true))
+        if (z->_canPutItems && z->HasFreeSpace()) blueShelf = z;
+    ASSERT_NE(blueShelf, nullptr);
+    ASSERT_TRUE(blueShelf->TakeFrom(stack));
+    ASSERT_TRUE(stack->TryAdd(toy(PortableType::GreenToy), TransferType::MoveTo));
+    run.Seconds(1.0);
+
+    const std::vector<IPortable*> items = stack->GetItems();
+    ASSERT_EQ(items.size(), 3u);
+    for (size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE("item " + std::to_string(i));
+        const auto* held = dynamic_cast<Component*>(items[i]);
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->transform().parent(), stack->PlaceAt(static_cast<int>(i)));
+        EXPECT_LT(glm::distance(held->transform().position(), stack->PlaceAt(static_cast<int>(i))->position()), 1e-3f);
+    }
 }
 
 // Customers walk from every entrance to every shelf, the desk and the gift counter, and the
