@@ -31,6 +31,22 @@ void ForEachPart(const std::vector<Ref<ToyPart>>& parts, Fn&& fn) {
         if (ToyPart* part = p.Get()) fn(*part);
 }
 
+// The holders hold every character's parts, switched off but for the design on display. A built
+// toy keeps only the parts that show, so each toy a conveyor copies from it is a handful of
+// objects rather than the whole preview.
+void DropHiddenParts(Scene& scene, GameObject& holderCopy) {
+    std::vector<ToyPart*> parts;
+    holderCopy.GetComponentsInChildren<ToyPart>(parts, true);
+    for (ToyPart* part : parts) {
+        GameObject& go = part->gameObject();
+        if (go.activeSelf() || go.isDestroyed()) continue;
+        // Taken out of the copy at once: destroying waits for the end of the frame, and a toy
+        // copied from this one before then must not carry the part.
+        go.transform().SetParent(nullptr, false);
+        scene.Destroy(go);
+    }
+}
+
 template <class Fn>
 void ForEachButton(const std::vector<Ref<ToyPartButton>>& buttons, Fn&& fn) {
     for (const Ref<ToyPartButton>& b : buttons)
@@ -241,7 +257,10 @@ Toy* ToyTemplate::BuildToy() {
     GameObject& root = s.Instantiate(*prefab, nullptr);
     root.SetActive(true);
     GameObject* copies[3];
-    for (int i = 0; i < 3; ++i) copies[i] = &s.Instantiate(*holders[i], &root.transform());
+    for (int i = 0; i < 3; ++i) {
+        copies[i] = &s.Instantiate(*holders[i], &root.transform());
+        DropHiddenParts(s, *copies[i]);
+    }
 
     Toy* toy = root.GetComponent<Toy>();
     if (!toy) toy = root.AddComponent<Toy>();

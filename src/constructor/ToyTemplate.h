@@ -88,7 +88,8 @@ public:
     // Shows the TestToy placeholder after a short real-time delay. The caller owns the routine.
     Routine ShowDefaultToy();
     void StoreChoice(ToyPartButton& button);
-    // An inactive toy of _currentType at the shown price, carrying the design on display.
+    // An inactive toy of _currentType at the shown price, carrying the design on display and
+    // none of the hidden parts.
     // nullptr (logged) when the toy template or a holder is missing.
     Toy* BuildToy();
 

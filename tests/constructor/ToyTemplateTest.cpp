@@ -2,6 +2,8 @@
 // difference, the choices it keeps per colour, and the toy it builds for production.
 #include <algorithm>
 #include <ostream>
+#include <set>
+#include <vector>
 
 #include "ConstructorRig.h"
 
@@ -225,6 +227,46 @@ TEST_F(ToyTemplateTest, BuiltToyIsInactiveSmallerAndCarriesTheShownPriceAndDesig
         EXPECT_EQ(t->gameObject().layer, 1) << t->gameObject().Path();
         for (Transform* c : t->children()) pending.push_back(c);
     }
+}
+
+TEST_F(ToyTemplateTest, BuiltToyAndEveryCopyOfItCarryOnlyTheShownParts) {
+    RigOptions o;
+    o.characters = {{PartOriginal::HuggyWuggy, PortableType::BlueToy, 0, 10, true},
+                    {PartOriginal::Pikachu, PortableType::BlueToy, 0, 15, true},
+                    {PartOriginal::Bonnie, PortableType::RedToy, 0, 12, true}};
+    Build(o);
+    Open(PortableType::BlueToy);
+    std::multiset<PartOriginal> shown;
+    int inPreview = 0;
+    for (const auto* list : {&toyTemplate->_heads, &toyTemplate->_bodies, &toyTemplate->_legs})
+        for (const Ref<ToyPart>& p : *list) {
+            ++inPreview;
+            if (p->gameObject().activeSelf()) shown.insert(p->_partOriginal);
+        }
+    ASSERT_EQ(shown.size(), 3u) << "a head, a body and legs on display";
+    ASSERT_GT(inPreview, 3);
+
+    auto partsOf = [](GameObject& root) {
+        std::vector<ToyPart*> parts;
+        root.GetComponentsInChildren<ToyPart>(parts, true);
+        std::multiset<PartOriginal> out;
+        for (ToyPart* p : parts) out.insert(p->_partOriginal);
+        return out;
+    };
+    Toy* toy = toyTemplate->BuildToy();
+    ASSERT_NE(toy, nullptr);
+    // A conveyor may copy the design in the very frame it is built.
+    GameObject& sameFrame = scene.Instantiate(toy->gameObject());
+    EXPECT_EQ(partsOf(toy->gameObject()), shown);
+    EXPECT_EQ(partsOf(sameFrame), shown);
+    Seconds(0.1f);
+    EXPECT_EQ(partsOf(toy->gameObject()), shown);
+    EXPECT_EQ(partsOf(scene.Instantiate(toy->gameObject())), shown);
+    // The preview itself keeps every part.
+    int stillInPreview = 0;
+    for (const auto* list : {&toyTemplate->_heads, &toyTemplate->_bodies, &toyTemplate->_legs})
+        for (const Ref<ToyPart>& p : *list) stillInPreview += p ? 1 : 0;
+    EXPECT_EQ(stillInPreview, inPreview);
 }
 
 TEST_F(ToyTemplateTest, ToyBuiltWhilePartsGrowInCarriesFullSizeParts) {
