@@ -1,5 +1,5 @@
 // Fuzz target: edits of the shipped scene. The input is read as a list of edits (replace a value
-// with a number, text, reference or container, remove it, copy it, swap two values) applied to
+// with a number, text, reference or container, remove it, copy it, copy one over another) applied to
 // the game's own scene and its includes, merged into one document; the result must load and run
 // a few frames, or be refused with a SceneLoadError.
 #include <algorithm>
@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 10: {
                 const auto& other = shipped.nodes[in.Bits(3) % shipped.nodes.size()];
                 if (doc.contains(other) && !other.empty() && other != at) {
-                    // Swapping a value with one inside it would make a cycle: copy instead.
+                    // A copy, not a move: the other value may sit inside this one.
                     node = Json(doc[other]);
                 }
                 break;
