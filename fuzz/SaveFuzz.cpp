@@ -22,9 +22,11 @@ const fs::path& Folder() {
 }
 
 // Keys the game keeps, so that rows reach the code that reads them; other keys come from the input.
-const char* const kKeys[] = {"SpeedBooster",       "MoneyBooster",        "StackBooster", "IsBlueTutorialFinished",
-                             "IsRedTutorialFinished", "IsTutorialFinished", "FirstOpenConveyorOfNumber1",
-                             "Money",              "Level",               "Tutorial"};
+const char* const kKeys[] = {"SpeedBooster",          "MoneyBooster",       "StackBooster",
+                             "IsBlueTutorialFinished", "IsRedTutorialFinished", "IsTutorialFinished",
+                             "FirstOpenConveyorOfNumber1", "FirstBoughtConveyor", "Player_money",
+                             "Bought_zones",           "Unlocked_parts",     "Tutorial_stages",
+                             "SpendTimeSpan",          "IsPrivacyAccept",    "RateUsDone"};
 
 std::string TakeText(const uint8_t*& p, const uint8_t* end) {
     if (p >= end) return {};
@@ -56,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!writer) return 0;
         while (p < end) {
             const uint8_t op = *p++;
-            const std::string key = (op & 0x80) ? TakeText(p, end) : kKeys[op % std::size(kKeys)];
+            const std::string key = (op & 0x80) ? TakeText(p, end) : kKeys[(op & 0x3f) % std::size(kKeys)];
             if (op & 0x40) {
                 writer->SetString(key, TakeText(p, end));
             } else {
