@@ -55,7 +55,19 @@ TEST(SaveCrashSafety, TwentyKillsLoseNothingCommitted) {
     const std::string save = (dir / "save.db").string();
     const std::string report = (dir / "report.json").string();
     std::mt19937 rng(20261230);
-    std::uniform_int_distribution<int> killAfterMs(60, 400);
+    // Sanitizer builds play several times slower: the same wall time would cover less play.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kSlowdown = 8;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    constexpr int kSlowdown = 8;
+#else
+    constexpr int kSlowdown = 1;
+#endif
+#else
+    constexpr int kSlowdown = 1;
+#endif
+    std::uniform_int_distribution<int> killAfterMs(60 * kSlowdown, 400 * kSlowdown);
 
     std::string zonesBefore;
     int highestStage = 0;

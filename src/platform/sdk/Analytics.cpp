@@ -21,7 +21,8 @@ std::string Analytics::ToJsonLine(std::string_view name, const AnalyticsParams& 
     line["time"] = std::round(time * 1000.0) / 1000.0;  // milliseconds are plenty
     nlohmann::ordered_json& out = line["params"] = nlohmann::ordered_json::object();
     for (const auto& [key, value] : params) {
-        std::visit([&out, &key](const auto& v) { out[key] = v; }, value);
+        // Named again for the capture: clang 14 cannot capture a structured binding.
+        std::visit([&out, &field = key](const auto& v) { out[field] = v; }, value);
     }
     return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
