@@ -10,7 +10,7 @@ packages=(
   libglfw3-dev libgl-dev libstb-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri
   clang clang-14 libclang-rt-14-dev
-  libopenal-dev python3
+  libopenal-dev python3 python3-matplotlib
 )
 
 missing=()

@@ -15,6 +15,8 @@
 #include "platform/media/AudioSource.h"
 #include "progression/BuyZone.h"
 #include "progression/NewArea.h"
+#include "progression/UpgradePanel.h"
+#include "progression/UpgradesPopup.h"
 #include "shopfloor/ConveyorZone.h"
 #include "shopfloor/PassiveEarningZone.h"
 #include "staff/CarriersHandler.h"
@@ -83,6 +85,13 @@ GameStats::GameStats(Scene& scene) : scene_(scene), prefabRoot_(&scene.PrefabRoo
         carriers_ = h;
         carrierHandle_ = h->CarrierSpawned.Add([this] { ++carriersHired; });
     }
+    // The screen announces its panels when it first starts and each carrier's when it comes.
+    if (UpgradesPopup* popup = scene.FindObjectOfType<UpgradesPopup>(true)) {
+        upgradesPopup_ = popup;
+        for (const Ref<UpgradePanel>& ref : popup->UpgradePanels)
+            if (UpgradePanel* panel = ref.Get()) WatchPanel(*panel);
+        panelAddedHandle_ = popup->PanelAdded.Add([this](UpgradePanel& panel) { WatchPanel(panel); });
+    }
     if (CustomersHandler* c = scene.FindObjectOfType<CustomersHandler>()) {
         customers_ = c;
         addedHandle_ = c->CustomerAdded.Add([this](Customer& customer) { OnCustomerAdded(customer); });
@@ -125,6 +134,9 @@ GameStats::~GameStats() {
         c->MoneyPaid.Remove(moneyPaidHandle_);
     }
     if (CarriersHandler* h = carriers_.Get()) h->CarrierSpawned.Remove(carrierHandle_);
+    if (UpgradesPopup* popup = upgradesPopup_.Get()) popup->PanelAdded.Remove(panelAddedHandle_);
+    for (Upgrade& u : upgrades_)
+        if (UpgradePanel* panel = u.panel.Get()) panel->UpgradeBought.Remove(u.bought);
     for (Purchase& p : purchases_)
         if (BuyZone* zone = p.zone.Get()) zone->BoughtWithCost.Remove(p.bought);
     for (Marker& m : markers_)
@@ -158,6 +170,13 @@ void GameStats::WatchBuyZone(BuyZone& zone) {
     purchases_.push_back(Purchase{&zone, zone.BoughtWithCost.Add([this](Zone* spawned, int) {
                                       if (spawned && spawned->GetComponent<WorkerSpawner>()) ++workersHired;
                                   })});
+}
+
+void GameStats::WatchPanel(UpgradePanel& panel) {
+    for (const Upgrade& u : upgrades_)
+        if (u.panel.Get() == &panel) return;
+    // Raised for levels bought in play, with money or an advertisement; restores raise nothing.
+    upgrades_.push_back(Upgrade{&panel, panel.UpgradeBought.Add([this](UpgradeType, int, int) { ++upgradesBought; })});
 }
 
 void GameStats::OnAreaOpened(int area) {

@@ -27,6 +27,8 @@ class Player;
 class Scene;
 class Transform;
 class TutorialHandler;
+class UpgradePanel;
+class UpgradesPopup;
 class Zone;
 class ZonesHandler;
 
@@ -109,10 +111,15 @@ private:
         Ref<PassiveEarningZone> zone;
         EventHandle paid;
     };
+    struct Upgrade {
+        Ref<UpgradePanel> panel;
+        EventHandle bought;
+    };
 
     double Now() const;
     void Watch(Zone& zone);
     void WatchBuyZone(BuyZone& zone);
+    void WatchPanel(UpgradePanel& panel);
     void OnAreaOpened(int area);
     void OnBuyZoneBought();
     // No buy zone is left anywhere in the shop (switched on or not yet).
@@ -138,11 +145,14 @@ private:
     EventHandle addedHandle_, paidHandle_, removedHandle_, moneyPaidHandle_;
     EventHandle carrierHandle_;
     EventHandle tappedHandle_, soundHandle_;
+    Ref<UpgradesPopup> upgradesPopup_;
+    EventHandle panelAddedHandle_;
     std::vector<Shopper> shoppers_;
     std::vector<Line> lines_;
     std::vector<Earner> earners_;
     std::vector<Purchase> purchases_;
     std::vector<Marker> markers_;
+    std::vector<Upgrade> upgrades_;
     double nextSampleAt_ = 0.0;
 };
 

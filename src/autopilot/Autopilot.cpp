@@ -18,6 +18,10 @@
 #include "platform/ui/Outline.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "progression/BuyZone.h"
+#include "progression/UpgradePanel.h"
+#include "progression/UpgradesPopup.h"
+#include "progression/UpgradesZone.h"
 #include "shopfloor/ContainerZone.h"
 #include "shopfloor/ConveyorZone.h"
 #include "world/Container.h"
@@ -47,6 +51,10 @@ constexpr double kSettleOnZone = 0.5;      // seconds on a zone before judging i
 constexpr double kTerminalTimeout = 4.0;   // standing on a conveyor without its screen opening
 constexpr double kScreenGiveUp = 20.0;     // a constructor visit that gets nowhere is left
 constexpr float kGiftCounterNear = 1.2f;
+constexpr double kPayStalled = 1.0;        // on a buy zone whose price no longer falls
+constexpr int kPartPayShare = 3;           // pays in part once it holds a third of a price
+constexpr int kUpgradeShare = 3;           // an upgrade at most a third of the next zone's price
+constexpr double kUpgradesRevisit = 15.0;  // between looks at the upgrades screen
 
 // The screen.
 constexpr double kUiPause = 0.15;          // after a tap, before looking at the screen again
@@ -63,11 +71,14 @@ enum Priority {
     kWait = 0,
     kDiscard = 1,
     kCollect = 2,
+    kBuyPart = 2,   // a zone paid in part, when nothing but money lying about calls
+    kUpgrades = 5,
     kDeskSoon = 3,  // someone is on the way to pay: worth waiting for when nothing else calls
     kStock = 4,
     kTake = 4,
     kUrgent = 5,       // a shelf is empty or someone waits at it
     kConstructor = 6,  // a dearer head is affordable: the sooner bought, the more every toy earns
+    kBuy = 6,          // the next zone is affordable: it opens the next piece of the shop
     kGift = 7,
     kDesk = 8,
     kStartLine = 9,
@@ -102,6 +113,8 @@ const char* Autopilot::GoalName(Goal goal) {
         case Goal::Collect: return "collect money";
         case Goal::Discard: return "waste bin";
         case Goal::Wait: return "wait";
+        case Goal::Buy: return "buy zone";
+        case Goal::Upgrades: return "upgrades";
     }
     return "?";
 }
@@ -156,6 +169,21 @@ bool Autopilot::HandleScreens() {
         return true;
     }
     terminalSettledFrames_ = 0;
+
+    UpgradesPopup* upgrades = view_.upgradesPopup();
+    if (upgrades && upgrades->IsShown) {
+        Stop();
+        upgradesWasOpen_ = true;
+        if (fingers_.Busy() || now < uiWaitUntil_) return true;
+        if (!view_.IsUpgradesSettled()) {
+            upgradesSettledFrames_ = 0;
+            return true;
+        }
+        if (++upgradesSettledFrames_ < kSettleFrames) return true;
+        UpgradesStep();
+        return true;
+    }
+    upgradesSettledFrames_ = 0;
 
     if (view_.IsOfferOpen()) {
         // Take what is offered; a window whose get button cannot be pressed is closed instead.
@@ -318,6 +346,77 @@ void Autopilot::ConstructorStep() {
         Press(*rt);
 }
 
+void Autopilot::UpgradesStep() {
+    UpgradesPopup* popup = view_.upgradesPopup();
+    if (!popup) return;
+    const int money = view_.Money();
+    // A level pressed last time was bought once its panel's level text moved on.
+    if (const UpgradePanel* pending = pendingUpgrade_.Get()) {
+        const Text* level = pending->_upgradesCount.Get();
+        if (level && level->text != pendingUpgradeText_) ++upgradesBought_;
+        pendingUpgrade_ = nullptr;
+    }
+    int cheapest = -1;
+    UpgradePanel* best = nullptr;
+    int bestCost = 0;
+    for (const Ref<UpgradePanel>& ref : popup->UpgradePanels) {
+        UpgradePanel* panel = ref.Get();
+        if (!panel || !panel->gameObject().activeInHierarchy()) continue;
+        const Text* costLabel = panel->_costText.Get();
+        // A panel at its last level shows no price.
+        const int cost = ShopView::ReadDigits(costLabel ? &costLabel->transform() : nullptr);
+        if (cost < 0) continue;
+        if (cheapest < 0 || cost < cheapest) cheapest = cost;
+        Button* buy = panel->_buyButton.Get();
+        if (!ShopView::IsPressable(buy) || !Shown(&buy->gameObject())) continue;
+        if (money >= 0 && UpgradeFits(cost, money) && (!best || cost < bestCost)) {
+            best = panel;
+            bestCost = cost;
+        }
+    }
+    cheapestUpgrade_ = cheapest;
+    upgradesSeenAt_ = Now();
+    moneyAtUpgrades_ = money;
+    if (best) {
+        if (const RectTransform* rt = best->_buyButton->GetComponent<RectTransform>()) {
+            pendingUpgrade_ = best;
+            const Text* level = best->_upgradesCount.Get();
+            pendingUpgradeText_ = level ? level->text : std::string();
+            Press(*rt);
+        }
+        return;
+    }
+    if (Button* exit = popup->_exitButton.Get(); ShopView::IsPressable(exit))
+        if (const RectTransform* rt = exit->GetComponent<RectTransform>()) Press(*rt);
+}
+
+BuyZone* Autopilot::NextZone(int* price) const {
+    BuyZone* best = nullptr;
+    int bestPrice = 0;
+    float bestDistance = 0.0f;
+    for (const Ref<BuyZone>& ref : view_.buyZones()) {
+        BuyZone* zone = ref.Get();
+        if (!ShopView::Usable(zone) || Avoided(zone)) continue;
+        const int shown = ShopView::PriceShown(*zone);
+        if (shown < 0) continue;
+        const float d = DistanceTo(*zone);
+        if (!best || shown < bestPrice || (shown == bestPrice && d < bestDistance)) {
+            best = zone;
+            bestPrice = shown;
+            bestDistance = d;
+        }
+    }
+    if (price) *price = best ? bestPrice : -1;
+    return best;
+}
+
+bool Autopilot::UpgradeFits(int cost, int money) const {
+    if (cost > money) return false;
+    int next = -1;
+    if (!NextZone(&next)) return true;
+    return cost * kUpgradeShare <= next || cost <= money - next;
+}
+
 void Autopilot::Press(const RectTransform& rt, glm::vec2 offset) {
     uiWaitUntil_ = Now() + kUiPause;
     if (view_.IsOnScreen(rt)) {
@@ -329,8 +428,15 @@ void Autopilot::Press(const RectTransform& rt, glm::vec2 offset) {
     if (!strip) return;
     const UiRect view = strip->rect();
     const UiRect r = rt.rect();
+    const glm::vec2 shift = view.center() - r.center();
+    if (std::abs(shift.y) > std::abs(shift.x)) {
+        // A list that scrolls up and down is dragged by its side.
+        const glm::vec2 from{view.min.x + kDragFromTop, view.center().y};
+        fingers_.Drag(from, from + glm::vec2(0.0f, shift.y), kDragFrames);
+        return;
+    }
     const glm::vec2 from{view.center().x, view.max.y - kDragFromTop};
-    fingers_.Drag(from, from + glm::vec2(view.center().x - r.center().x, 0.0f), kDragFrames);
+    fingers_.Drag(from, from + glm::vec2(shift.x, 0.0f), kDragFrames);
 }
 
 bool Autopilot::WantsConstructor(const ConveyorZone& conveyor, int money) const {
@@ -467,11 +573,32 @@ Autopilot::Choice Autopilot::Best() {
         consider(Goal::Take, kTake, nearest(view_.trays(), wanted));
     }
 
+    // The next piece of the shop: paid in full once affordable (before a dearer head), in part
+    // when there is nothing else to do.
+    int nextPrice = -1;
+    if (BuyZone* next = NextZone(&nextPrice); next && money >= 0) {
+        if (money >= nextPrice) consider(Goal::Buy, kBuy, next);
+    }
     for (const Ref<ConveyorZone>& ref : view_.conveyors())
         if (ConveyorZone* line = ref.Get(); line && WantsConstructor(*line, money)) consider(Goal::Constructor, kConstructor, line);
 
+    // The upgrades screen is looked at when the desk glows (or was never looked at) and what it
+    // sold last time fits the budget.
+    if (money >= 0 && Now() - upgradesSeenAt_ > kUpgradesRevisit) {
+        for (const Ref<UpgradesZone>& ref : view_.upgradeDesks()) {
+            UpgradesZone* desk = ref.Get();
+            if (!desk) continue;
+            const bool glows = !desk->_ableVFX || ShopView::IsGlowing(*desk);
+            const bool fits = cheapestUpgrade_ < 0 ? money > moneyAtUpgrades_ : UpgradeFits(cheapestUpgrade_, money);
+            if (glows && fits) consider(Goal::Upgrades, kUpgrades, desk);
+        }
+    }
+
     consider(Goal::Collect, kCollect, nearest(view_.desks(), [](const ContainerZone& d) { return d.GetCount() > 0; }));
     consider(Goal::Collect, kCollect, nearest(view_.piles(), [](const ContainerZone& p) { return p.GetCount() > 0; }));
+
+    if (BuyZone* next = NextZone(&nextPrice); next && money > 0 && money < nextPrice && money * kPartPayShare >= nextPrice)
+        consider(Goal::Buy, kBuyPart, next);
 
     if (CarriesUnsellable()) consider(Goal::Discard, kDiscard, nearest(view_.bins(), [](const ContainerZone&) { return true; }));
 
@@ -500,6 +627,9 @@ void Autopilot::Adopt(const Choice& choice) {
     progressSince_ = Now();
     terminalWasOpen_ = false;
     visiting_ = nullptr;
+    upgradesWasOpen_ = false;
+    payingMoney_ = -1;
+    payingSince_ = Now();
 }
 
 void Autopilot::Reconsider() {
@@ -631,6 +761,25 @@ bool Autopilot::Done() {
             return !CarriesUnsellable();
         case Goal::Wait:
             return on > kSettleOnZone;
+        case Goal::Buy: {
+            // A bought zone goes away, which ends the goal; otherwise it stays while the price
+            // still falls.
+            const int money = view_.Money();
+            if (money != payingMoney_) {
+                payingMoney_ = money;
+                payingSince_ = Now();
+            }
+            return on > kSettleOnZone && Now() - payingSince_ > kPayStalled;
+        }
+        case Goal::Upgrades: {
+            const UpgradesPopup* popup = view_.upgradesPopup();
+            if (upgradesWasOpen_ && !(popup && popup->IsShown)) return true;
+            if (!upgradesWasOpen_ && on > kTerminalTimeout) {
+                AvoidFor(zone, kAvoidSeconds);
+                return true;
+            }
+            return false;
+        }
     }
     return true;
 }

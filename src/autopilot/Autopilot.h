@@ -9,6 +9,7 @@
 // The same scene, seed and inputs give the same run: its choices depend only on what it sees,
 // and its own generator is seeded.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -33,12 +34,14 @@ class OfferWindow;
 class ConveyorZone;
 class RectTransform;
 class Scene;
+class BuyZone;
 class ToyPartButton;
+class UpgradePanel;
 class Zone;
 
 class Autopilot {
 public:
-    enum class Goal { None, StartLine, Constructor, Desk, Gift, Stock, Take, Collect, Discard, Wait };
+    enum class Goal { None, StartLine, Constructor, Desk, Gift, Stock, Take, Collect, Discard, Wait, Buy, Upgrades };
 
     Autopilot(Scene& scene, uint64_t seed);
 
@@ -52,6 +55,8 @@ public:
     // Part buttons it has bought, and productions it has started (tests, reports).
     int partsBought() const { return partsBought_; }
     int productionsStarted() const { return productionsStarted_; }
+    // Upgrade levels it has paid for in the upgrades screen.
+    int upgradesBought() const { return upgradesBought_; }
 
 private:
     struct Choice {
@@ -83,6 +88,13 @@ private:
     Seen* Memory(const ToyPartButton& button);
     const Seen* Memory(const ToyPartButton& button) const;
     Seen& Remember(ToyPartButton& button);
+    // Buys what the upgrades screen offers within the budget, then closes it.
+    void UpgradesStep();
+    // The cheapest buy zone on the floor and its price; null when none can be read.
+    BuyZone* NextZone(int* price) const;
+    // Whether an upgrade of this price may be bought with `money` now: without holding up the
+    // next zone for long.
+    bool UpgradeFits(int cost, int money) const;
     ToyPartButton* StartedHead(const ConveyorZone& conveyor) const;
     void SetStartedHead(ConveyorZone& conveyor, ToyPartButton* head);
     // A head of this colour it could buy now with the money it sees, or knows it will afford.
@@ -169,9 +181,22 @@ private:
     Ref<RateUsWindow> rateUs_;
     Ref<SettingsPopup> settings_;
     Ref<InGameBoosters> shopBoosters_;
+    // The upgrades screen: the cheapest level it saw there (-1 before the first look), when it
+    // last looked, and a level it pressed to buy.
+    int cheapestUpgrade_ = -1;
+    double upgradesSeenAt_ = -1000.0;
+    int moneyAtUpgrades_ = 0;
+    bool upgradesWasOpen_ = false;
+    int upgradesSettledFrames_ = 0;
+    Ref<UpgradePanel> pendingUpgrade_;
+    std::string pendingUpgradeText_;
+    // Paying into a zone: the money shown and when it last fell.
+    int payingMoney_ = -1;
+    double payingSince_ = 0.0;
 
     int partsBought_ = 0;
     int productionsStarted_ = 0;
+    int upgradesBought_ = 0;
 };
 
 }  // namespace ts

@@ -22,6 +22,9 @@
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "progression/BuyZone.h"
+#include "progression/UpgradesPopup.h"
+#include "progression/UpgradesZone.h"
 #include "shopfloor/ContainerZone.h"
 #include "shopfloor/ConveyorZone.h"
 #include "shopfloor/WasteBinZone.h"
@@ -67,6 +70,7 @@ void ShopView::Refresh() {
     if (!terminal_) terminal_ = scene_.FindObjectOfType<TerminalPopup>(true);
     if (!template_) template_ = scene_.FindObjectOfType<ToyTemplate>(true);
     if (!offer_) offer_ = scene_.FindObjectOfType<OfferWindow>(true);
+    if (!upgrades_) upgrades_ = scene_.FindObjectOfType<UpgradesPopup>(true);
     if (!boosters_) {
         boosters_ = scene_.FindObjectOfType<Boosters>(true);
         if (Boosters* b = boosters_.Get()) boosterButtons_ = b->_uiBoosters;
@@ -74,9 +78,12 @@ void ShopView::Refresh() {
 
     const ZonesHandler* zones = zones_.Get();
     if (!zones) return;
-    // The registry only grows with purchases; sorting again is needed only when it changed.
-    if (zones->Zones().size() == zonesSeen_) return;
+    // The registry changes only with purchases; sorting again is needed only when it did.
+    const Zone* last = zones->Zones().empty() ? nullptr : zones->Zones().back().Get();
+    if (zones->Zones().size() == zonesSeen_ && zones->BoughtZoneIndices().size() == boughtSeen_ && last == lastZoneSeen_) return;
     zonesSeen_ = zones->Zones().size();
+    boughtSeen_ = zones->BoughtZoneIndices().size();
+    lastZoneSeen_ = last;
     conveyors_.clear();
     trays_.clear();
     shelves_.clear();
@@ -84,6 +91,8 @@ void ShopView::Refresh() {
     piles_.clear();
     bins_.clear();
     gifts_.clear();
+    buyZones_.clear();
+    upgradeDesks_.clear();
     for (const Ref<Zone>& ref : zones->Zones())
         if (Zone* zone = ref.Get()) Sort(*zone);
 }
@@ -95,6 +104,14 @@ void ShopView::Sort(Zone& zone) {
     }
     if (auto* gift = dynamic_cast<GiftBoxesZone*>(&zone)) {
         gifts_.emplace_back(gift);
+        return;
+    }
+    if (auto* buy = dynamic_cast<BuyZone*>(&zone)) {
+        if (!buy->IsBought()) buyZones_.emplace_back(buy);
+        return;
+    }
+    if (auto* desk = dynamic_cast<UpgradesZone*>(&zone)) {
+        upgradeDesks_.emplace_back(desk);
         return;
     }
     auto* holding = dynamic_cast<ContainerZone*>(&zone);
@@ -246,6 +263,32 @@ int ShopView::ReadNumber(const Transform* label) {
     if (ec == std::errc() && end == s.data() + s.size()) return value;
     // The free label carries no digits.
     return s.find_first_of("0123456789") == std::string::npos && !s.empty() ? 0 : -1;
+}
+
+int ShopView::ReadDigits(const Transform* label) {
+    const int n = ReadNumber(label);
+    if (n != 0) return n;
+    // ReadNumber reads a label without digits as the free label's 0.
+    const Text* text = label->gameObject().GetComponent<Text>();
+    return text && text->text.find_first_of("0123456789") != std::string::npos ? 0 : -1;
+}
+
+int ShopView::PriceShown(const BuyZone& zone) {
+    const Text* label = zone._costText.Get();
+    return ReadDigits(label ? &label->transform() : nullptr);
+}
+
+bool ShopView::IsGlowing(const UpgradesZone& desk) {
+    const GameObject* fx = desk._ableVFX.Get();
+    return fx && fx->activeInHierarchy();
+}
+
+UpgradesPopup* ShopView::upgradesPopup() const { return upgrades_.Get(); }
+
+bool ShopView::IsUpgradesSettled() const {
+    const UpgradesPopup* p = upgrades_.Get();
+    if (!p || !p->IsShown || !p->gameObject().activeInHierarchy()) return false;
+    return std::abs(p->transform().localPosition().x) < 0.5f && scene_.tweens().CountOn(p->transform()) == 0;
 }
 
 OfferWindow* ShopView::offerWindow() const { return offer_.Get(); }

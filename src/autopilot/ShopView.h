@@ -17,6 +17,7 @@ namespace ts {
 class Booster;
 class Boosters;
 class Button;
+class BuyZone;
 class Container;
 class ContainerZone;
 class ConveyorZone;
@@ -32,6 +33,8 @@ class TerminalPopup;
 class ToyPartButton;
 class ToyTemplate;
 class Transform;
+class UpgradesPopup;
+class UpgradesZone;
 class Zone;
 class ZonesHandler;
 
@@ -61,6 +64,13 @@ public:
     const std::vector<Ref<ContainerZone>>& piles() const { return piles_; }
     const std::vector<Ref<ContainerZone>>& bins() const { return bins_; }
     const std::vector<Ref<GiftBoxesZone>>& giftCounters() const { return gifts_; }
+    // Floor zones with a price on them, and the upgrade desks.
+    const std::vector<Ref<BuyZone>>& buyZones() const { return buyZones_; }
+    const std::vector<Ref<UpgradesZone>>& upgradeDesks() const { return upgradeDesks_; }
+    // The price a buy zone shows (what is left to pay); -1 when it cannot be read.
+    static int PriceShown(const BuyZone& zone);
+    // The desk's floor effect that lights up while some upgrade can be bought.
+    static bool IsGlowing(const UpgradesZone& desk);
     // The output tray a conveyor fills.
     ContainerZone* TrayOf(const ConveyorZone& conveyor) const;
     // A zone is there to be used: live and switched on.
@@ -91,6 +101,12 @@ public:
     static RectTransform* ClippingViewOf(const RectTransform& rt);
     // The number a label shows: digits, or 0 for the free label; -1 when hidden or unreadable.
     static int ReadNumber(const Transform* label);
+    // The number a label shows; -1 when it shows no number (hidden, "MAX", words).
+    static int ReadDigits(const Transform* label);
+
+    UpgradesPopup* upgradesPopup() const;
+    // The upgrades screen is up and has stopped sliding.
+    bool IsUpgradesSettled() const;
 
     OfferWindow* offerWindow() const;
     bool IsOfferOpen() const;
@@ -109,12 +125,19 @@ private:
     Ref<ToyTemplate> template_;
     Ref<OfferWindow> offer_;
     Ref<Boosters> boosters_;
+    Ref<UpgradesPopup> upgrades_;
     std::vector<Ref<Booster>> boosterButtons_;
+    // What the registry looked like when the lists were last sorted: a purchase may remove one
+    // zone and add another, so the count alone does not tell.
     size_t zonesSeen_ = static_cast<size_t>(-1);
+    size_t boughtSeen_ = 0;
+    const Zone* lastZoneSeen_ = nullptr;
 
     std::vector<Ref<ConveyorZone>> conveyors_;
     std::vector<Ref<ContainerZone>> trays_, shelves_, desks_, piles_, bins_;
     std::vector<Ref<GiftBoxesZone>> gifts_;
+    std::vector<Ref<BuyZone>> buyZones_;
+    std::vector<Ref<UpgradesZone>> upgradeDesks_;
 };
 
 }  // namespace ts
