@@ -1,0 +1,76 @@
+// A frame of the game's whole shop once the autopilot has bought its way through it: every area
+// open, carriers walking between trays and shelves, workers at the desks, customers shopping.
+// A steady frame (one in which no object is made or removed) must not touch the heap.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "AllocationCounter.h"
+#include "app/GameStats.h"
+#include "autopilot/Autopilot.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/SceneLoader.h"
+#include "staff/Carrier.h"
+#include "staff/WorkerSpawner.h"
+
+namespace ts::bench {
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+// The bot plays until every zone is bought, or this long.
+constexpr double kMaxWarmUpSeconds = 7200.0;
+// Then a little longer, so that the last staff hired are at work.
+constexpr double kSettleSeconds = 120.0;
+
+struct FullShop {
+    Scene scene;
+    std::unique_ptr<GameStats> stats;
+    std::unique_ptr<Autopilot> bot;
+    FullShop() {
+        Log::SetMinimumLevel(LogLevel::Error);
+        Random::Global().Seed(7);
+        LoadSceneFile(scene, std::string(TOYSHOP_CONTENT_DIR) + "/scene.json");
+        stats = std::make_unique<GameStats>(scene);
+        bot = std::make_unique<Autopilot>(scene, 7);
+        double t = 0;
+        for (; t < kMaxWarmUpSeconds && !stats->allZonesBought; t += kStep) Frame();
+        for (double settle = 0; settle < kSettleSeconds; settle += kStep) Frame();
+    }
+    void Frame() {
+        bot->Tick();
+        scene.Step(kStep);
+        stats->Tick();
+    }
+};
+
+void BM_FullShopFrameWithStaff(benchmark::State& state) {
+    FullShop shop;
+    long allocations = 0, steadyAllocations = 0;
+    long steadyFrames = 0;
+    for (auto _ : state) {
+        const size_t objects = shop.scene.ObjectCount();
+        const long before = AllocationCount();
+        shop.Frame();
+        const long made = AllocationCount() - before;
+        allocations += made;
+        if (shop.scene.ObjectCount() == objects) {
+            ++steadyFrames;
+            steadyAllocations += made;
+        }
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) / frames);
+    state.counters["steady_frames_pct"] = benchmark::Counter(100.0 * static_cast<double>(steadyFrames) / frames);
+    state.counters["allocs_in_steady_frames"] = benchmark::Counter(static_cast<double>(steadyAllocations));
+    state.counters["objects"] = benchmark::Counter(static_cast<double>(shop.scene.ObjectCount()));
+    state.counters["carriers"] = benchmark::Counter(static_cast<double>(shop.scene.FindObjectsOfType<Carrier>().size()));
+    state.counters["worker_spawners"] = benchmark::Counter(static_cast<double>(shop.scene.FindObjectsOfType<WorkerSpawner>().size()));
+    state.counters["all_zones_bought"] = benchmark::Counter(shop.stats->allZonesBought ? 1.0 : 0.0);
+}
+BENCHMARK(BM_FullShopFrameWithStaff)->Unit(benchmark::kMicrosecond)->Iterations(36000);
+
+}  // namespace
+}  // namespace ts::bench
