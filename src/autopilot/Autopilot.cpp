@@ -53,8 +53,9 @@ constexpr double kScreenGiveUp = 20.0;     // a constructor visit that gets nowh
 constexpr float kGiftCounterNear = 1.2f;
 constexpr double kPayStalled = 1.0;        // on a buy zone whose price no longer falls
 constexpr int kPartPayShare = 3;           // pays in part once it holds a third of a price
-constexpr int kUpgradeShare = 3;           // an upgrade at most a third of the next zone's price
+constexpr int kUpgradeShare = 5;           // an upgrade at most a fifth of the next zone's price
 constexpr double kUpgradesRevisit = 15.0;  // between looks at the upgrades screen
+constexpr int kUpgradesBetweenZones = 2;   // small upgrades bought while saving for one zone
 
 // The screen.
 constexpr double kUiPause = 0.15;          // after a tap, before looking at the screen again
@@ -123,7 +124,14 @@ double Autopilot::Now() const { return scene_.clock().unscaledTime; }
 
 void Autopilot::Tick() {
     fingers_.Update();
-    if (frame_++ % 30 == 0) view_.Refresh();
+    if (frame_++ % 30 == 0) {
+        view_.Refresh();
+        // A zone gone from the floor starts the saving for the next one.
+        if (view_.ZonesBought() != zonesBoughtSeen_) {
+            zonesBoughtSeen_ = view_.ZonesBought();
+            upgradesSinceZone_ = 0;
+        }
+    }
     if (!view_.player()) return;
     if (HandleAdScreens()) return;
     if (HandleScreens()) return;
@@ -353,7 +361,10 @@ void Autopilot::UpgradesStep() {
     // A level pressed last time was bought once its panel's level text moved on.
     if (const UpgradePanel* pending = pendingUpgrade_.Get()) {
         const Text* level = pending->_upgradesCount.Get();
-        if (level && level->text != pendingUpgradeText_) ++upgradesBought_;
+        if (level && level->text != pendingUpgradeText_) {
+            ++upgradesBought_;
+            ++upgradesSinceZone_;
+        }
         pendingUpgrade_ = nullptr;
     }
     int cheapest = -1;
@@ -414,7 +425,10 @@ bool Autopilot::UpgradeFits(int cost, int money) const {
     if (cost > money) return false;
     int next = -1;
     if (!NextZone(&next)) return true;
-    return cost * kUpgradeShare <= next || cost <= money - next;
+    // Money beyond the next zone's price is free to spend; otherwise only a small upgrade,
+    // and only while the saving for the zone has not got far.
+    if (cost <= money - next) return true;
+    return cost * kUpgradeShare <= next && upgradesSinceZone_ < kUpgradesBetweenZones;
 }
 
 void Autopilot::Press(const RectTransform& rt, glm::vec2 offset) {
@@ -513,6 +527,29 @@ ContainerZone* Autopilot::NearestShelfWithRoom(PortableType kind, bool urgentOnl
     return best;
 }
 
+bool Autopilot::IsJammed() const {
+    // A full back of toys whose shelves are all full, while a shelf with room waits for toys
+    // that lie on a tray: nothing moves until the back is emptied.
+    if (StackRoom() > 0) return false;
+    bool carried = false;
+    for (PortableType kind : kToyKinds) {
+        if (StackCount(kind) == 0) continue;
+        carried = true;
+        if (HasShelfFor(kind) && ShelfRoom(kind) > 0) return false;
+    }
+    if (!carried) return false;
+    for (const Ref<ContainerZone>& t : view_.trays())
+        if (const ContainerZone* tray = t.Get(); ShopView::Usable(tray) && tray->GetCount() > 0 && ShelfRoom(tray->_portableType) > 0)
+            return true;
+    return false;
+}
+
+bool Autopilot::CarriesOnlyPlaceable() const {
+    for (PortableType kind : kToyKinds)
+        if (StackCount(kind) > 0 && (!HasShelfFor(kind) || ShelfRoom(kind) == 0)) return false;
+    return true;
+}
+
 bool Autopilot::CarriesUnsellable() const {
     for (PortableType kind : kToyKinds)
         if (StackCount(kind) > 0 && !HasShelfFor(kind)) return true;
@@ -600,6 +637,10 @@ Autopilot::Choice Autopilot::Best() {
     if (BuyZone* next = NextZone(&nextPrice); next && money > 0 && money < nextPrice && money * kPartPayShare >= nextPrice)
         consider(Goal::Buy, kBuyPart, next);
 
+    if (IsJammed()) {
+        jammed_ = true;
+        consider(Goal::Discard, kUrgent, nearest(view_.bins(), [](const ContainerZone&) { return true; }));
+    }
     if (CarriesUnsellable()) consider(Goal::Discard, kDiscard, nearest(view_.bins(), [](const ContainerZone&) { return true; }));
 
     // Nothing to do: wait where the next toys come out, or by the shelves with a full back.
@@ -758,6 +799,9 @@ bool Autopilot::Done() {
         case Goal::Collect:
             return !holding || (on > kSettleOnZone && holding->GetCount() == 0);
         case Goal::Discard:
+            // Out of a jam once every toy left on the back has a shelf with room.
+            if (jammed_ && !CarriesOnlyPlaceable()) return false;
+            jammed_ = false;
             return !CarriesUnsellable();
         case Goal::Wait:
             return on > kSettleOnZone;

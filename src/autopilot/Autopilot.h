@@ -128,6 +128,9 @@ private:
     int StackRoom() const;
     // A toy kind on the character's back that no shelf takes.
     bool CarriesUnsellable() const;
+    // The back is full of toys that no shelf has room for while another kind is wanted.
+    bool IsJammed() const;
+    bool CarriesOnlyPlaceable() const;
     float DistanceTo(const Zone& zone) const;
     double Now() const;
 
@@ -184,6 +187,9 @@ private:
     // The upgrades screen: the cheapest level it saw there (-1 before the first look), when it
     // last looked, and a level it pressed to buy.
     int cheapestUpgrade_ = -1;
+    int upgradesSinceZone_ = 0;
+    bool jammed_ = false;
+    int zonesBoughtSeen_ = 0;
     double upgradesSeenAt_ = -1000.0;
     int moneyAtUpgrades_ = 0;
     bool upgradesWasOpen_ = false;

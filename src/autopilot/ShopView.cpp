@@ -273,6 +273,11 @@ int ShopView::ReadDigits(const Transform* label) {
     return text && text->text.find_first_of("0123456789") != std::string::npos ? 0 : -1;
 }
 
+int ShopView::ZonesBought() const {
+    const ZonesHandler* zones = zones_.Get();
+    return zones ? static_cast<int>(zones->BoughtZoneIndices().size()) : 0;
+}
+
 int ShopView::PriceShown(const BuyZone& zone) {
     const Text* label = zone._costText.Get();
     return ReadDigits(label ? &label->transform() : nullptr);

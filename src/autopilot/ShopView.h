@@ -67,6 +67,8 @@ public:
     // Floor zones with a price on them, and the upgrade desks.
     const std::vector<Ref<BuyZone>>& buyZones() const { return buyZones_; }
     const std::vector<Ref<UpgradesZone>>& upgradeDesks() const { return upgradeDesks_; }
+    // Priced zones bought so far (gone from the floor).
+    int ZonesBought() const;
     // The price a buy zone shows (what is left to pay); -1 when it cannot be read.
     static int PriceShown(const BuyZone& zone);
     // The desk's floor effect that lights up while some upgrade can be bought.

@@ -49,10 +49,14 @@ void ConveyorZone::Fields(FieldSink& f) {
     f("_beltMeshRenderer", _beltMeshRenderer);
 }
 
-void ConveyorZone::Start() {
+void ConveyorZone::FindTerminal() {
     // The terminal starts switched off, so the holder is searched among inactive objects too.
     if (auto* popups = scene().FindObjectOfType<PopupsHandler>(true))
         if (Popup* terminal = popups->TerminalPopup.Get()) _terminalPopup = terminal->GetComponent<TerminalPopup>();
+}
+
+void ConveyorZone::Start() {
+    if (!_terminalPopup) FindTerminal();
     if (Image* progress = _progressFilledImage.Get()) progress->SetFillAmount(0.0f);
     if (ContainerZone* output = _containerForCompletedToys.Get()) output->SetAreaNumber(AreaNumber());
 }
@@ -70,6 +74,8 @@ void ConveyorZone::StartProduction(Toy* toy) {
 }
 
 void ConveyorZone::DoAction(int) {
+    // A line switched on under the player's feet is entered before it has started.
+    if (!_terminalPopup) FindTerminal();
     TerminalPopup* terminal = _terminalPopup.Get();
     if (!terminal) {
         Warn("noTerminal", "no TerminalPopup found through the PopupsHandler; the terminal cannot open");

@@ -81,6 +81,7 @@ public:
     TerminalPopup* Terminal() const;
 
 private:
+    void FindTerminal();
     Routine Production(Ref<Toy> toy, float delay);
     Routine BeltMove(Ref<Toy> toy, float speed);
     Routine Assembly(Ref<Toy> toy, float assemblyDelay);
