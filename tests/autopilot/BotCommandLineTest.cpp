@@ -56,6 +56,34 @@ TEST_F(BotCommandLine, TenMinutesSellAndTheSeedDecidesTheGame) {
     EXPECT_NE(game, other["game"]);
 }
 
+// Two hours of the autopilot get through the whole shop, the same way twice, and a game
+// stepped at 30 frames a second gets through it as well.
+TEST_F(BotCommandLine, TwoHoursOpenTheWholeShopTheSameWayAtAnyFrameRate) {
+    const std::string twoHours = "--headless --bot --seconds 7200 --no-save --seed 7";
+    const Json first = Run(twoHours, "hours");
+    const Json again = Run(twoHours, "hours-again");
+    const Json slow = Run(twoHours + " --step 0.0333", "hours-30fps");
+    ASSERT_TRUE(first.is_object() && again.is_object() && slow.is_object());
+    EXPECT_EQ(first["game"], again["game"]);
+    for (const Json* report : {&first, &slow}) {
+        SCOPED_TRACE((*report)["step"].dump());
+        const Json& game = (*report)["game"];
+        int areas = 0;
+        for (const auto& [name, at] : game["milestones"].items()) {
+            if (name.rfind("area_", 0) != 0) continue;
+            ++areas;
+            EXPECT_FALSE(at.is_null()) << name;
+        }
+        EXPECT_GE(areas, 2) << "the shop has areas to open";
+        EXPECT_EQ(game["areas_opened"].get<int>(), areas);
+        EXPECT_FALSE(game["milestones"]["all_zones_bought"].is_null());
+        EXPECT_GE(game["carriers_hired"].get<int>(), 1);
+        EXPECT_GE(game["workers_hired"].get<int>(), 1);
+        EXPECT_GE(game["upgrades_bought"].get<int>(), 4);
+        EXPECT_GE(game["money_curve"].size(), 120u) << "a sample a minute";
+    }
+}
+
 TEST_F(BotCommandLine, WithoutADisplayThePlainCommandPlaysTheDemo) {
     const Json report = Run("--seconds 30 --no-save", "plain", "env -u DISPLAY -u WAYLAND_DISPLAY");
     ASSERT_TRUE(report.is_object());
