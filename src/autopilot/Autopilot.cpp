@@ -60,7 +60,7 @@ constexpr int kUpgradesBetweenZones = 2;   // small upgrades bought while saving
 // The screen.
 constexpr double kUiPause = 0.15;          // after a tap, before looking at the screen again
 constexpr int kSettleFrames = 12;          // the constructor restores its choice after 0.1 s
-constexpr double kBoosterTapEvery = 20.0;
+constexpr double kBoosterTapEvery = 120.0;  // a booster lasts about this long; an ad to watch costs play
 constexpr double kRevisitAfter = 45.0;     // between looks at parts whose price is hidden
 constexpr int kRevisitMoneyStep = 20;
 constexpr float kDragFromTop = 3.0f;       // a strip is dragged by its rim, clear of its buttons
@@ -144,6 +144,18 @@ void Autopilot::Tick() {
 
 bool Autopilot::HandleScreens() {
     const double now = Now();
+    // An offer comes up over every other screen: it is answered first.
+    if (view_.IsOfferOpen()) {
+        // Take what is offered; a window whose get button cannot be pressed is closed instead.
+        Stop();
+        if (!fingers_.Busy() && now >= uiWaitUntil_)
+            if (const OfferWindow* offer = view_.offerWindow())
+                if (Button* button = OfferAnswer(*offer))
+                    if (const RectTransform* rt = button->GetComponent<RectTransform>()) Press(*rt);
+        return true;
+    }
+    offerAnswered_ = false;
+
     TerminalPopup* terminal = view_.terminal();
     if (terminal && terminal->IsShown) {
         Stop();
@@ -178,6 +190,8 @@ bool Autopilot::HandleScreens() {
     }
     terminalSettledFrames_ = 0;
 
+
+    // The upgrades screen.
     UpgradesPopup* upgrades = view_.upgradesPopup();
     if (upgrades && upgrades->IsShown) {
         Stop();
@@ -192,17 +206,6 @@ bool Autopilot::HandleScreens() {
         return true;
     }
     upgradesSettledFrames_ = 0;
-
-    if (view_.IsOfferOpen()) {
-        // Take what is offered; a window whose get button cannot be pressed is closed instead.
-        Stop();
-        if (!fingers_.Busy() && now >= uiWaitUntil_)
-            if (const OfferWindow* offer = view_.offerWindow())
-                if (Button* button = OfferAnswer(*offer))
-                    if (const RectTransform* rt = button->GetComponent<RectTransform>()) Press(*rt);
-        return true;
-    }
-    offerAnswered_ = false;
 
     if (now - boosterTapAt_ > kBoosterTapEvery && !fingers_.Busy()) {
         for (const Ref<Booster>& ref : view_.boosterButtons()) {
