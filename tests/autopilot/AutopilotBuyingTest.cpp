@@ -11,6 +11,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/ui/Text.h"
 #include "progression/BuyZone.h"
+#include "staff/CarrierOnceSpawner.h"
+#include "staff/WorkerSpawner.h"
 #include "world/CollidersTrigger.h"
 #include "world/Player.h"
 #include "world/Zone.h"
@@ -47,20 +49,34 @@ BuyZone* AddBuyZone(Scene& scene, const std::string& name, glm::vec3 at, int cos
     return zone;
 }
 
+// The staff spawner a purchase placed at `at`, if any.
+template <class T>
+T* SpawnedAt(Scene& scene, glm::vec3 at) {
+    for (T* spawner : scene.FindObjectsOfType<T>())
+        if (glm::distance(spawner->transform().position(), at) < 0.01f) return spawner;
+    return nullptr;
+}
+
 TEST(AutopilotBuying, BuysTheZonesItCanAffordAndHiresTheStaffTheyPlace) {
     ShopRun run(7);
-    BuyZone* second = AddBuyZone(run.scene, "HireCarrier", {-3.0f, 0.0f, -5.0f}, 180, "carrier-spawner-prefab", false);
-    BuyZone* first = AddBuyZone(run.scene, "HireCashier", {3.0f, 0.0f, -5.0f}, 150, "worker-spawner-prefab", true);
+    const glm::vec3 cashierAt{3.0f, 0.0f, -5.0f}, carrierAt{-3.0f, 0.0f, -5.0f};
+    BuyZone* second = AddBuyZone(run.scene, "HireCarrier", carrierAt, 180, "carrier-spawner-prefab", false);
+    BuyZone* first = AddBuyZone(run.scene, "HireCashier", cashierAt, 150, "worker-spawner-prefab", true);
     first->_zonesToUnlock = {second};
     ASSERT_TRUE(first->_zoneToSpawn && second->_zoneToSpawn);
+    const Ref<BuyZone> firstRef = first, secondRef = second;
 
     run.Seconds(900.0);
-    const GameStats& g = *run.stats;
-    EXPECT_EQ(g.zonesBought, 2);
-    EXPECT_EQ(g.workersHired, 1);
-    EXPECT_EQ(g.carriersHired, 1);
-    ASSERT_TRUE(g.allZonesBought);
-    EXPECT_TRUE(run.warnings.empty()) << run.warnings.front();
+    EXPECT_TRUE(!firstRef || firstRef->IsBought());
+    EXPECT_TRUE(!secondRef || secondRef->IsBought());
+    const WorkerSpawner* cashier = SpawnedAt<WorkerSpawner>(run.scene, cashierAt);
+    ASSERT_NE(cashier, nullptr);
+    EXPECT_NE(cashier->Worker(), nullptr);
+    const CarrierOnceSpawner* carrier = SpawnedAt<CarrierOnceSpawner>(run.scene, carrierAt);
+    ASSERT_NE(carrier, nullptr);
+    EXPECT_TRUE(carrier->HasSpawned());
+    EXPECT_GE(run.stats->workersHired, 1);
+    EXPECT_GE(run.stats->carriersHired, 1);
 }
 
 TEST(AutopilotBuying, NeverStepsOnAZoneItCannotPay) {

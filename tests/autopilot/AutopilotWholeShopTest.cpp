@@ -22,6 +22,7 @@ constexpr int kMaxMoneyStacks = 600;
 constexpr double kGrowthBound = 6.0;
 
 TEST(AutopilotWholeShop, TwoHoursKeepEveryItemInOneHolderAndReachTheWholeShop) {
+    if (kSanitizedBuild) GTEST_SKIP() << "two hours under the sanitizers take longer than CI allows; the release build plays them";
     ShopRun run(7);
     ItemWatch watch(run.scene);
     size_t objectsAtTenMinutes = 0, mostObjects = 0;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "ShopRun.h"
 #include "platform/Fields.h"
 
 namespace ts::test {
@@ -59,6 +60,7 @@ TEST_F(BotCommandLine, TenMinutesSellAndTheSeedDecidesTheGame) {
 // Two hours of the autopilot get through the whole shop, the same way twice, and a game
 // stepped at 30 frames a second gets through it as well.
 TEST_F(BotCommandLine, TwoHoursOpenTheWholeShopTheSameWayAtAnyFrameRate) {
+    if (kSanitizedBuild) GTEST_SKIP() << "two hours under the sanitizers take longer than CI allows; the release build plays them";
     const std::string twoHours = "--headless --bot --seconds 7200 --no-save --seed 7";
     const Json first = Run(twoHours, "hours");
     const Json again = Run(twoHours, "hours-again");
