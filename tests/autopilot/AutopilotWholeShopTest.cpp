@@ -1,4 +1,4 @@
-// Two simulated hours of the autopilot playing the game's whole shop, watched every frame: each
+// Two simulated hours of the autopilot playing the game's whole shop, watched six times a second: each
 // carryable item is held by exactly one container unless it is on its way to one or idle in the
 // pool, the money pool and the scene stay bounded, and the bot gets through the whole shop:
 // every area opened, every zone bought, staff hired, upgrades bought.
@@ -14,6 +14,10 @@ namespace ts::test {
 namespace {
 
 constexpr double kSeconds = 7200.0;
+// A census walks every object of a shop of some 20,000; taken every frame it would make this test
+// outlast CI. An item out of place stays out of place for many frames, so a look every tenth
+// frame still catches it.
+constexpr long kWatchEvery = 10;
 constexpr int kMaxMoneyStacks = 600;
 // A shop at two hours, with every area open, holds at most this many times the objects it held
 // at ten minutes; a leak of an object every few frames goes far past it. Each toy still copies
@@ -32,8 +36,9 @@ TEST(AutopilotWholeShop, TwoHoursKeepEveryItemInOneHolderAndReachTheWholeShop) {
     const long tenMinutes = static_cast<long>(600.0 / ShopRun::kStep + 0.5);
     for (long f = 0; f < frames && fault.empty(); ++f) {
         run.Frame();
-        const Census census = watch.Take();
         if (f == tenMinutes) objectsAtTenMinutes = run.scene.ObjectCount();
+        if (f % kWatchEvery != 0) continue;
+        const Census census = watch.Take();
         mostObjects = std::max(mostObjects, run.scene.ObjectCount());
         mostMoney = std::max(mostMoney, census.moneyStacks);
         if (!census.fault.empty()) fault = "frame " + std::to_string(f) + ": " + census.fault;
