@@ -197,6 +197,7 @@ void Scene::DestroyNow(GameObject& root) {
         auto& siblings = p->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &root.transform_), siblings.end());
         root.transform_.parent_ = nullptr;
+        root.transform_.MarkWorldStale();
     }
     for (GameObject* o : subtree) {
         o->transform_.children_.clear();

@@ -1,6 +1,8 @@
 #pragma once
 // Position, rotation and scale relative to the parent, and the hierarchy. World values are
-// computed from the parent chain on demand; shop hierarchies are a few levels deep.
+// cached: a change of the local pose or the parent marks the transform and everything below it
+// stale, and the next read recomputes from the nearest fresh ancestor. A stale transform's
+// descendants are all stale, so marking stops at the first one already marked.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
@@ -22,9 +24,18 @@ public:
     const glm::vec3& localPosition() const { return localPosition_; }
     const glm::quat& localRotation() const { return localRotation_; }
     const glm::vec3& localScale() const { return localScale_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-    void SetLocalRotation(const glm::quat& r) { localRotation_ = r; }
-    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void SetLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        MarkWorldStale();
+    }
+    void SetLocalRotation(const glm::quat& r) {
+        localRotation_ = r;
+        MarkWorldStale();
+    }
+    void SetLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        MarkWorldStale();
+    }
     glm::vec3 localEulerAngles() const;  // degrees
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
@@ -61,12 +72,28 @@ public:
 
 private:
     friend class Scene;
+    void MarkWorldStale() {
+        if (!worldStale_) MarkWorldStaleSlow();
+    }
+    void MarkWorldStaleSlow();
+    // Brings the cached world values up to date (and every stale ancestor's on the way).
+    void RefreshWorld() const;
+    const glm::mat4& world() const {
+        if (worldStale_) RefreshWorld();
+        return world_;
+    }
+
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    // World pose, valid while !worldStale_.
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 worldScale_{1.0f};
+    mutable bool worldStale_ = true;
 };
 
 // Euler angles in degrees, applied Z then X then Y (the usual game-engine order).
