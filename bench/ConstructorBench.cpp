@@ -3,6 +3,8 @@
 // opening of the screen, and heap allocations in a steady frame with the screen open.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "../tests/constructor/ConstructorScene.h"
 #include "AllocationCounter.h"
 #include "constructor/TerminalPopup.h"
@@ -17,8 +19,9 @@ namespace {
 
 // The 23 characters over the five toy colours, each colour with one owned head and the rest
 // for sale at rising costs.
-test::RigOptions EveryCharacter() {
+test::RigOptions EveryCharacter(bool buttonsStartInactive = false) {
     test::RigOptions o;
+    o.buttonsStartInactive = buttonsStartInactive;
     o.characters.clear();
     const PortableType colours[] = {PortableType::BlueToy, PortableType::RedToy, PortableType::YellowToy,
                                     PortableType::GreenToy, PortableType::PurpleToy};
@@ -33,9 +36,10 @@ test::RigOptions EveryCharacter() {
 }
 
 struct Shop {
-    Shop() {
+    explicit Shop(bool buttonsStartInactive = false) {
         Log::SetMinimumLevel(LogLevel::Error);
-        LoadSceneJson(scene, test::ConstructorScene{EveryCharacter()}.SceneJson(), "bench-constructor.json");
+        LoadSceneJson(scene, test::ConstructorScene{EveryCharacter(buttonsStartInactive)}.SceneJson(),
+                      "bench-constructor.json");
         scene.Step(1 / 60.f);
         popup = scene.FindObjectOfType<TerminalPopup>();
         player = scene.FindObjectOfType<Player>();
@@ -78,6 +82,28 @@ void BM_ConstructorOpen(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ConstructorOpen);
+
+// The first opening of a terminal, when every part button wakes in the same frame. The shop
+// around the constructor is stood in for by Arg(0) plain objects: a button that searched the
+// whole scene paid for each of them once per button.
+void BM_ConstructorFirstOpen(benchmark::State& state) {
+    const int filler = static_cast<int>(state.range(0));
+    size_t buttons = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto shop = std::make_unique<Shop>(true);
+        for (int i = 0; i < filler; ++i) shop->scene.CreateObject("filler");
+        buttons = shop->buttons;
+        state.ResumeTiming();
+        shop->popup->Open([](Toy*) {}, PortableType::BlueToy);
+        shop->scene.Step(1 / 60.f);
+        state.PauseTiming();
+        shop.reset();
+        state.ResumeTiming();
+    }
+    state.counters["buttons"] = static_cast<double>(buttons);
+}
+BENCHMARK(BM_ConstructorFirstOpen)->Arg(0)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 void BM_ConstructorOpenSteadyFrame(benchmark::State& state) {
     Shop shop;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "constructor/ConstructorLookup.h"
 #include "constructor/ConstructorStates.h"
 #include "constructor/ToyPart.h"
 #include "constructor/ToyTemplate.h"
@@ -47,14 +48,16 @@ void ToyPartButton::Awake() {
     _scrollRect = gameObject().GetComponentInParent<ScrollRect>();
     // Every part of this character, whatever its type: choosing a head shows the whole toy.
     // Parts inside built or produced toys belong to those toys, not to the preview.
+    // Every button wakes in the same frame at the first opening: they share one walk of the scene.
+    ConstructorLookup& lookup = scene().System<ConstructorLookup>();
     _parts.clear();
-    for (ToyPart* part : scene().FindObjectsOfType<ToyPart>(true)) {
-        if (part->_partOriginal != _partOriginal) continue;
-        if (part->gameObject().GetComponentInParent<Toy>()) continue;
+    for (const Ref<ToyPart>& p : lookup.PreviewParts(_partOriginal)) {
+        ToyPart* part = p.Get();
+        if (!part) continue;
         part->_price = _cost;
         _parts.emplace_back(part);
     }
-    _constructorStates = scene().FindObjectOfType<ConstructorStates>(true);
+    _constructorStates = lookup.States();
     if (Button* buy = BuyButton.Get()) buyClickHandle_ = buy->onClick.Add([this] { OnBuyClicked(); });
     if (Text* cost = _costText.Get()) _costTextColor = cost->color;
 }
