@@ -20,10 +20,9 @@ constexpr double kSeconds = 7200.0;
 constexpr long kWatchEvery = 10;
 constexpr int kMaxMoneyStacks = 600;
 // A shop at two hours, with every area open, holds at most this many times the objects it held
-// at ten minutes; a leak of an object every few frames goes far past it. Each toy still copies
-// the whole preview it was designed from, so the count follows the toys lying about (up to
-// about four times the ten-minute count in this game).
-constexpr double kGrowthBound = 6.0;
+// at ten minutes (produced toys copy only the parts they show); a leak of an object every few
+// frames goes far past it.
+constexpr double kGrowthBound = 3.0;
 
 TEST(AutopilotWholeShop, TwoHoursKeepEveryItemInOneHolderAndReachTheWholeShop) {
     if (kSanitizedBuild) GTEST_SKIP() << "two hours under the sanitizers take longer than CI allows; the release build plays them";
