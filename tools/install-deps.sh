@@ -11,7 +11,11 @@ packages=(
   xvfb xauth libgl1-mesa-dri
   clang clang-14 libclang-rt-14-dev
   libopenal-dev python3 python3-matplotlib
+  emscripten chromium
 )
+# Node.js and npm for the browser test: Debian's, unless the machine already has its own.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
