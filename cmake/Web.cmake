@@ -29,13 +29,16 @@ foreach(dir ${GAME_DIRS})
   file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS src/${dir}/*.cpp)
   list(APPEND GAME_SOURCES ${dir_sources})
 endforeach()
-# The page's front end: canvas, input, local-storage preferences, the shared renderer and the
-# report's game section.
+# The page's front end (canvas, input, local-storage preferences), the shared renderer, and what
+# of src/app the page has a use for: everything but the file-based save, the command-line
+# runners and the desktop's process launcher.
 file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS src/app/web/*.cpp)
+file(GLOB APP_SHARED_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
+list(FILTER APP_SHARED_SOURCES EXCLUDE REGEX ".*/(main|SqlitePreferences|GameSession|HeadlessRunner|SystemBrowser)\\.cpp$")
 set(RENDER_SOURCES src/app/desktop/SceneRenderer.cpp src/app/desktop/UiRenderer.cpp
     src/app/desktop/Meshes.cpp src/app/desktop/Painter2D.cpp)
 add_executable(toyshop_web ${PLATFORM_SOURCES} ${GAME_SOURCES} src/GameLibrary.cpp
-    ${WEB_SOURCES} ${RENDER_SOURCES} src/app/GameStats.cpp src/app/Options.cpp src/app/BlobPreferences.cpp)
+    ${WEB_SOURCES} ${RENDER_SOURCES} ${APP_SHARED_SOURCES})
 target_include_directories(toyshop_web PRIVATE src)
 target_include_directories(toyshop_web SYSTEM PRIVATE "${TOYSHOP_WEB_DEPS}")
 target_compile_definitions(toyshop_web PRIVATE GLM_FORCE_SILENT_WARNINGS GLM_ENABLE_EXPERIMENTAL)

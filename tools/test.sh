@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit, scene and end-to-end tests under ctest, and the
 # fuzz corpus replayed through each fuzz target. With no preset named, runs the release build and
-# then the clang sanitizer build (address, undefined behaviour, float-cast-overflow).
+# then the clang sanitizer build (address, undefined behaviour, float-cast-overflow). Then the web
+# version is built and played in a real browser (after the release build, whose game it is
+# compared with).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -13,3 +15,5 @@ for preset in "${presets[@]}"; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+echo "test.sh: web"
+tools/web-test.sh

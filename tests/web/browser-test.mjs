@@ -4,8 +4,8 @@
 //   node tests/web/browser-test.mjs --dir build/web [--native build/release/toyshop]
 //                                   [--screenshot FILE] [--report FILE]
 //
-// Checks: the page loads and draws with no console error; a drag on the canvas moves the
-// character; a tap on a button presses it; progress survives a reload; the autopilot demo
+// Checks: the page loads and draws with no console error; a tap on a button presses it; a drag
+// on the canvas and the keys move the character; money survives a reload; the autopilot demo
 // (?bot=1&seed=7) makes a first sale within 120 simulated seconds. Prints the logic frame time in
 // the page beside the native one, and the time to the first frame. Exit 0 when every check holds.
 import { spawnSync } from 'node:child_process';
@@ -90,7 +90,26 @@ try {
   check(first.canvas[0] === 540 && first.canvas[1] === 960, `the canvas fills the portrait viewport (${first.canvas})`);
   console.log(`     first frame ${first.first_frame_ms.toFixed(0)} ms after navigation`);
 
-  // 2. A drag on the canvas steers the character.
+  // 2. A tap presses a button: the consent window a first start shows, else (where consent is
+  // not asked) a part button of the constructor the autopilot opens.
+  const settled = await waitFor('the shop to open', (s) => s.simulated_seconds >= 6, 60000);
+  let target = settled.buttons.find((b) => b.name === 'AcceptButton');
+  if (!target) {
+    await page.goto(base + '?bot=1&seed=3&speed=10&fresh=1');
+    const withStart = await waitFor('the constructor', (s) => s.buttons.some((b) => b.name === 'StartButton'), 90000);
+    // The game runs on without the autopilot's hands, so only the test's finger presses anything.
+    await page.evaluate(() => window.toyshop.setAutopilot(false));
+    await page.waitForTimeout(500);
+    target = (await state()).buttons.find((b) => b.name === 'StartButton') || withStart.buttons[0];
+  }
+  const clicksBefore = (await state()).clicks[target.name] || 0;
+  await page.touchscreen.tap(target.x, target.y);
+  await page.waitForTimeout(300);
+  const clicksAfter = (await state()).clicks[target.name] || 0;
+  check(clicksAfter === clicksBefore + 1, `a tap presses the "${target.name}" button (${clicksBefore} -> ${clicksAfter} clicks)`);
+  await page.waitForTimeout(1000);
+
+  // 3. A drag on the canvas steers the character.
   const before = (await state()).player;
   await page.mouse.move(270, 700);
   await page.mouse.down();
@@ -101,7 +120,7 @@ try {
   const moved = Math.hypot(after[0] - before[0], after[2] - before[2]);
   check(moved > 0.5, `a drag moves the character (${moved.toFixed(2)} m)`);
 
-  // 3. Keys steer too.
+  // 4. Keys steer too.
   const k0 = (await state()).player;
   await page.keyboard.down('KeyD');
   await page.waitForTimeout(600);
@@ -109,29 +128,17 @@ try {
   const k1 = (await state()).player;
   check(Math.hypot(k1[0] - k0[0], k1[2] - k0[2]) > 0.3, 'the D key moves the character');
 
-  // 4. Money earned is still there after a reload: the autopilot earns some, then the page reloads.
-  await page.goto(base + '?bot=1&seed=7&speed=20');
-  const earned = await waitFor('the autopilot to earn money', (s) => (s.money || 0) > 0, 90000);
+  // 5. Money earned is still there after a reload: the autopilot earns some, then the page reloads.
+  await page.goto(base + '?bot=1&seed=7&speed=20&fresh=1');
+  const start = await waitFor('a fresh game', (s) => s.frames >= 1 && s.money !== undefined, 60000);
+  const earned = await waitFor('the autopilot to earn money', (s) => s.money > 0 && s.money !== start.money && s.simulated_seconds > 10, 180000);
   await page.evaluate(() => window.toyshop.setPaused(true));
   await page.waitForTimeout(200);
   const money = (await state()).money;
   await page.goto(base);
-  const reloaded = await waitFor('the reloaded game', (s) => s.frames >= 5, 60000);
-  check(reloaded.money === money, `money survives a reload (${money} before, ${reloaded.money} after; ${earned.simulated_seconds.toFixed(0)} s played)`);
-
-  // 5. A tap on a button presses it: the autopilot opens the constructor, then a finger taps a part.
-  await page.goto(base + '?bot=1&seed=3&speed=10&fresh=1');
-  const withButtons = await waitFor('a button on screen', (s) => s.buttons.length > 0, 90000);
-  // The game runs on without the autopilot's hands, so only the test's finger presses anything.
-  await page.evaluate(() => window.toyshop.setAutopilot(false));
-  await page.waitForTimeout(500);
-  const now = await state();
-  const target = now.buttons.find((b) => b.name === 'StartButton') || now.buttons[0] || withButtons.buttons[0];
-  const clicksBefore = now.clicks[target.name] || 0;
-  await page.touchscreen.tap(target.x, target.y);
-  await page.waitForTimeout(300);
-  const clicksAfter = (await state()).clicks[target.name] || 0;
-  check(clicksAfter === clicksBefore + 1, `a tap presses the "${target.name}" button (${clicksBefore} -> ${clicksAfter} clicks)`);
+  const reloaded = await waitFor('the reloaded game', (s) => s.simulated_seconds >= 6, 60000);
+  check(reloaded.money === money && money !== start.money,
+        `money survives a reload (${start.money} at the start, ${money} before, ${reloaded.money} after; ${earned.simulated_seconds.toFixed(0)} s played)`);
 
   // 6. The autopilot demo sells within two simulated minutes, as it does natively.
   await page.goto(base + '?bot=1&seed=7&speed=20&fresh=1');

@@ -31,6 +31,7 @@
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
 #include "platform/Transform.h"
+#include "platform/sdk/Browser.h"
 #include "platform/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
@@ -41,6 +42,11 @@
 
 namespace ts {
 namespace {
+
+// Web pages the game opens (privacy policy, store page) go to a new tab, cut off from this one.
+EM_JS(void, OpenTab, (const char* url), {
+    window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
+});
 
 EM_JS(void, ShowPageMessage, (const char* text, int fatal), {
     if (typeof toyshopPageMessage === 'function') toyshopPageMessage(UTF8ToString(text), !!fatal);
@@ -258,6 +264,11 @@ int Start(std::vector<std::string> args) {
     }
     emscripten_webgl_make_context_current(g.context);
 
+    // A tab opened without a link back reports nothing, so handing it over counts as done.
+    Browser::SetLauncher([](const std::string& url) {
+        OpenTab(url.c_str());
+        return true;
+    });
     g.scene = std::make_unique<Scene>();
     Random::Global().Seed(options->seed);
     if (!options->noSave) {
