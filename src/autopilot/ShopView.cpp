@@ -129,7 +129,7 @@ void ShopView::Sort(Zone& zone) {
     }
 }
 
-bool ShopView::Usable(const Zone* zone) { return zone && zone->isActiveAndEnabled() && !zone->gameObject().isDestroyed(); }
+bool ShopView::Usable(const Zone* zone) { return ZonesHandler::IsUsable(zone); }
 
 Player* ShopView::player() const { return player_.Get(); }
 

@@ -57,8 +57,8 @@ void BoosterVisual::Fields(FieldSink& f) {
 void BoosterVisual::Start() { CaptureIdleLabel(); }
 
 void BoosterVisual::CaptureIdleLabel() {
-    if (idleLabelCaptured_) return;
-    idleLabelCaptured_ = true;
+    if (_idleLabelCaptured) return;
+    _idleLabelCaptured = true;
     if (const Text* label = _boosterText.Get()) _idleLabel = label->text;
 }
 

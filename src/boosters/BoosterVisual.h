@@ -71,7 +71,7 @@ private:
     void PlayIcon(bool play);
     void CaptureIdleLabel();
 
-    bool idleLabelCaptured_ = false;
+    bool _idleLabelCaptured = false;
 };
 
 }  // namespace ts

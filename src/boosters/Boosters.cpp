@@ -36,7 +36,7 @@ void Boosters::Awake() {
     if (!_player)
         WarnOnce("NoPlayer", "found no Player; speed and stack boosters do nothing");
 
-    states_.reserve(_uiBoosters.size());
+    _states.reserve(_uiBoosters.size());
     for (size_t i = 0; i < _uiBoosters.size(); ++i) {
         Booster* booster = _uiBoosters[i].Get();
         if (!booster) {
@@ -47,7 +47,7 @@ void Boosters::Awake() {
             WarnOnce("DuplicateButton:" + booster->gameObject().Path(), booster->gameObject().Path() + " is listed twice in _uiBoosters; it cycles once");
             continue;
         }
-        ButtonState& state = states_.emplace_back();
+        ButtonState& state = _states.emplace_back();
         state.booster = booster;
         Ref<Booster> ref = booster;
         if (Button* button = booster->GetComponent<Button>()) {
@@ -63,16 +63,16 @@ void Boosters::Awake() {
 }
 
 void Boosters::Start() {
-    for (size_t i = 0; i < states_.size(); ++i) StartRoutine(Cycle(i));
+    for (size_t i = 0; i < _states.size(); ++i) StartRoutine(Cycle(i));
 }
 
 void Boosters::OnDestroy() {
-    for (ButtonState& state : states_) {
+    for (ButtonState& state : _states) {
         if (Button* button = state.button.Get()) button->onClick.Remove(state.clickHandle);
         if (Booster* booster = state.booster.Get()) booster->Expired.Remove(state.expiredHandle);
         state.slide.Kill();
     }
-    states_.clear();
+    _states.clear();
 }
 
 EventHandle Boosters::AddRewardedAdRequestListener(
@@ -108,21 +108,21 @@ Routine Boosters::Cycle(size_t index) {
     while (true) {
         // 1. Wait a random delay.
         co_await WaitForSeconds(NextDelay());
-        Booster* booster = states_[index].booster.Get();
+        Booster* booster = _states[index].booster.Get();
         if (!booster) co_return;
         // 2. Slide the button in if it is on offer.
-        SlideInIfOffered(states_[index]);
+        SlideInIfOffered(_states[index]);
         // 3. Offer it, unless every booster already runs.
         if (_isOfferAllowed && !AreAllBoostersActive()) ShowOffer(*booster);
         // 4. Leave the offer on screen for its time.
         const float showTime = std::isfinite(_timeToShowBooster) ? std::max(0.0f, _timeToShowBooster) : 0.0f;
         co_await WaitForSeconds(showTime);
         // 5. Only an offer that was on screen and passed over grows; a running one stays.
-        booster = states_[index].booster.Get();
+        booster = _states[index].booster.Get();
         if (!booster) co_return;
-        if (!booster->IsActive() && states_[index].shown) {
+        if (!booster->IsActive() && _states[index].shown) {
             booster->GrowDuration();
-            Slide(states_[index], _hideOffset.x, false);
+            Slide(_states[index], _hideOffset.x, false);
         }
     }
 }
@@ -316,19 +316,19 @@ void Boosters::ShowInstantMoneyOffer(Ref<IInGameBooster> inGameBooster) {
 // ---- lookups ----
 
 Boosters::ButtonState* Boosters::StateOf(const Booster* booster) {
-    for (ButtonState& state : states_)
+    for (ButtonState& state : _states)
         if (state.booster.Get() == booster) return &state;
     return nullptr;
 }
 
 const Boosters::ButtonState* Boosters::StateOf(const Booster* booster) const {
-    for (const ButtonState& state : states_)
+    for (const ButtonState& state : _states)
         if (state.booster.Get() == booster) return &state;
     return nullptr;
 }
 
 Boosters::ButtonState* Boosters::StateOf(BoosterType type) {
-    for (ButtonState& state : states_)
+    for (ButtonState& state : _states)
         if (const Booster* booster = state.booster.Get(); booster && booster->_boosterType == type) return &state;
     return nullptr;
 }

@@ -118,7 +118,7 @@ private:
     float NextDelay();
     static size_t Bit(BoosterType type) { return static_cast<size_t>(type); }
 
-    std::vector<ButtonState> states_;
+    std::vector<ButtonState> _states;
     std::bitset<8> _activeBoosters;
     float _moneyMultiplier = 1.0f;
     RoutineHandle _moneyBoostRoutine;

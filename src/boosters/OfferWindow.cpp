@@ -30,24 +30,24 @@ void OfferWindow::Fields(FieldSink& f) {
 
 void OfferWindow::Awake() {
     if (Button* get = _getButton.Get()) {
-        subscribedGet_ = get;
-        getHandle_ = get->onClick.Add([this] { OnGetPressed(); });
+        _subscribedGet = get;
+        _getHandle = get->onClick.Add([this] { OnGetPressed(); });
     } else {
         WarnOnce("NoGetButton", "no _getButton; offers cannot be taken");
     }
     if (Button* exit = _exitButton.Get()) {
-        subscribedExit_ = exit;
-        exitHandle_ = exit->onClick.Add([this] { OnExitPressed(); });
+        _subscribedExit = exit;
+        _exitHandle = exit->onClick.Add([this] { OnExitPressed(); });
     } else {
         WarnOnce("NoExitButton", "no _exitButton; offers can only be taken");
     }
 }
 
 void OfferWindow::OnDestroy() {
-    if (Button* get = subscribedGet_.Get()) get->onClick.Remove(getHandle_);
-    if (Button* exit = subscribedExit_.Get()) exit->onClick.Remove(exitHandle_);
-    subscribedGet_ = nullptr;
-    subscribedExit_ = nullptr;
+    if (Button* get = _subscribedGet.Get()) get->onClick.Remove(_getHandle);
+    if (Button* exit = _subscribedExit.Get()) exit->onClick.Remove(_exitHandle);
+    _subscribedGet = nullptr;
+    _subscribedExit = nullptr;
 }
 
 void OfferWindow::Show(std::string_view icon, std::string_view title, std::string_view buttonLabel,
@@ -98,7 +98,7 @@ void OfferWindow::PlayShowAnimation() {
         scene().tweens().Kill(*panel);
         panel->SetLocalScale(glm::vec3(0.0f));
         // Real time, like every popup: it must open while the game is slowed or paused.
-        scale_ = scene().tweens().Scale(*panel, glm::vec3(1.0f), kAnimationDuration).SetUpdate(true);
+        _scale = scene().tweens().Scale(*panel, glm::vec3(1.0f), kAnimationDuration).SetUpdate(true);
     }
 }
 
@@ -111,7 +111,7 @@ void OfferWindow::PlayHideAnimation() {
     Ref<Image> dim = _darkBG.Get();
     if (Transform* panel = _popup.Get()) {
         scene().tweens().Kill(*panel);
-        scale_ = scene()
+        _scale = scene()
                      .tweens()
                      .Scale(*panel, glm::vec3(0.0f), kAnimationDuration)
                      .SetUpdate(true)
@@ -127,7 +127,7 @@ void OfferWindow::FadeDim(float alpha) {
     Image* dim = _darkBG.Get();
     if (!dim) return;
     Ref<Image> target = dim;
-    fade_ = scene()
+    _fade = scene()
                 .tweens()
                 .Value(dim->color.a, alpha, kAnimationDuration,
                        [target](float a) {

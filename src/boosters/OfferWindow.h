@@ -68,12 +68,12 @@ protected:
 private:
     void FadeDim(float alpha);
 
-    Ref<Button> subscribedGet_;
-    Ref<Button> subscribedExit_;
-    EventHandle getHandle_;
-    EventHandle exitHandle_;
-    Tween fade_;
-    Tween scale_;
+    Ref<Button> _subscribedGet;
+    Ref<Button> _subscribedExit;
+    EventHandle _getHandle;
+    EventHandle _exitHandle;
+    Tween _fade;
+    Tween _scale;
 };
 
 }  // namespace ts

@@ -34,9 +34,9 @@ void ConstructorStates::Fields(FieldSink& f) {
 
 void ConstructorStates::Awake() {
     if (TerminalPopup* popup = _terminalPopup.Get()) {
-        listenedPopup_ = popup;
-        shownHandle_ = popup->Shown.Add([this] { OnOpened(); });
-        hiddenHandle_ = popup->Hidden.Add([this] { OnClosed(); });
+        _listenedPopup = popup;
+        _shownHandle = popup->Shown.Add([this] { OnOpened(); });
+        _hiddenHandle = popup->Hidden.Add([this] { OnClosed(); });
     } else {
         WarnOnce("noPopup", "_terminalPopup is not set; the constructor never opens");
     }
@@ -45,11 +45,11 @@ void ConstructorStates::Awake() {
 }
 
 void ConstructorStates::OnDestroy() {
-    if (TerminalPopup* popup = listenedPopup_.Get()) {
-        popup->Shown.Remove(shownHandle_);
-        popup->Hidden.Remove(hiddenHandle_);
+    if (TerminalPopup* popup = _listenedPopup.Get()) {
+        popup->Shown.Remove(_shownHandle);
+        popup->Hidden.Remove(_hiddenHandle);
     }
-    if (Button* start = _startProduction.Get()) start->onClick.Remove(startHandle_);
+    if (Button* start = _startProduction.Get()) start->onClick.Remove(_startHandle);
 }
 
 Player* ConstructorStates::player() const { return _player.Get(); }
@@ -62,8 +62,8 @@ int ConstructorStates::PlayerMoney() const {
 void ConstructorStates::OnOpened() {
     if (Button* start = _startProduction.Get()) {
         // Shown again without a close in between: one start action, not two.
-        start->onClick.Remove(startHandle_);
-        startHandle_ = start->onClick.Add([this] { OnStartPressed(); });
+        start->onClick.Remove(_startHandle);
+        _startHandle = start->onClick.Add([this] { OnStartPressed(); });
     }
     if (ts::ToyTemplate* t = ToyTemplate.Get()) t->ResetForConveyor();
     _isOpen = true;
@@ -111,8 +111,8 @@ void ConstructorStates::SetStartHighlight(bool on) {
         }
     }
     if (Image* glow = _whiteBG.Get()) glow->SetEnabled(on);
-    const bool switchedOn = on && !startHighlighted_;
-    startHighlighted_ = on;
+    const bool switchedOn = on && !_startHighlighted;
+    _startHighlighted = on;
     if (switchedOn) StateSwitched.Raise();
 }
 

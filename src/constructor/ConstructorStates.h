@@ -73,11 +73,11 @@ private:
     void OnClosed();
     void OnStartPressed();
 
-    bool startHighlighted_ = false;
-    EventHandle shownHandle_;
-    EventHandle startHandle_;
-    EventHandle hiddenHandle_;
-    Ref<TerminalPopup> listenedPopup_;
+    bool _startHighlighted = false;
+    EventHandle _shownHandle;
+    EventHandle _startHandle;
+    EventHandle _hiddenHandle;
+    Ref<TerminalPopup> _listenedPopup;
 };
 
 }  // namespace ts

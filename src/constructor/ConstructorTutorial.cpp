@@ -29,27 +29,27 @@ void ConstructorTutorial::Fields(FieldSink& f) {
 
 void ConstructorTutorial::Start() {
     Preferences& prefs = scene().preferences();
-    popup_ = _terminalPopup.Get();
+    _popup = _terminalPopup.Get();
     if (prefs.HasKey(kBlueFinishedKey)) {
         _isFinished = true;
     } else {
         if (ToyPartButton* head = _pickachuHead.Get()) {
-            head_ = head;
-            boughtHandle_ = head->Bought.Add([this](ToyPartButton& b) { OnHeadBought(b); });
-            partsShownHandle_ = head->PartsShown.Add([this](ToyPartButton& b) { b.PartsShown.Remove(partsShownHandle_); });
-            clickedHandle_ = head->Clicked.Add([this](ToyPartButton& b) { OnHeadTapped(b); });
+            _head = head;
+            _boughtHandle = head->Bought.Add([this](ToyPartButton& b) { OnHeadBought(b); });
+            _partsShownHandle = head->PartsShown.Add([this](ToyPartButton& b) { b.PartsShown.Remove(_partsShownHandle); });
+            _clickedHandle = head->Clicked.Add([this](ToyPartButton& b) { OnHeadTapped(b); });
         }
         if (ConstructorStates* states = _constructorStates.Get()) {
-            states_ = states;
-            defaultHeadHandle_ = states->DefaultHeadShown.Add([this] { OnDefaultHeadShown(); });
+            _states = states;
+            _defaultHeadHandle = states->DefaultHeadShown.Add([this] { OnDefaultHeadShown(); });
         }
     }
-    TerminalPopup* popup = popup_.Get();
+    TerminalPopup* popup = _popup.Get();
     if (!popup) return;
-    if (!prefs.HasKey(kRedFinishedKey)) shownHandle_ = popup->Shown.Add([this] { OnTerminalShown(); });
+    if (!prefs.HasKey(kRedFinishedKey)) _shownHandle = popup->Shown.Add([this] { OnTerminalShown(); });
     // The red hint goes with the start press too: a play whose blue tutorial is long over still
     // needs to hear it, or the hint would stay on for good.
-    if (!_isFinished || shownHandle_) startHandle_ = popup->StartPressed.Add([this] { OnStartPressed(); });
+    if (!_isFinished || _shownHandle) _startHandle = popup->StartPressed.Add([this] { OnStartPressed(); });
 }
 
 void ConstructorTutorial::OnDestroy() { StopListening(); }
@@ -64,14 +64,14 @@ void ConstructorTutorial::OnHeadBought(ToyPartButton& button) {
     if (_isFinished) return;
     scene().preferences().SetInt(kBlueFinishedKey, 1);
     Finished.Raise();
-    button.Bought.Remove(boughtHandle_);
+    button.Bought.Remove(_boughtHandle);
     SetHint(_buyTutorial, false);
     SetHint(_dropTutorial, true);
 }
 
 void ConstructorTutorial::OnHeadTapped(ToyPartButton& button) {
     if (_isFinished) return;
-    button.Clicked.Remove(clickedHandle_);
+    button.Clicked.Remove(_clickedHandle);
     SetHint(_dropTutorial, false);
 }
 
@@ -80,31 +80,31 @@ void ConstructorTutorial::OnDefaultHeadShown() {
 }
 
 void ConstructorTutorial::OnStartPressed() {
-    const TerminalPopup* popup = popup_.Get();
+    const TerminalPopup* popup = _popup.Get();
     if (popup && popup->_currentType == PortableType::RedToy) SetHint(_startTutorial, false);
     if (!_isFinished) SetHint(_startTutorial, false);
 }
 
 void ConstructorTutorial::OnTerminalShown() {
-    TerminalPopup* popup = popup_.Get();
+    TerminalPopup* popup = _popup.Get();
     if (!popup || popup->_currentType != PortableType::RedToy) return;
     Preferences& prefs = scene().preferences();
     if (prefs.HasKey(kRedFinishedKey)) return;
-    popup->Shown.Remove(shownHandle_);
+    popup->Shown.Remove(_shownHandle);
     SetHint(_startTutorial, true);
     prefs.SetInt(kRedFinishedKey, 1);
 }
 
 void ConstructorTutorial::StopListening() {
-    if (ToyPartButton* head = head_.Get()) {
-        head->Bought.Remove(boughtHandle_);
-        head->PartsShown.Remove(partsShownHandle_);
-        head->Clicked.Remove(clickedHandle_);
+    if (ToyPartButton* head = _head.Get()) {
+        head->Bought.Remove(_boughtHandle);
+        head->PartsShown.Remove(_partsShownHandle);
+        head->Clicked.Remove(_clickedHandle);
     }
-    if (ConstructorStates* states = states_.Get()) states->DefaultHeadShown.Remove(defaultHeadHandle_);
-    if (TerminalPopup* popup = popup_.Get()) {
-        popup->StartPressed.Remove(startHandle_);
-        popup->Shown.Remove(shownHandle_);
+    if (ConstructorStates* states = _states.Get()) states->DefaultHeadShown.Remove(_defaultHeadHandle);
+    if (TerminalPopup* popup = _popup.Get()) {
+        popup->StartPressed.Remove(_startHandle);
+        popup->Shown.Remove(_shownHandle);
     }
 }
 

@@ -49,16 +49,16 @@ private:
     void OnTerminalShown();
     void StopListening();
 
-    EventHandle boughtHandle_;
-    EventHandle partsShownHandle_;
-    EventHandle clickedHandle_;
-    EventHandle defaultHeadHandle_;
-    EventHandle startHandle_;
-    EventHandle shownHandle_;
+    EventHandle _boughtHandle;
+    EventHandle _partsShownHandle;
+    EventHandle _clickedHandle;
+    EventHandle _defaultHeadHandle;
+    EventHandle _startHandle;
+    EventHandle _shownHandle;
     // Where each handle was added, so it is removed from the same publisher.
-    Ref<ToyPartButton> head_;
-    Ref<ConstructorStates> states_;
-    Ref<TerminalPopup> popup_;
+    Ref<ToyPartButton> _head;
+    Ref<ConstructorStates> _states;
+    Ref<TerminalPopup> _popup;
 };
 
 }  // namespace ts

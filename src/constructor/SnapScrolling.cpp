@@ -34,18 +34,18 @@ void SnapScrolling::Awake() {
 }
 
 void SnapScrolling::Start() {
-    partsShownHandles_.clear();
+    _partsShownHandles.clear();
     for (const Ref<ToyPartButton>& b : _buttons) {
         ToyPartButton* button = b.Get();
-        partsShownHandles_.push_back(button ? button->PartsShown.Add([this](ToyPartButton& shown) { Select(shown); })
+        _partsShownHandles.push_back(button ? button->PartsShown.Add([this](ToyPartButton& shown) { Select(shown); })
                                             : EventHandle{});
     }
 }
 
 void SnapScrolling::OnDestroy() {
-    for (size_t i = 0; i < partsShownHandles_.size() && i < _buttons.size(); ++i)
-        if (ToyPartButton* button = _buttons[i].Get()) button->PartsShown.Remove(partsShownHandles_[i]);
-    partsShownHandles_.clear();
+    for (size_t i = 0; i < _partsShownHandles.size() && i < _buttons.size(); ++i)
+        if (ToyPartButton* button = _buttons[i].Get()) button->PartsShown.Remove(_partsShownHandles[i]);
+    _partsShownHandles.clear();
 }
 
 void SnapScrolling::SnapTo(Transform& item, bool forceSet) {

@@ -48,7 +48,7 @@ public:
     void Select(ToyPartButton& button);
 
 private:
-    std::vector<EventHandle> partsShownHandles_;
+    std::vector<EventHandle> _partsShownHandles;
 };
 
 }  // namespace ts

@@ -38,12 +38,12 @@ void TerminalPopup::Open(std::function<void(Toy*)> action, PortableType type) {
     Button* start = _startProduction.Get();
     Button* exit = _exitButton.Get();
     if (start) {
-        start->onClick.Remove(startHandle_);
-        startHandle_ = start->onClick.Add([this, action = std::move(action)] { OnStartPressed(action); });
+        start->onClick.Remove(_startHandle);
+        _startHandle = start->onClick.Add([this, action = std::move(action)] { OnStartPressed(action); });
     }
     if (exit) {
-        exit->onClick.Remove(exitHandle_);
-        exitHandle_ = exit->onClick.Add([this] { Hide(); });
+        exit->onClick.Remove(_exitHandle);
+        _exitHandle = exit->onClick.Add([this] { Hide(); });
     }
 }
 
@@ -61,8 +61,8 @@ void TerminalPopup::OnStartPressed(const std::function<void(Toy*)>& action) {
 void TerminalPopup::Close() {
     if (Button* start = _startProduction.Get()) start->onClick.RemoveAll();
     if (Button* exit = _exitButton.Get()) exit->onClick.RemoveAll();
-    startHandle_ = {};
-    exitHandle_ = {};
+    _startHandle = {};
+    _exitHandle = {};
     Hide();
 }
 

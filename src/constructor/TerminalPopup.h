@@ -46,8 +46,8 @@ public:
 private:
     void OnStartPressed(const std::function<void(Toy*)>& action);
 
-    EventHandle startHandle_;
-    EventHandle exitHandle_;
+    EventHandle _startHandle;
+    EventHandle _exitHandle;
 };
 
 }  // namespace ts

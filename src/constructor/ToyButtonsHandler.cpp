@@ -16,20 +16,20 @@ void ToyButtonsHandler::Fields(FieldSink& f) { f("_toyPartButtons", _toyPartButt
 void ToyButtonsHandler::Awake() {
     _tutorialHandler = scene().FindObjectOfType<TutorialHandler>(true);
 
-    listeners_.clear();
-    listeners_.reserve(_toyPartButtons.size());
+    _listeners.clear();
+    _listeners.reserve(_toyPartButtons.size());
     for (const Ref<ToyPartButton>& b : _toyPartButtons) {
         ToyPartButton* button = b.Get();
         if (!button) continue;
-        listeners_.push_back(
+        _listeners.push_back(
             {button, button->HighlightRefreshed.Add([this](ToyPartButton& refreshed) { OnHighlightRefreshed(refreshed); })});
     }
 }
 
 void ToyButtonsHandler::OnDestroy() {
-    for (Listener& l : listeners_)
+    for (Listener& l : _listeners)
         if (ToyPartButton* button = l.button.Get()) button->HighlightRefreshed.Remove(l.handle);
-    listeners_.clear();
+    _listeners.clear();
 }
 
 bool ToyButtonsHandler::IsTutorialCustomersStepPassed() const {

@@ -36,7 +36,7 @@ private:
         Ref<ToyPartButton> button;
         EventHandle handle;
     };
-    std::vector<Listener> listeners_;
+    std::vector<Listener> _listeners;
 };
 
 }  // namespace ts

@@ -26,13 +26,13 @@ void ToyBuyButton::OnDisable() {
 void ToyBuyButton::OnPointerDown(PointerEventData& e) {
     Button::OnPointerDown(e);
     _isHeld = true;
-    clickedByHold_ = false;
+    _clickedByHold = false;
 }
 
 void ToyBuyButton::OnPointerUp(PointerEventData& e) {
     Button::OnPointerUp(e);
     if (_isHeld && _holdTime > _holdThreshold) {
-        clickedByHold_ = true;
+        _clickedByHold = true;
         Click();
     }
     _isHeld = false;
@@ -40,8 +40,8 @@ void ToyBuyButton::OnPointerUp(PointerEventData& e) {
 }
 
 void ToyBuyButton::OnPointerClick(PointerEventData& e) {
-    if (clickedByHold_) {
-        clickedByHold_ = false;
+    if (_clickedByHold) {
+        _clickedByHold = false;
         return;
     }
     Button::OnPointerClick(e);

@@ -27,7 +27,7 @@ public:
 private:
     // The held press already clicked; the tap click that may follow the same release must not
     // buy a second time.
-    bool clickedByHold_ = false;
+    bool _clickedByHold = false;
 };
 
 }  // namespace ts

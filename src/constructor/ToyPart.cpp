@@ -36,7 +36,7 @@ void ToyPart::RecordRestPose() {
     if (restPoseRecorded_) return;
     restPoseRecorded_ = true;
     _originalLocalPosition = transform().localPosition();
-    restScale_ = transform().localScale();
+    _restScale = transform().localScale();
 }
 
 void ToyPart::Start() {
@@ -61,10 +61,10 @@ void ToyPart::Show(bool activateWithoutAnimation) {
     tweens.Kill(t);
     gameObject().SetActive(true);
     if (activateWithoutAnimation) {
-        t.SetLocalScale(restScale_);
+        t.SetLocalScale(_restScale);
     } else {
         t.SetLocalScale(glm::vec3(0.0f));
-        tweens.Scale(t, restScale_, kShowDuration);
+        tweens.Scale(t, _restScale, kShowDuration);
     }
     tweens.LocalMove(t, _originalLocalPosition, kShowDuration);
 }

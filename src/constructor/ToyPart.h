@@ -48,7 +48,7 @@ public:
     void Hide();
 
     // The local scale the part was made with; Show always ends there.
-    const glm::vec3& RestScale() const { return restScale_; }
+    const glm::vec3& RestScale() const { return _restScale; }
 
     static constexpr float kShowDuration = 0.2f;
 
@@ -59,7 +59,7 @@ private:
 
     // Taken at creation rather than at each Show: a part hidden half-grown would otherwise
     // keep its partial size for good.
-    glm::vec3 restScale_{1.0f};
+    glm::vec3 _restScale{1.0f};
     bool restPoseRecorded_ = false;
 };
 

@@ -58,7 +58,7 @@ void ToyPartButton::Awake() {
         _parts.emplace_back(part);
     }
     _constructorStates = lookup.States();
-    if (Button* buy = BuyButton.Get()) buyClickHandle_ = buy->onClick.Add([this] { OnBuyClicked(); });
+    if (Button* buy = BuyButton.Get()) _buyClickHandle = buy->onClick.Add([this] { OnBuyClicked(); });
     if (Text* cost = _costText.Get()) _costTextColor = cost->color;
 }
 
@@ -85,21 +85,21 @@ void ToyPartButton::Start() {
         WarnOnce("noConstructor", "the scene has no ConstructorStates; the part cannot be bought");
         return;
     }
-    template_ = states->ToyTemplate.Get();
-    player_ = states->player();
-    if (ToyTemplate* t = template_.Get())
-        selectionHandle_ = t->SelectionChanged.Add([this] {
+    _template = states->ToyTemplate.Get();
+    _player = states->player();
+    if (ToyTemplate* t = _template.Get())
+        _selectionHandle = t->SelectionChanged.Add([this] {
             if (_isConstructorOpen) RefreshHighlight();
         });
-    if (Player* p = player_.Get())
-        moneyHandle_ = p->MoneyChanged.Add([this](int) {
+    if (Player* p = _player.Get())
+        _moneyHandle = p->MoneyChanged.Add([this](int) {
             if (_isConstructorOpen) RefreshHighlight();
         });
-    openedHandle_ = states->Opened.Add([this] {
+    _openedHandle = states->Opened.Add([this] {
         _isConstructorOpen = true;
         RefreshHighlight();
     });
-    closedHandle_ = states->Closed.Add([this] { _isConstructorOpen = false; });
+    _closedHandle = states->Closed.Add([this] { _isConstructorOpen = false; });
     // A button first switched on by the opening itself starts after Opened was raised.
     if (states->_isOpen) {
         _isConstructorOpen = true;
@@ -108,12 +108,12 @@ void ToyPartButton::Start() {
 }
 
 void ToyPartButton::OnDestroy() {
-    if (Button* buy = BuyButton.Get()) buy->onClick.Remove(buyClickHandle_);
-    if (ToyTemplate* t = template_.Get()) t->SelectionChanged.Remove(selectionHandle_);
-    if (Player* p = player_.Get()) p->MoneyChanged.Remove(moneyHandle_);
+    if (Button* buy = BuyButton.Get()) buy->onClick.Remove(_buyClickHandle);
+    if (ToyTemplate* t = _template.Get()) t->SelectionChanged.Remove(_selectionHandle);
+    if (Player* p = _player.Get()) p->MoneyChanged.Remove(_moneyHandle);
     if (ConstructorStates* states = _constructorStates.Get()) {
-        states->Opened.Remove(openedHandle_);
-        states->Closed.Remove(closedHandle_);
+        states->Opened.Remove(_openedHandle);
+        states->Closed.Remove(_closedHandle);
     }
 }
 
@@ -254,7 +254,7 @@ void ToyPartButton::ChoosePart() {
 }
 
 ToyTemplate* ToyPartButton::Template() const {
-    if (ToyTemplate* t = template_.Get()) return t;
+    if (ToyTemplate* t = _template.Get()) return t;
     const ConstructorStates* states = _constructorStates.Get();
     return states ? states->ToyTemplate.Get() : nullptr;
 }

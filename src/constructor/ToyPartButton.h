@@ -119,13 +119,13 @@ private:
     void ChoosePart();
     ToyTemplate* Template() const;
 
-    EventHandle buyClickHandle_;
-    EventHandle selectionHandle_;
-    EventHandle moneyHandle_;
-    EventHandle openedHandle_;
-    EventHandle closedHandle_;
-    Ref<ToyTemplate> template_;
-    Ref<Player> player_;
+    EventHandle _buyClickHandle;
+    EventHandle _selectionHandle;
+    EventHandle _moneyHandle;
+    EventHandle _openedHandle;
+    EventHandle _closedHandle;
+    Ref<ToyTemplate> _template;
+    Ref<Player> _player;
 };
 
 }  // namespace ts

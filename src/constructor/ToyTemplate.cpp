@@ -79,18 +79,18 @@ void ToyTemplate::Fields(FieldSink& f) {
 
 void ToyTemplate::Awake() {
     const Ref<SnapScrolling> strips[] = {_headScrolling, _bodiesScrolling, _legsScrolling};
-    for (size_t i = 0; i < stripListeners_.size(); ++i) {
+    for (size_t i = 0; i < _stripListeners.size(); ++i) {
         SnapScrolling* strip = strips[i].Get();
         if (!strip) continue;
-        stripListeners_[i].strip = strip;
-        stripListeners_[i].handle =
+        _stripListeners[i].strip = strip;
+        _stripListeners[i].handle =
             strip->Snapped.Add([this](Transform& item, bool instant, bool noPopup) { OnPartSnapped(item, instant, noPopup); });
     }
     if (Transform* holder = _costHolder.Get()) _costHolderScale = holder->localScale();
 }
 
 void ToyTemplate::OnDestroy() {
-    for (StripListener& l : stripListeners_)
+    for (StripListener& l : _stripListeners)
         if (SnapScrolling* strip = l.strip.Get()) strip->Snapped.Remove(l.handle);
 }
 
@@ -196,8 +196,8 @@ void ToyTemplate::ResetForConveyor() {
 void ToyTemplate::RestoreSelection(bool forceSet) {
     if (_currentType == PortableType::Money) return;
     // A second opening within the delay restores only its own colour.
-    StopRoutine(restoreRoutine_);
-    restoreRoutine_ = StartRoutine(RestoreSelectionRoutine(forceSet));
+    StopRoutine(_restoreRoutine);
+    _restoreRoutine = StartRoutine(RestoreSelectionRoutine(forceSet));
 }
 
 Routine ToyTemplate::RestoreSelectionRoutine(bool forceSet) {

@@ -115,8 +115,8 @@ private:
         Ref<SnapScrolling> strip;
         EventHandle handle;
     };
-    std::array<StripListener, 3> stripListeners_{};
-    RoutineHandle restoreRoutine_;
+    std::array<StripListener, 3> _stripListeners{};
+    RoutineHandle _restoreRoutine;
 };
 
 }  // namespace ts

@@ -37,47 +37,6 @@ constexpr int kShelvesPerExtraItem = 2;
 // A multiplier or price that would ask for more stacks than this is bad data.
 constexpr double kMaxStacks = 10000.0;
 
-// Switched on and not about to be destroyed at the end of this frame.
-bool Usable(const Component* zone) { return zone && zone->isActiveAndEnabled() && !zone->gameObject().isDestroyed(); }
-
-// The registry's shelf filter (exact class, exact kind, customer flag), keeping only zones that
-// are switched on.
-ContainerZone* UsableShelf(const Ref<Zone>& ref, PortableType kind, bool withItems) {
-    Zone* zone = ref.Get();
-    if (!zone || &zone->Type() != &ContainerZone::StaticType() || !Usable(zone)) return nullptr;
-    auto* shelf = static_cast<ContainerZone*>(zone);
-    if (shelf->_portableType != kind || !shelf->IsAbleToCustomers()) return nullptr;
-    if (withItems && shelf->GetCount() <= 0) return nullptr;
-    return shelf;
-}
-
-ContainerZone* NearestUsable(const ZonesHandler& zones, const glm::vec3& from, PortableType kind, bool withItems) {
-    ContainerZone* best = nullptr;
-    float bestDistance = 0.0f;
-    for (const Ref<Zone>& ref : zones.Zones()) {
-        ContainerZone* shelf = UsableShelf(ref, kind, withItems);
-        if (!shelf) continue;
-        const glm::vec3 d = shelf->transform().position() - from;
-        const float distance = glm::dot(d, d);
-        if (!best || distance < bestDistance) {
-            best = shelf;
-            bestDistance = distance;
-        }
-    }
-    return best;
-}
-
-ContainerZone* RandomUsable(const ZonesHandler& zones, PortableType kind) {
-    int matches = 0;
-    for (const Ref<Zone>& ref : zones.Zones())
-        if (UsableShelf(ref, kind, false)) ++matches;
-    if (matches == 0) return nullptr;
-    int pick = Random::Global().Range(0, matches);
-    for (const Ref<Zone>& ref : zones.Zones())
-        if (ContainerZone* shelf = UsableShelf(ref, kind, false); shelf && pick-- == 0) return shelf;
-    return nullptr;
-}
-
 // Where a customer stands to use a zone: its pick-up point, or the zone itself without one.
 glm::vec3 PickupOf(const ContainerZone& zone) {
     const Transform* point = zone._pickupPoint.Get();
@@ -91,7 +50,7 @@ glm::vec3 PickupOf(const GiftBoxesZone& zone) {
 }  // namespace
 
 void Customer::Fields(FieldSink& f) {
-    f("CustomerInventory", customerInventory_);
+    f("CustomerInventory", _customerInventory);
     f("_navMeshAgent", _navMeshAgent);
     f("_animatorStates", _animatorStates);
     f("_maxWaitingTime", _maxWaitingTime);
@@ -104,7 +63,7 @@ void Customer::Fields(FieldSink& f) {
 
 void Customer::Awake() { ShowPayImage(false); }
 
-Container* Customer::CustomerInventory() const { return customerInventory_.Get(); }
+Container* Customer::CustomerInventory() const { return _customerInventory.Get(); }
 
 ContainerZone* Customer::TargetShelf() const { return _targetShelf.Get(); }
 
@@ -123,7 +82,7 @@ void Customer::Init(CustomersHandler* customersHandler, bool isGuided, int maxIt
     _boosters = scene().FindObjectOfType<Boosters>();
     if (!_navMeshAgent) Warn("NoAgent", "Customer has no _navMeshAgent; it cannot walk");
 
-    Container* inventory = customerInventory_.Get();
+    Container* inventory = _customerInventory.Get();
     ZonesHandler* zones = _zonesHandler.Get();
     if (!inventory || !zones) {
         Warn("NoInventory", !inventory ? "Customer has no CustomerInventory; it leaves at once"
@@ -150,10 +109,10 @@ void Customer::Init(CustomersHandler* customersHandler, bool isGuided, int maxIt
 
 void Customer::Go(Routine next) {
     // The state that calls this ends right after; only one runs at a time.
-    StopRoutine(stateRoutine_);
+    StopRoutine(_stateRoutine);
     const RoutineHandle started = StartRoutine(std::move(next));
     // A state that handed over within its first step has already recorded its successor.
-    if (IsRunning(started)) stateRoutine_ = started;
+    if (IsRunning(started)) _stateRoutine = started;
 }
 
 // ---- walking ----
@@ -176,11 +135,7 @@ bool Customer::Arrived(const glm::vec3& point) const {
 ContainerZone* Customer::FindShelf(PortableType wish, bool nearestWithItems) const {
     const ZonesHandler* zones = _zonesHandler.Get();
     if (!zones) return nullptr;
-    ContainerZone* found = nearestWithItems ? zones->GetNearestZoneWithItems(transform(), wish, true)
-                                            : zones->GetRandomContainerZone(wish, true);
-    if (!found || Usable(found)) return found;
-    // The registry still lists shelves that are switched off; choose among the others.
-    return nearestWithItems ? NearestUsable(*zones, transform().position(), wish, true) : RandomUsable(*zones, wish);
+    return nearestWithItems ? zones->GetNearestUsableZone(transform(), wish, true) : zones->GetRandomUsableZone(wish);
 }
 
 bool Customer::ChooseShelf(bool nearest) {
@@ -194,12 +149,12 @@ bool Customer::ChooseShelf(bool nearest) {
     if (!shelf) return false;
     WalkTo(PickupOf(*shelf));
     if (CustomerIndicators* bubble = _customerIndicators.Get())
-        if (const Container* inventory = customerInventory_.Get()) bubble->ShowShopping(*inventory, _shopList, _fullShopList);
+        if (const Container* inventory = _customerInventory.Get()) bubble->ShowShopping(*inventory, _shopList, _fullShopList);
     return true;
 }
 
 void Customer::StopShopping() {
-    const Container* inventory = customerInventory_.Get();
+    const Container* inventory = _customerInventory.Get();
     Warn("NoShelf", std::string("no customer shelf of the wished kind ") +
                         (_shopList.empty() ? std::string("-") : EnumName(_shopList.front())) +
                         "; the customer stops shopping");
@@ -211,7 +166,7 @@ void Customer::StopShopping() {
 }
 
 Routine Customer::Shopping() {
-    state_ = State::Shopping;
+    _state = State::Shopping;
     float waitingTimer = 0.0f;
     float checkOtherShelfsTimer = 0.0f;
     if (!ChooseShelf(false)) {
@@ -219,14 +174,14 @@ Routine Customer::Shopping() {
         co_return;
     }
     while (!_shopList.empty()) {
-        Container* inventory = customerInventory_.Get();
+        Container* inventory = _customerInventory.Get();
         ContainerZone* shelf = _targetShelf.Get();
         if (!inventory) {
             Go(Leaving(false));
             co_return;
         }
         // A shelf destroyed or switched off on the way is replaced.
-        if (!Usable(shelf)) {
+        if (!ZonesHandler::IsUsable(shelf)) {
             if (!ChooseShelf(true)) {
                 StopShopping();
                 co_return;
@@ -273,22 +228,7 @@ Routine Customer::Shopping() {
 GiftBoxesZone* Customer::FindGiftZone() const {
     const ZonesHandler* zones = _zonesHandler.Get();
     if (!zones) return nullptr;
-    GiftBoxesZone* found = zones->GetNearestZoneOfType<GiftBoxesZone>(transform());
-    if (!found || Usable(found)) return found;
-    const glm::vec3 from = transform().position();
-    GiftBoxesZone* best = nullptr;
-    float bestDistance = 0.0f;
-    for (const Ref<Zone>& ref : zones->Zones()) {
-        auto* counter = dynamic_cast<GiftBoxesZone*>(ref.Get());
-        if (!Usable(counter)) continue;
-        const glm::vec3 d = counter->transform().position() - from;
-        const float distance = glm::dot(d, d);
-        if (!best || distance < bestDistance) {
-            best = counter;
-            bestDistance = distance;
-        }
-    }
-    return best;
+    return zones->GetNearestZoneOfType<GiftBoxesZone>(transform(), true);
 }
 
 void Customer::CheckoutChoice() {
@@ -300,7 +240,7 @@ void Customer::CheckoutChoice() {
 }
 
 Routine Customer::GiftWrapping(Ref<GiftBoxesZone> giftZone) {
-    state_ = State::GiftWrapping;
+    _state = State::GiftWrapping;
     IsSuccessTakeBox = false;
     if (CustomerIndicators* bubble = _customerIndicators.Get()) bubble->ShowGift();
     WalkTo(PickupOf(*giftZone));
@@ -310,10 +250,10 @@ Routine Customer::GiftWrapping(Ref<GiftBoxesZone> giftZone) {
             co_return;
         }
         GiftBoxesZone* g = giftZone.Get();
-        const Container* inventory = customerInventory_.Get();
+        const Container* inventory = _customerInventory.Get();
         // A counter that is packing this customer finishes even if it is switched off meanwhile.
         const bool beingPacked = g && inventory && g->CurrentCustomerInventory() == inventory;
-        if (!beingPacked && !Usable(g)) {
+        if (!beingPacked && !ZonesHandler::IsUsable(g)) {
             // Toys already packed went with a destroyed counter.
             if (!inventory || inventory->Count() == 0) {
                 Go(Leaving(false));
@@ -341,17 +281,15 @@ Routine Customer::GiftWrapping(Ref<GiftBoxesZone> giftZone) {
 ContainerZone* Customer::FindDesk() const {
     const ZonesHandler* zones = _zonesHandler.Get();
     if (!zones) return nullptr;
-    ContainerZone* found = zones->GetNearestZone(transform(), PortableType::Money, true);
-    if (!found || Usable(found)) return found;
-    return NearestUsable(*zones, transform().position(), PortableType::Money, false);
+    return zones->GetNearestUsableZone(transform(), PortableType::Money, false);
 }
 
 Routine Customer::CashDesk() {
-    state_ = State::CashDesk;
+    _state = State::CashDesk;
     Ref<ContainerZone> desk = FindDesk();
     if (!desk) {
         // Nowhere to pay: it goes, content if it found what it wanted.
-        const Container* inventory = customerInventory_.Get();
+        const Container* inventory = _customerInventory.Get();
         Warn("NoDesk", "no customer cash desk in the shop; the customer leaves without paying");
         Go(Leaving(inventory && inventory->Count() > 0));
         co_return;
@@ -361,7 +299,7 @@ Routine Customer::CashDesk() {
     if (CustomerIndicators* bubble = _customerIndicators.Get()) bubble->ShowCashOut();
     while (true) {
         ContainerZone* d = desk.Get();
-        if (!Usable(d)) {
+        if (!ZonesHandler::IsUsable(d)) {
             Go(CashDesk());
             co_return;
         }
@@ -437,18 +375,18 @@ int Customer::StacksDue(float t, float timeToPay, int total) {
 }
 
 Routine Customer::Paying(Ref<ContainerZone> desk) {
-    state_ = State::Paying;
+    _state = State::Paying;
     // 1. Add up the basket's price.
     float timerToPay = 0.0f;
     int totalCost = 0;
-    if (const Container* inventory = customerInventory_.Get())
+    if (const Container* inventory = _customerInventory.Get())
         for (IPortable* item : inventory->GetItems())
             if (const auto* priced = dynamic_cast<const IPriced*>(item)) totalCost += priced->GetPrice();
     const int moneyStacksCount = MoneyStacksFor(totalCost);
     int moneyStacksPaid = 0;
     ShowPayImage(true);
-    StopRoutine(payFill_);
-    if (_filledPayImage) payFill_ = StartRoutine(FillTimer::Fill(_filledPayImage, _timeToPay));
+    StopRoutine(_payFill);
+    if (_filledPayImage) _payFill = StartRoutine(FillTimer::Fill(_filledPayImage, _timeToPay));
     if (!(_timeToPay > 0.0f)) {
         // No time to spread the stacks over: all of them go at once.
         Warn("NoPayTime", "_timeToPay is not above 0; customers pay all at once");
@@ -457,9 +395,9 @@ Routine Customer::Paying(Ref<ContainerZone> desk) {
     }
     while (true) {
         ContainerZone* d = desk.Get();
-        if (!Usable(d)) {
+        if (!ZonesHandler::IsUsable(d)) {
             // The desk went away mid-payment: pay again at another one.
-            StopRoutine(payFill_);
+            StopRoutine(_payFill);
             ShowPayImage(false);
             Go(CashDesk());
             co_return;
@@ -495,8 +433,8 @@ void Customer::RemoveSelf() {
 }
 
 Routine Customer::Leaving(bool isSuccess) {
-    state_ = State::Leaving;
-    leavingHappy_ = isSuccess;
+    _state = State::Leaving;
+    _leavingHappy = isSuccess;
     CustomersHandler* handler = _customersHandler.Get();
     Ref<Transform> exitPoint = handler ? handler->GetExitPoint(transform()) : nullptr;
     if (exitPoint) WalkTo(exitPoint->position());

@@ -81,9 +81,9 @@ public:
     const std::vector<PortableType>& ShopList() const { return _shopList; }
     const std::vector<PortableType>& FullShopList() const { return _fullShopList; }
     ContainerZone* TargetShelf() const;
-    State CurrentState() const { return state_; }
+    State CurrentState() const { return _state; }
     // Whether the customer leaves having bought something; meaningful once leaving.
-    bool IsLeavingHappy() const { return leavingHappy_; }
+    bool IsLeavingHappy() const { return _leavingHappy; }
     // Stacks paid for items worth `totalCost`: the money multiplier times the cost, in whole
     // stacks of _moneyPrefab's value, rounded up.
     int MoneyStacksFor(int totalCost) const;
@@ -118,7 +118,7 @@ private:
     void RemoveSelf();
     void Warn(const char* key, const std::string& what) const;
 
-    Ref<Container> customerInventory_;
+    Ref<Container> _customerInventory;
     Ref<ZonesHandler> _zonesHandler;
     Ref<CustomersHandler> _customersHandler;
     std::vector<PortableType> _shopList;
@@ -126,10 +126,10 @@ private:
     Ref<ContainerZone> _targetShelf;
     Ref<Boosters> _boosters;
 
-    State state_ = State::Idle;
-    bool leavingHappy_ = false;
-    RoutineHandle stateRoutine_;
-    RoutineHandle payFill_;
+    State _state = State::Idle;
+    bool _leavingHappy = false;
+    RoutineHandle _stateRoutine;
+    RoutineHandle _payFill;
 };
 
 }  // namespace ts

@@ -30,12 +30,12 @@ void CustomersHandler::Awake() {
     if (!_zonesHandler) _zonesHandler = scene().FindObjectOfType<ZonesHandler>();
     if (!_zonesHandler)
         WarnOnce("NoZones", "no ZonesHandler; no customer is spawned by the loop");
-    activePoints_.reserve(_spawnPoints.size());
+    _activePoints.reserve(_spawnPoints.size());
 }
 
 void CustomersHandler::StartSpawning() {
-    if (IsRunning(spawnRoutine_)) return;
-    spawnRoutine_ = StartRoutine(SpawnLoop());
+    if (IsRunning(_spawnRoutine)) return;
+    _spawnRoutine = StartRoutine(SpawnLoop());
 }
 
 Routine CustomersHandler::SpawnLoop() {
@@ -52,8 +52,8 @@ Routine CustomersHandler::SpawnLoop() {
 std::pair<float, float> CustomersHandler::SpawnDelayBounds() const {
     int full = 0;
     if (const ZonesHandler* zones = _zonesHandler.Get()) {
-        zones->GetZonesFilledAtLeast(kFullShelfRatio, PortableType::Any, true, zonesScratch_);
-        full = static_cast<int>(zonesScratch_.size());
+        zones->GetZonesFilledAtLeast(kFullShelfRatio, PortableType::Any, true, _zonesScratch);
+        full = static_cast<int>(_zonesScratch.size());
     }
     const float bonus = static_cast<float>(full) * kBonusPerFullShelf;
     float lo = _spawnDelayMin - bonus;
@@ -71,8 +71,8 @@ std::pair<float, float> CustomersHandler::SpawnDelayBounds() const {
 bool CustomersHandler::MaySpawn() {
     const ZonesHandler* zones = _zonesHandler.Get();
     if (!zones || !zones->HasConveyor(PortableType::BlueToy)) return false;
-    zones->GetContainerZones(PortableType::Any, true, zonesScratch_);
-    const long allowance = static_cast<long>(std::max(0, _currentMaxCustomers)) * static_cast<long>(zonesScratch_.size());
+    zones->GetContainerZones(PortableType::Any, true, _zonesScratch);
+    const long allowance = static_cast<long>(std::max(0, _currentMaxCustomers)) * static_cast<long>(_zonesScratch.size());
     return CustomerCount() < allowance;
 }
 
@@ -83,13 +83,13 @@ Customer* CustomersHandler::SpawnCustomer(bool isGuided, int maxItems) {
         return nullptr;
     }
     CollectActivePoints();
-    if (activePoints_.empty()) {
+    if (_activePoints.empty()) {
         WarnOnce("NoEntrance", "no active spawn point; no customer spawned");
         return nullptr;
     }
     if (isGuided) CustomerSpawned.Raise();
-    const int pick = Random::Global().Range(0, static_cast<int>(activePoints_.size()));
-    Transform* entrance = activePoints_[static_cast<size_t>(pick)];
+    const int pick = Random::Global().Range(0, static_cast<int>(_activePoints.size()));
+    Transform* entrance = _activePoints[static_cast<size_t>(pick)];
     Customer* customer = scene().Instantiate(*original, entrance);
     if (!customer) return nullptr;
     customer->gameObject().SetActive(true);
@@ -121,9 +121,9 @@ void CustomersHandler::PruneCustomers() {
 }
 
 void CustomersHandler::CollectActivePoints() const {
-    activePoints_.clear();
+    _activePoints.clear();
     for (const Ref<Transform>& ref : _spawnPoints)
-        if (Transform* point = ref.Get(); point && point->gameObject().activeInHierarchy()) activePoints_.push_back(point);
+        if (Transform* point = ref.Get(); point && point->gameObject().activeInHierarchy()) _activePoints.push_back(point);
 }
 
 Transform* CustomersHandler::GetExitPoint(const Transform& from) const {

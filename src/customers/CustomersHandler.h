@@ -56,7 +56,7 @@ public:
 
     // Starts the spawn loop; a loop already running is kept.
     void StartSpawning();
-    bool IsSpawning() const { return IsRunning(spawnRoutine_); }
+    bool IsSpawning() const { return IsRunning(_spawnRoutine); }
     // Null when there is no template or no active entrance.
     Customer* SpawnCustomer(bool isGuided, int maxItems);
     void RemoveCustomer(Customer* customer);
@@ -79,16 +79,16 @@ private:
     Routine SpawnLoop();
     bool MaySpawn();
     void PruneCustomers();
-    // Fills activePoints_ with the active spawn points, in list order.
+    // Fills _activePoints with the active spawn points, in list order.
     void CollectActivePoints() const;
 
     std::vector<Ref<Customer>> _customers;
     // For each shelf, the customer that most recently stood at it. A handful of shelves:
     // a flat list is quicker than a map and never allocates once every shelf has an entry.
     std::vector<std::pair<Ref<ContainerZone>, Ref<Customer>>> _shelfCustomers;
-    RoutineHandle spawnRoutine_;
-    mutable std::vector<ContainerZone*> zonesScratch_;
-    mutable std::vector<Transform*> activePoints_;
+    RoutineHandle _spawnRoutine;
+    mutable std::vector<ContainerZone*> _zonesScratch;
+    mutable std::vector<Transform*> _activePoints;
 };
 
 }  // namespace ts

@@ -27,44 +27,44 @@ void TweenAnimation::Start() {
 
 void TweenAnimation::OnEnable() {
     // Comes back the way it was left: a pulse hidden with its panel pulses again when shown.
-    if (resumeOnEnable_) tween_.Play();
-    resumeOnEnable_ = false;
+    if (_resumeOnEnable) _tween.Play();
+    _resumeOnEnable = false;
 }
 
 void TweenAnimation::OnDisable() {
-    resumeOnEnable_ = tween_.IsPlaying();
-    tween_.Pause();
+    _resumeOnEnable = _tween.IsPlaying();
+    _tween.Pause();
 }
 
-void TweenAnimation::OnDestroy() { tween_.Kill(); }
+void TweenAnimation::OnDestroy() { _tween.Kill(); }
 
 void TweenAnimation::DOPlay() {
-    if (tween_.IsActive()) {
-        tween_.Play();
+    if (_tween.IsActive()) {
+        _tween.Play();
         return;
     }
-    if (hasStart_) {
+    if (_hasStart) {
         ApplyStart();
     } else {
         CaptureStart();
     }
-    tween_ = CreateTween();
+    _tween = CreateTween();
 }
 
-void TweenAnimation::DOPause() { tween_.Pause(); }
+void TweenAnimation::DOPause() { _tween.Pause(); }
 
 void TweenAnimation::DORestart() {
-    if (tween_.IsActive()) {
-        tween_.Restart();
+    if (_tween.IsActive()) {
+        _tween.Restart();
     } else {
         DOPlay();
     }
 }
 
 void TweenAnimation::DORewind() {
-    if (!hasStart_) return;  // never played: already at its start
-    tween_.Restart();
-    tween_.Pause();
+    if (!_hasStart) return;  // never played: already at its start
+    _tween.Restart();
+    _tween.Pause();
     // Restart leaves a tween still inside its first delay alone; the start is ours to put back.
     ApplyStart();
 }
@@ -72,36 +72,36 @@ void TweenAnimation::DORewind() {
 void TweenAnimation::CaptureStart() {
     Transform& t = transform();
     switch (_animationType) {
-        case TweenAnimationType::Move: startValue_ = t.position(); break;
-        case TweenAnimationType::LocalMove: startValue_ = t.localPosition(); break;
-        case TweenAnimationType::Scale: startValue_ = t.localScale(); break;
+        case TweenAnimationType::Move: _startValue = t.position(); break;
+        case TweenAnimationType::LocalMove: _startValue = t.localPosition(); break;
+        case TweenAnimationType::Scale: _startValue = t.localScale(); break;
         case TweenAnimationType::Rotate:
-            startRotation_ = t.rotation();
-            startValue_ = EulerFromQuat(startRotation_);
+            _startRotation = t.rotation();
+            _startValue = EulerFromQuat(_startRotation);
             break;
         case TweenAnimationType::LocalRotate:
-            startRotation_ = t.localRotation();
-            startValue_ = EulerFromQuat(startRotation_);
+            _startRotation = t.localRotation();
+            _startValue = EulerFromQuat(_startRotation);
             break;
     }
-    hasStart_ = true;
+    _hasStart = true;
 }
 
 void TweenAnimation::ApplyStart() {
     Transform& t = transform();
     switch (_animationType) {
-        case TweenAnimationType::Move: t.SetPosition(startValue_); break;
-        case TweenAnimationType::LocalMove: t.SetLocalPosition(startValue_); break;
-        case TweenAnimationType::Scale: t.SetLocalScale(startValue_); break;
-        case TweenAnimationType::Rotate: t.SetRotation(startRotation_); break;
-        case TweenAnimationType::LocalRotate: t.SetLocalRotation(startRotation_); break;
+        case TweenAnimationType::Move: t.SetPosition(_startValue); break;
+        case TweenAnimationType::LocalMove: t.SetLocalPosition(_startValue); break;
+        case TweenAnimationType::Scale: t.SetLocalScale(_startValue); break;
+        case TweenAnimationType::Rotate: t.SetRotation(_startRotation); break;
+        case TweenAnimationType::LocalRotate: t.SetLocalRotation(_startRotation); break;
     }
 }
 
 Tween TweenAnimation::CreateTween() {
     TweenEngine& engine = scene().tweens();
     Transform& t = transform();
-    const glm::vec3 end = _isRelative ? startValue_ + _endValue : _endValue;
+    const glm::vec3 end = _isRelative ? _startValue + _endValue : _endValue;
     Tween tw;
     switch (_animationType) {
         case TweenAnimationType::Move: tw = engine.Move(t, end, _duration); break;

@@ -36,8 +36,8 @@ public:
     void DORestart();
     // Back to the start value, paused.
     void DORewind();
-    bool IsPlaying() const { return tween_.IsPlaying(); }
-    Tween tween() const { return tween_; }
+    bool IsPlaying() const { return _tween.IsPlaying(); }
+    Tween tween() const { return _tween; }
 
 private:
     void CaptureStart();
@@ -55,11 +55,11 @@ private:
     bool _autoPlay = true;
     bool _ignoreTimeScale = false;
 
-    Tween tween_;
-    bool hasStart_ = false;
-    glm::vec3 startValue_{0.0f};  // position or scale; Euler degrees for rotations
-    glm::quat startRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    bool resumeOnEnable_ = false;
+    Tween _tween;
+    bool _hasStart = false;
+    glm::vec3 _startValue{0.0f};  // position or scale; Euler degrees for rotations
+    glm::quat _startRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool _resumeOnEnable = false;
 };
 
 }  // namespace ts

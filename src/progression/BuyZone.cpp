@@ -43,7 +43,7 @@ void BuyZone::Start() {
     // 1.
     _camerasHandler = scene().FindObjectOfType<CamerasHandler>();
     // 2.
-    if (Button* ads = _buyZoneForAds.Get()) adsClickHandle_ = ads->onClick.Add([this] { RequestRewardedAd(); });
+    if (Button* ads = _buyZoneForAds.Get()) _adsClickHandle = ads->onClick.Add([this] { RequestRewardedAd(); });
     // 3.
     if (_cost < 0) {
         Log::WarnOnce("BuyZone.Cost:" + gameObject().Path(),
@@ -54,15 +54,15 @@ void BuyZone::Start() {
     // 4. Computed in floating point, as a fraction of the price.
     _payPerTick = static_cast<int>(std::ceil(std::max(static_cast<double>(_cost) / kPortions, 1.0)));
     _initialCost = _cost;
-    if (pendingCostLeft_ >= 0) {
-        const int left = pendingCostLeft_;
-        pendingCostLeft_ = -1;
+    if (_pendingCostLeft >= 0) {
+        const int left = _pendingCostLeft;
+        _pendingCostLeft = -1;
         RestoreCostLeft(left);
     }
 }
 
 void BuyZone::OnDestroy() {
-    if (Button* ads = _buyZoneForAds.Get()) ads->onClick.Remove(adsClickHandle_);
+    if (Button* ads = _buyZoneForAds.Get()) ads->onClick.Remove(_adsClickHandle);
     Zone::OnDestroy();
 }
 
@@ -206,7 +206,7 @@ void BuyZone::RestoreCostLeft(int costLeft) {
     }
     if (!isStarted()) {
         // The price is only known once the zone starts; keep the value until then.
-        pendingCostLeft_ = costLeft;
+        _pendingCostLeft = costLeft;
         return;
     }
     const int left = std::clamp(costLeft, 0, _cost);

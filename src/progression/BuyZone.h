@@ -108,9 +108,9 @@ private:
     bool _isBought = false;
     bool _paidThisVisit = false;
     // A cost left restored before the zone started; applied once the price is known.
-    int pendingCostLeft_ = -1;
+    int _pendingCostLeft = -1;
     Ref<CamerasHandler> _camerasHandler;
-    EventHandle adsClickHandle_;
+    EventHandle _adsClickHandle;
 };
 
 }  // namespace ts

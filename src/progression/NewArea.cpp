@@ -9,7 +9,7 @@ TS_REGISTER_COMPONENT(NewArea)
 void NewArea::Fields(FieldSink& f) { f("_areaNumber", _areaNumber); }
 
 void NewArea::Open(bool isLoading) {
-    isOpen_ = true;
+    _isOpen = true;
     if (isLoading)
         Restored.Raise(_areaNumber);
     else

@@ -20,10 +20,10 @@ public:
 
     // Restored while loading, Opened in play; both carry _areaNumber.
     void Open(bool isLoading);
-    bool IsOpen() const { return isOpen_; }
+    bool IsOpen() const { return _isOpen; }
 
 private:
-    bool isOpen_ = false;
+    bool _isOpen = false;
 };
 
 }  // namespace ts

@@ -24,16 +24,16 @@ void CashMachineMarker::Fields(FieldSink& f) {
 
 void CashMachineMarker::OnEnable() {
     if (Container* container = _container.Get()) {
-        listenedContainer_ = container;
-        filledHandle_ = container->Filled.Add([this] { ShowFullPopup(); });
-        takenHandle_ = container->ItemTaken.Add([this] { HideFullPopup(); });
+        _listenedContainer = container;
+        _filledHandle = container->Filled.Add([this] { ShowFullPopup(); });
+        _takenHandle = container->ItemTaken.Add([this] { HideFullPopup(); });
     } else {
         WarnOnce("NoContainer", "no _container; the full popup never shows");
     }
     if (ContainerZone* zone = _containerZone.Get()) {
-        listenedZone_ = zone;
-        itemsChangedHandle_ = zone->AddItemsChangedListener([this](ContainerZone*, int) { _trayChanged = true; });
-        playerLeftHandle_ = zone->AddPlayerLeftListener([this](ContainerZone*, int) {
+        _listenedZone = zone;
+        _itemsChangedHandle = zone->AddItemsChangedListener([this](ContainerZone*, int) { _trayChanged = true; });
+        _playerLeftHandle = zone->AddPlayerLeftListener([this](ContainerZone*, int) {
             const bool changed = _trayChanged;
             _trayChanged = false;
             if (changed) PlayerLeftAfterChange.Raise();
@@ -44,16 +44,16 @@ void CashMachineMarker::OnEnable() {
 }
 
 void CashMachineMarker::OnDisable() {
-    if (Container* container = listenedContainer_.Get()) {
-        container->Filled.Remove(filledHandle_);
-        container->ItemTaken.Remove(takenHandle_);
+    if (Container* container = _listenedContainer.Get()) {
+        container->Filled.Remove(_filledHandle);
+        container->ItemTaken.Remove(_takenHandle);
     }
-    if (ContainerZone* zone = listenedZone_.Get()) {
-        zone->RemoveItemsChangedListener(itemsChangedHandle_);
-        zone->RemovePlayerLeftListener(playerLeftHandle_);
+    if (ContainerZone* zone = _listenedZone.Get()) {
+        zone->RemoveItemsChangedListener(_itemsChangedHandle);
+        zone->RemovePlayerLeftListener(_playerLeftHandle);
     }
-    listenedContainer_ = nullptr;
-    listenedZone_ = nullptr;
+    _listenedContainer = nullptr;
+    _listenedZone = nullptr;
 }
 
 void CashMachineMarker::NotifyCustomerWaiting() { CustomerWaiting.Raise(this); }
@@ -71,9 +71,9 @@ void CashMachineMarker::ShowFullPopup() {
     // Coming back on screen resumes an animation that was playing when it was hidden; it waits
     // for the grow like a first showing does.
     if (TweenAnimation* a = animation.Get()) a->DOPause();
-    popupTween_.Kill();
-    popupTween_ = scene().tweens().Scale(*popup, glm::vec3(1.0f), kPopupGrowSeconds);
-    popupTween_.OnComplete([animation] {
+    _popupTween.Kill();
+    _popupTween = scene().tweens().Scale(*popup, glm::vec3(1.0f), kPopupGrowSeconds);
+    _popupTween.OnComplete([animation] {
         if (TweenAnimation* a = animation.Get()) a->DOPlay();
     });
 }
@@ -82,7 +82,7 @@ void CashMachineMarker::HideFullPopup() {
     if (!_isFullPopupShown) return;
     _isFullPopupShown = false;
     // A grow still under way must not resume the animation of a hidden popup.
-    popupTween_.Kill();
+    _popupTween.Kill();
     if (Transform* popup = _fullCashPopup.Get()) popup->gameObject().SetActive(false);
 }
 

@@ -63,13 +63,13 @@ private:
     bool _hasCashier = false;
     bool _isFullPopupShown = false;
 
-    Ref<Container> listenedContainer_;
-    Ref<ContainerZone> listenedZone_;
-    EventHandle filledHandle_;
-    EventHandle takenHandle_;
-    EventHandle itemsChangedHandle_;
-    EventHandle playerLeftHandle_;
-    Tween popupTween_;
+    Ref<Container> _listenedContainer;
+    Ref<ContainerZone> _listenedZone;
+    EventHandle _filledHandle;
+    EventHandle _takenHandle;
+    EventHandle _itemsChangedHandle;
+    EventHandle _playerLeftHandle;
+    Tween _popupTween;
 };
 
 }  // namespace ts

@@ -25,11 +25,11 @@ void ContainerZone::Fields(FieldSink& f) {
     f("_portableType", _portableType);
     f("_transferType", _transferType);
     f("_pickupPoint", _pickupPoint);
-    f("IsAbleToCustomers", isAbleToCustomers_);
+    f("IsAbleToCustomers", _isAbleToCustomers);
 }
 
 void ContainerZone::Awake() {
-    startDelay_ = _delayBetweenAction;
+    _startDelay = _delayBetweenAction;
     if (!_zoneContainer)
         WarnOnce("NoContainer", "no _zoneContainer; it holds nothing");
     Zone::Awake();
@@ -38,18 +38,18 @@ void ContainerZone::Awake() {
 void ContainerZone::OnEnable() {
     Zone::OnEnable();
     // Listens from the first enable until destroyed, so stock changes while disabled still count.
-    if (listenedContainer_) return;
+    if (_listenedContainer) return;
     Container* container = _zoneContainer.Get();
     if (!container) return;
-    listenedContainer_ = container;
-    arrivedHandle_ = container->ItemArrived.Add([this](IPortable*, Container*) { RaiseItemsChanged(); });
-    removedHandle_ = container->ItemRemoved.Add([this](IPortable*, Container*) { RaiseItemsChanged(); });
+    _listenedContainer = container;
+    _arrivedHandle = container->ItemArrived.Add([this](IPortable*, Container*) { RaiseItemsChanged(); });
+    _removedHandle = container->ItemRemoved.Add([this](IPortable*, Container*) { RaiseItemsChanged(); });
 }
 
 void ContainerZone::OnDestroy() {
-    if (Container* container = listenedContainer_.Get()) {
-        container->ItemArrived.Remove(arrivedHandle_);
-        container->ItemRemoved.Remove(removedHandle_);
+    if (Container* container = _listenedContainer.Get()) {
+        container->ItemArrived.Remove(_arrivedHandle);
+        container->ItemRemoved.Remove(_removedHandle);
     }
     Zone::OnDestroy();
 }
@@ -64,7 +64,7 @@ void ContainerZone::OnZoneEnter(Collider& collider) {
 
 void ContainerZone::OnPlayerExit(Player* player) {
     Zone::OnPlayerExit(player);
-    if (_onlyVisualTakeItems) _delayBetweenAction = startDelay_;
+    if (_onlyVisualTakeItems) _delayBetweenAction = _startDelay;
     PlayerLeft.Raise(this, GetCount());
 }
 

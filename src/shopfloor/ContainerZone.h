@@ -60,7 +60,7 @@ public:
     float GetFillRatio() const;
     void NotifyPaymentCompleted();
 
-    bool IsAbleToCustomers() const { return isAbleToCustomers_; }
+    bool IsAbleToCustomers() const { return _isAbleToCustomers; }
     Container* ZoneContainer() const;
 
     EventHandle AddItemsChangedListener(CountListener action) { return ItemsChanged.Add(std::move(action)); }
@@ -75,14 +75,14 @@ private:
     static void ReturnTo(Container& giver, IPortable* item);
     void RaiseItemsChanged();
 
-    bool isAbleToCustomers_ = false;
-    float startDelay_ = 0.0f;
+    bool _isAbleToCustomers = false;
+    float _startDelay = 0.0f;
     Event<ContainerZone*, int> ItemsChanged;
     Event<ContainerZone*, int> PlayerLeft;
     Event<ContainerZone*, int> PaymentCompleted;
-    Ref<Container> listenedContainer_;
-    EventHandle arrivedHandle_;
-    EventHandle removedHandle_;
+    Ref<Container> _listenedContainer;
+    EventHandle _arrivedHandle;
+    EventHandle _removedHandle;
 };
 
 }  // namespace ts

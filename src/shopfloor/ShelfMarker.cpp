@@ -16,12 +16,12 @@ void ShelfMarker::OnEnable() {
         WarnOnce("NoZone", "no _containerZone; it never reports a refill");
         return;
     }
-    listened_ = zone;
-    itemsChangedHandle_ = zone->AddItemsChangedListener([this](ContainerZone*, int count) {
+    _listened = zone;
+    _itemsChangedHandle = zone->AddItemsChangedListener([this](ContainerZone*, int count) {
         if (_lastCount < count) _wasRefilled = true;
         _lastCount = count;
     });
-    playerLeftHandle_ = zone->AddPlayerLeftListener([this](ContainerZone*, int) {
+    _playerLeftHandle = zone->AddPlayerLeftListener([this](ContainerZone*, int) {
         if (!_wasRefilled) return;
         _wasRefilled = false;
         Refilled.Raise();
@@ -29,11 +29,11 @@ void ShelfMarker::OnEnable() {
 }
 
 void ShelfMarker::OnDisable() {
-    if (ContainerZone* zone = listened_.Get()) {
-        zone->RemoveItemsChangedListener(itemsChangedHandle_);
-        zone->RemovePlayerLeftListener(playerLeftHandle_);
+    if (ContainerZone* zone = _listened.Get()) {
+        zone->RemoveItemsChangedListener(_itemsChangedHandle);
+        zone->RemovePlayerLeftListener(_playerLeftHandle);
     }
-    listened_ = nullptr;
+    _listened = nullptr;
 }
 
 }  // namespace ts

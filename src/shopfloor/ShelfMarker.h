@@ -33,9 +33,9 @@ private:
     bool _wasRefilled = false;
     int _shelfId = 0;
     Event<> Refilled;
-    Ref<ContainerZone> listened_;
-    EventHandle itemsChangedHandle_;
-    EventHandle playerLeftHandle_;
+    Ref<ContainerZone> _listened;
+    EventHandle _itemsChangedHandle;
+    EventHandle _playerLeftHandle;
 };
 
 }  // namespace ts

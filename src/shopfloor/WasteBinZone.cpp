@@ -16,13 +16,13 @@ void WasteBinZone::OnEnable() {
         WarnOnce("NoContainer", "no _container");
         return;
     }
-    listened_ = container;
-    arrivedHandle_ = container->ItemArrived.Add([](IPortable* item, Container* into) { Discard(item, into); });
+    _listened = container;
+    _arrivedHandle = container->ItemArrived.Add([](IPortable* item, Container* into) { Discard(item, into); });
 }
 
 void WasteBinZone::OnDisable() {
-    if (Container* container = listened_.Get()) container->ItemArrived.Remove(arrivedHandle_);
-    listened_ = nullptr;
+    if (Container* container = _listened.Get()) container->ItemArrived.Remove(_arrivedHandle);
+    _listened = nullptr;
 }
 
 void WasteBinZone::Discard(IPortable* arrived, Container* into) {

@@ -22,8 +22,8 @@ public:
 private:
     static void Discard(IPortable* arrived, Container* into);
 
-    Ref<Container> listened_;
-    EventHandle arrivedHandle_;
+    Ref<Container> _listened;
+    EventHandle _arrivedHandle;
 };
 
 }  // namespace ts

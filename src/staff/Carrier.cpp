@@ -52,8 +52,8 @@ void Carrier::Init(int areaNumber) {
         Log::WarnOnce("Carrier.NoInventory:" + gameObject().Path(),
                       gameObject().Path() + ": Carrier has no _inventory; it carries nothing");
     _zonesHandler = scene().FindObjectOfType<ZonesHandler>();
-    StopRoutine(work_);
-    work_ = StartRoutine(WorkLoop());
+    StopRoutine(_work);
+    _work = StartRoutine(WorkLoop());
 }
 
 void Carrier::SetSpeed(float speed) {
@@ -94,14 +94,14 @@ bool Carrier::ChooseJob() {
     ZonesHandler* zones = _zonesHandler.Get();
     if (!zones) return false;
     // 1. Zones of its area that take items and have room.
-    zones->GetPutZones(PortableType::Any, _areaNumber, putZones_);
+    zones->GetPutZones(PortableType::Any, _areaNumber, _putZones);
     // 2. Only customer shelves; a shelf of no single kind gives no job, as toys are fetched by kind.
-    std::erase_if(putZones_, [](const ContainerZone* z) {
+    std::erase_if(_putZones, [](const ContainerZone* z) {
         return !z->GetComponent<ShelfMarker>() || z->_portableType == PortableType::Any;
     });
-    if (putZones_.empty()) return false;
+    if (_putZones.empty()) return false;
     // 3.
-    ContainerZone* shelf = putZones_[static_cast<size_t>(Random::Global().Range(0, static_cast<int>(putZones_.size())))];
+    ContainerZone* shelf = _putZones[static_cast<size_t>(Random::Global().Range(0, static_cast<int>(_putZones.size())))];
     _carryType = shelf->_portableType;
     _itemsToCarry = shelf->GetCapacity() - shelf->GetCount();
     // 4. The source may stand in any area.
@@ -114,25 +114,25 @@ bool Carrier::ChooseJob() {
 
 Routine Carrier::WorkLoop() {
     while (true) {
-        phase_ = Phase::Choosing;
+        _phase = Phase::Choosing;
         if (!ChooseJob()) {
             co_await WaitForSecondsRealtime(kRetrySeconds);
             continue;
         }
         // Fetch: walk to the source and fill the stack there.
-        phase_ = Phase::Fetching;
+        _phase = Phase::Fetching;
         Ref<ContainerZone> source = _currentZone;
         bool arrived = false;
         co_await GoTo(&source->transform(), &arrived);
         if (!arrived || !source) continue;
-        phase_ = Phase::Taking;
+        _phase = Phase::Taking;
         co_await Take(source);
         co_await NextFrame();
 
         // Deliver: the nearest shelf of its own area that takes the kind, again after a shelf
         // that went away on the way.
         while (true) {
-            phase_ = Phase::Delivering;
+            _phase = Phase::Delivering;
             ZonesHandler* zones = _zonesHandler.Get();
             ContainerZone* destination = zones ? zones->GetNearestPutZone(transform(), _carryType, _areaNumber) : nullptr;
             if (!destination) {
@@ -144,7 +144,7 @@ Routine Carrier::WorkLoop() {
             arrived = false;
             co_await GoTo(PickupOf(*destination), &arrived);
             if (!arrived || !target) continue;
-            phase_ = Phase::Putting;
+            _phase = Phase::Putting;
             co_await Put(target);
             break;
         }

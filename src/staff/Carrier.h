@@ -56,7 +56,7 @@ public:
     int ItemsToCarry() const { return _itemsToCarry; }
     ContainerZone* CurrentZone() const;
     Container* Inventory() const;
-    Phase CurrentPhase() const { return phase_; }
+    Phase CurrentPhase() const { return _phase; }
 
 private:
     Routine WorkLoop();
@@ -78,9 +78,9 @@ private:
     int _areaNumber = 0;
     int _itemsToCarry = 0;
 
-    Phase phase_ = Phase::Idle;
-    RoutineHandle work_;
-    std::vector<ContainerZone*> putZones_;
+    Phase _phase = Phase::Idle;
+    RoutineHandle _work;
+    std::vector<ContainerZone*> _putZones;
 };
 
 }  // namespace ts

@@ -19,7 +19,7 @@ void CarrierOnceSpawner::Fields(FieldSink& f) {
 
 void CarrierOnceSpawner::OnSpawned(bool isLoading) {
     // One spawner, one carrier, however often it is told.
-    if (spawned_) return;
+    if (_spawned) return;
     _carriersHandler = scene().FindObjectOfType<CarriersHandler>();
     CarriersHandler* handler = _carriersHandler.Get();
     if (!handler) {
@@ -27,7 +27,7 @@ void CarrierOnceSpawner::OnSpawned(bool isLoading) {
                       gameObject().Path() + ": no CarriersHandler in the scene; no carrier spawned");
         return;
     }
-    spawned_ = true;
+    _spawned = true;
     Transform* point = _spawnPoint.Get();
     handler->SpawnCarrier(AreaNumber(), isLoading, point ? point : &transform());
     if (!isLoading)

@@ -22,11 +22,11 @@ public:
     void Fields(FieldSink& f) override;
     void OnSpawned(bool isLoading) override;
 
-    bool HasSpawned() const { return spawned_; }
+    bool HasSpawned() const { return _spawned; }
 
 private:
     Ref<CarriersHandler> _carriersHandler;
-    bool spawned_ = false;
+    bool _spawned = false;
 };
 
 }  // namespace ts

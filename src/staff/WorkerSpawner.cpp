@@ -31,22 +31,22 @@ void WorkerSpawner::Fields(FieldSink& f) {
     f("_spawnFX", _spawnFX);
 }
 
-NavMeshAgent* WorkerSpawner::Worker() const { return spawnedWorker_.Get(); }
+NavMeshAgent* WorkerSpawner::Worker() const { return _spawnedWorker.Get(); }
 
-ICashier* WorkerSpawner::Station() const { return dynamic_cast<ICashier*>(station_.Get()); }
+ICashier* WorkerSpawner::Station() const { return dynamic_cast<ICashier*>(_station.Get()); }
 
 void WorkerSpawner::OnSpawned(bool isLoading) {
     // One spawner, one worker, however often it is told.
-    if (pending_ || spawnedWorker_) return;
-    pending_ = true;
+    if (_pending || _spawnedWorker) return;
+    _pending = true;
     StartRoutine(DelayedCall::Run([this] { SpawnWorker(); }, kSpawnDelay));
     if (!isLoading)
         if (ParticleSystem* fx = _spawnFX.Get()) fx->Play();
 }
 
 void WorkerSpawner::SpawnWorker() {
-    pending_ = false;
-    if (spawnedWorker_) return;
+    _pending = false;
+    if (_spawnedWorker) return;
     // 1.
     const ZonesHandler* zones = zonesHandler();
     ICashier* station = zones ? zones->GetNearestZoneOfType<ICashier>(transform()) : nullptr;
@@ -67,8 +67,8 @@ void WorkerSpawner::SpawnWorker() {
     NavMeshAgent* worker = scene().Instantiate(*original, parent ? parent : &transform());
     if (!worker) return;
     worker->gameObject().SetActive(true);
-    spawnedWorker_ = worker;
-    station_ = dynamic_cast<Component*>(station);
+    _spawnedWorker = worker;
+    _station = dynamic_cast<Component*>(station);
     if (point && worker->isActiveAndEnabled()) worker->SetDestination(point->position());
     // 3. Staffed from now on, while the worker is still walking.
     station->AssignCashier();
@@ -87,7 +87,7 @@ Routine WorkerSpawner::Settle(Ref<Transform> point, Ref<NavMeshAgent> worker) {
         if (w->hasPath() && !w->pathComplete() && w->remainingDistance() <= w->stoppingDistance()) break;
         co_await NextFrame();
     }
-    settled_ = true;
+    _settled = true;
     if (Transform* p = point.Get(); p && worker)
         scene().tweens().Rotate(worker->transform(), p->localEulerAngles(), kTurnSeconds).SetUpdate(true);
 }

@@ -39,15 +39,15 @@ public:
 
     NavMeshAgent* Worker() const;
     ICashier* Station() const;
-    bool IsSettled() const { return settled_; }
+    bool IsSettled() const { return _settled; }
 
 private:
     Routine Settle(Ref<Transform> point, Ref<NavMeshAgent> worker);
 
-    Ref<NavMeshAgent> spawnedWorker_;
-    Ref<Component> station_;
-    bool pending_ = false;
-    bool settled_ = false;
+    Ref<NavMeshAgent> _spawnedWorker;
+    Ref<Component> _station;
+    bool _pending = false;
+    bool _settled = false;
 };
 
 }  // namespace ts

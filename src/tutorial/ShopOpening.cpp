@@ -36,7 +36,7 @@ Routine ShopOpening::Open(float delay) {
     if (delay > 0.0f) co_await WaitForSecondsRealtime(delay);
     if (CustomersHandler* handler = _customersHandler.Get()) {
         handler->StartSpawning();
-        opened_ = true;
+        _opened = true;
     }
 }
 

@@ -20,12 +20,12 @@ public:
     void Fields(FieldSink& f) override;
     void Start() override;
 
-    bool IsOpen() const { return opened_; }
+    bool IsOpen() const { return _opened; }
 
 private:
     Routine Open(float delay);
 
-    bool opened_ = false;
+    bool _opened = false;
 };
 
 }  // namespace ts

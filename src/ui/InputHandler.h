@@ -39,8 +39,8 @@ private:
     Ref<Popup> _terminalPopup;
     Ref<Popup> _upgradesPopup;
     Ref<GraphicRaycaster> _raycaster;
-    EventHandle terminalShown_, terminalHidden_;
-    EventHandle upgradesShown_, upgradesHidden_;
+    EventHandle terminalShown_, _terminalHidden;
+    EventHandle upgradesShown_, _upgradesHidden;
 };
 
 }  // namespace ts

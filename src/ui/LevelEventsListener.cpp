@@ -27,7 +27,7 @@ void LevelEventsListener::Awake() {
         WarnOnce("noPlayer", "_player is not set; the HUD shows no money");
         return;
     }
-    moneyChanged_ = player->MoneyChanged.Add([this](int amount) { ShowMoney(amount); });
+    _moneyChanged = player->MoneyChanged.Add([this](int amount) { ShowMoney(amount); });
 }
 
 void LevelEventsListener::Start() {
@@ -36,7 +36,7 @@ void LevelEventsListener::Start() {
 }
 
 void LevelEventsListener::OnDestroy() {
-    if (Player* player = _player.Get()) player->MoneyChanged.Remove(moneyChanged_);
+    if (Player* player = _player.Get()) player->MoneyChanged.Remove(_moneyChanged);
 }
 
 void LevelEventsListener::ShowMoney(int amount) {

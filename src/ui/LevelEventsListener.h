@@ -32,7 +32,7 @@ public:
 private:
     void ShowMoney(int amount);
 
-    EventHandle moneyChanged_;
+    EventHandle _moneyChanged;
 };
 
 }  // namespace ts

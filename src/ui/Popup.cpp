@@ -29,16 +29,16 @@ void Popup::Hide() {
 }
 
 void Popup::PlayHideAnimation() {
-    slide_.Kill();
+    _slide.Kill();
     // Real time: a popup must still slide while the game is slowed or paused.
-    slide_ = scene().tweens().LocalMove(transform(), _hidePositon, kSlideDuration).SetUpdate(true);
+    _slide = scene().tweens().LocalMove(transform(), _hidePositon, kSlideDuration).SetUpdate(true);
 }
 
 void Popup::PlayShowAnimation() {
-    slide_.Kill();
+    _slide.Kill();
     glm::vec3 shown = transform().localPosition();
     shown.x = 0.0f;
-    slide_ = scene().tweens().LocalMove(transform(), shown, kSlideDuration).SetUpdate(true);
+    _slide = scene().tweens().LocalMove(transform(), shown, kSlideDuration).SetUpdate(true);
 }
 
 Routine Popup::SwitchOff() {

@@ -39,7 +39,7 @@ protected:
     virtual void PlayShowAnimation();
 
     // The slide of the last animation, so a new slide replaces it instead of fighting it.
-    Tween slide_;
+    Tween _slide;
 
 private:
     Routine SwitchOff();

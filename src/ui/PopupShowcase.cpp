@@ -26,16 +26,16 @@ void PopupShowcase::Awake() {
         WarnOnce("noPopup", "no _popup; its objects stay as they are");
         return;
     }
-    listened_ = popup;
-    shownHandle_ = popup->Shown.Add([this] { SetShown(true); });
-    hiddenHandle_ = popup->Hidden.Add([this] { SetShown(false); });
+    _listened = popup;
+    _shownHandle = popup->Shown.Add([this] { SetShown(true); });
+    _hiddenHandle = popup->Hidden.Add([this] { SetShown(false); });
     SetShown(popup->IsShown);
 }
 
 void PopupShowcase::OnDestroy() {
-    if (Popup* popup = listened_.Get()) {
-        popup->Shown.Remove(shownHandle_);
-        popup->Hidden.Remove(hiddenHandle_);
+    if (Popup* popup = _listened.Get()) {
+        popup->Shown.Remove(_shownHandle);
+        popup->Hidden.Remove(_hiddenHandle);
     }
 }
 

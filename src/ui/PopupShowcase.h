@@ -32,9 +32,9 @@ public:
 private:
     void SetShown(bool on);
 
-    Ref<Popup> listened_;
-    EventHandle shownHandle_;
-    EventHandle hiddenHandle_;
+    Ref<Popup> _listened;
+    EventHandle _shownHandle;
+    EventHandle _hiddenHandle;
 };
 
 }  // namespace ts

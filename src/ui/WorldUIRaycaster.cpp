@@ -14,9 +14,9 @@ void WorldUIRaycaster::OnPointerDown(PointerEventData& e) { _pressPosition = e.p
 void WorldUIRaycaster::OnPointerUp(PointerEventData& e) {
     if (glm::distance(e.position, _pressPosition) > kMaxSlide) return;
     EventSystem& events = scene().System<EventSystem>();
-    events.RaycastAll(e.position, hits_);
+    events.RaycastAll(e.position, _hits);
     // Clicking may change what is under the pointer; the hits of the release stand.
-    for (const RaycastResult& hit : hits_) {
+    for (const RaycastResult& hit : _hits) {
         GameObject* go = hit.gameObject;
         if (go && go->GetComponent<Button>())
             EventSystem::Execute<IPointerClickHandler>(*go, e, &IPointerClickHandler::OnPointerClick);

@@ -23,7 +23,7 @@ private:
     // Run-time: where the pointer went down.
     glm::vec2 _pressPosition{0.0f};
     // Kept between taps so a tap does not allocate.
-    std::vector<RaycastResult> hits_;
+    std::vector<RaycastResult> _hits;
 };
 
 }  // namespace ts

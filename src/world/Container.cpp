@@ -42,7 +42,7 @@ void Container::Awake() {
         WarnOnce("_maxItems<0", "_maxItems " + std::to_string(_maxItems) + " is negative; using 0");
         _maxItems = 0;
     }
-    items_.reserve(static_cast<size_t>(std::min(_maxItems, kMaxReserve)));
+    _items.reserve(static_cast<size_t>(std::min(_maxItems, kMaxReserve)));
 }
 
 void Container::Start() { UpdateCapacityText(); }
@@ -50,7 +50,7 @@ void Container::Start() { UpdateCapacityText(); }
 bool Container::TryAdd(IPortable* item, TransferType transferType) {
     Prune();  // every entry is live from here on, so the list's size is the count
     if (!item) return false;
-    const int count = static_cast<int>(items_.size());
+    const int count = static_cast<int>(_items.size());
     if (!_isInfinityContainer && count >= _maxItems) return false;
     if (!Matches(item->GetPortableType(), _portablesType)) return false;
     const PortableRef ref(item);
@@ -58,7 +58,7 @@ bool Container::TryAdd(IPortable* item, TransferType transferType) {
         WarnOnce("untracked", "TryAdd: the item is not a scene object; refused");
         return false;
     }
-    for (const PortableRef& held : items_) {
+    for (const PortableRef& held : _items) {
         if (held.Id() == ref.Id()) {
             WarnOnce("twice", "an item it already holds was added again; refused");
             return false;
@@ -66,11 +66,11 @@ bool Container::TryAdd(IPortable* item, TransferType transferType) {
     }
 
     if (!_isInfinityContainer || count < _maxItems) {
-        items_.push_back(ref);
+        _items.push_back(ref);
         // Ids only: the capture stays small enough for std::function to keep it inline, and a
         // container or item gone by the time of arrival is simply not announced.
         item->MoveTo(
-            PlaceAt(nextPlaceIndex_), _transferSpeed,
+            PlaceAt(_nextPlaceIndex), _transferSpeed,
             [self = Id(), itemId = ref.Id()] {
                 auto* container = static_cast<Container*>(Object::Resolve(self));
                 auto* arrived = dynamic_cast<IPortable*>(Object::Resolve(itemId));
@@ -83,7 +83,7 @@ bool Container::TryAdd(IPortable* item, TransferType transferType) {
         auto* flying = dynamic_cast<Money*>(item);
         const int slot = flying ? AbsorbingSlot() : -1;
         if (slot < 0) return false;
-        static_cast<Money*>(items_[static_cast<size_t>(slot)].Get())->Absorb(flying->GetCost());
+        static_cast<Money*>(_items[static_cast<size_t>(slot)].Get())->Absorb(flying->GetCost());
         // It flies to the stack that took its value and goes back to the pool on landing.
         item->MoveTo(
             PlaceAt(slot), _transferSpeed,
@@ -99,13 +99,13 @@ bool Container::TryAdd(IPortable* item, TransferType transferType) {
 
 IPortable* Container::Take(PortableType type) {
     Prune();
-    if (items_.empty()) return nullptr;
-    size_t chosen = items_.size() - 1;
+    if (_items.empty()) return nullptr;
+    size_t chosen = _items.size() - 1;
     if (_isPlayerContainer) {
         // The most recent item of that kind, wherever it sits in the stack.
         bool found = false;
-        for (size_t i = items_.size(); i-- > 0;) {
-            if (Matches(items_[i]->GetPortableType(), type)) {
+        for (size_t i = _items.size(); i-- > 0;) {
+            if (Matches(_items[i]->GetPortableType(), type)) {
                 chosen = i;
                 found = true;
                 break;
@@ -113,17 +113,17 @@ IPortable* Container::Take(PortableType type) {
         }
         if (!found) return nullptr;
     }
-    IPortable* item = items_[chosen].Get();
-    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(chosen));
+    IPortable* item = _items[chosen].Get();
+    _items.erase(_items.begin() + static_cast<std::ptrdiff_t>(chosen));
     ItemTaken.Raise();
-    nextPlaceIndex_ = static_cast<int>(items_.size());
+    _nextPlaceIndex = static_cast<int>(_items.size());
     ItemRemoved.Raise(item, this);
     UpdateCapacityText();
     return item;
 }
 
 bool Container::Contains(PortableType type) const {
-    for (const PortableRef& ref : items_) {
+    for (const PortableRef& ref : _items) {
         IPortable* item = ref.Get();
         if (item && Matches(item->GetPortableType(), type)) return true;
     }
@@ -133,7 +133,7 @@ bool Container::Contains(PortableType type) const {
 int Container::CountOf(PortableType type) const {
     if (type == PortableType::Any) return 0;
     int n = 0;
-    for (const PortableRef& ref : items_) {
+    for (const PortableRef& ref : _items) {
         IPortable* item = ref.Get();
         if (item && item->GetPortableType() == type) ++n;
     }
@@ -142,7 +142,7 @@ int Container::CountOf(PortableType type) const {
 
 int Container::Count() const {
     int n = 0;
-    for (const PortableRef& ref : items_) n += ref ? 1 : 0;
+    for (const PortableRef& ref : _items) n += ref ? 1 : 0;
     return n;
 }
 
@@ -154,7 +154,7 @@ int Container::SetMaxItems(int n) {
         n = 0;
     }
     _maxItems = n;
-    items_.reserve(static_cast<size_t>(std::min(n, kMaxReserve)));
+    _items.reserve(static_cast<size_t>(std::min(n, kMaxReserve)));
     // The label shows the capacity too, so a booster's 100 is visible at once.
     UpdateCapacityText();
     return n;
@@ -162,8 +162,8 @@ int Container::SetMaxItems(int n) {
 
 std::vector<IPortable*> Container::GetItems() const {
     std::vector<IPortable*> out;
-    out.reserve(items_.size());
-    for (const PortableRef& ref : items_)
+    out.reserve(_items.size());
+    for (const PortableRef& ref : _items)
         if (IPortable* item = ref.Get()) out.push_back(item);
     return out;
 }
@@ -177,8 +177,8 @@ void Container::ReleaseAll() {
 void Container::ReplaceAll() {
     if (!_needToReplaceAfterChanged) return;
     Prune();
-    for (size_t i = 0; i < items_.size(); ++i)
-        if (IPortable* item = items_[i].Get())
+    for (size_t i = 0; i < _items.size(); ++i)
+        if (IPortable* item = _items[i].Get())
             item->MoveTo(PlaceAt(static_cast<int>(i)), _transferSpeed, nullptr, TransferType::MoveTo, false);
 }
 
@@ -186,8 +186,8 @@ void Container::PlaceImmediately(IPortable* item) {
     Prune();
     const PortableRef ref(item);
     if (!ref) return;
-    items_.push_back(ref);
-    item->MoveTo(PlaceAt(nextPlaceIndex_), 0.0f, nullptr, TransferType::MoveTo, false);
+    _items.push_back(ref);
+    item->MoveTo(PlaceAt(_nextPlaceIndex), 0.0f, nullptr, TransferType::MoveTo, false);
     // No ItemArrived (nothing flew in), but the index advances as in TryAdd, Filled included:
     // a cash desk restored full shows its full-tray popup.
     AdvancePlaceIndex(true);
@@ -218,13 +218,13 @@ int Container::AbsorbingSlot() const {
     // The stack at the place index while it is small; otherwise the next small one in turn, so
     // payments still spread over the pile; when every stack is large already, the one at the
     // index takes it anyway: the value must land somewhere.
-    const int n = static_cast<int>(items_.size());
+    const int n = static_cast<int>(_items.size());
     if (n == 0) return -1;
-    const int start = nextPlaceIndex_ >= 0 && nextPlaceIndex_ < n ? nextPlaceIndex_ : 0;
+    const int start = _nextPlaceIndex >= 0 && _nextPlaceIndex < n ? _nextPlaceIndex : 0;
     int fallback = -1;
     for (int i = 0; i < n; ++i) {
         const int slot = (start + i) % n;
-        const auto* money = dynamic_cast<const Money*>(items_[static_cast<size_t>(slot)].Get());
+        const auto* money = dynamic_cast<const Money*>(_items[static_cast<size_t>(slot)].Get());
         if (!money) continue;
         if (money->CanAbsorb()) return slot;
         if (fallback < 0) fallback = slot;
@@ -233,20 +233,20 @@ int Container::AbsorbingSlot() const {
 }
 
 void Container::Prune() {
-    const size_t before = items_.size();
-    std::erase_if(items_, [](const PortableRef& ref) { return !ref; });
-    if (items_.size() == before) return;
+    const size_t before = _items.size();
+    std::erase_if(_items, [](const PortableRef& ref) { return !ref; });
+    if (_items.size() == before) return;
     // Someone else destroyed an item: the same bookkeeping as a Take, without the events (there
     // is no item left to hand to them).
-    nextPlaceIndex_ = Count();
+    _nextPlaceIndex = Count();
     UpdateCapacityText();
 }
 
 void Container::AdvancePlaceIndex(bool raiseFilled) {
-    ++nextPlaceIndex_;
-    if (nextPlaceIndex_ < _maxItems) return;
+    ++_nextPlaceIndex;
+    if (_nextPlaceIndex < _maxItems) return;
     // Reset before raising, so a listener that adds at once gets a valid slot.
-    nextPlaceIndex_ = 0;
+    _nextPlaceIndex = 0;
     if (raiseFilled) Filled.Raise();
 }
 
@@ -257,10 +257,10 @@ Transform* Container::ExtraPlace(int index) {
         return &transform();
     }
     const size_t slot = static_cast<size_t>(index) - _places.size();
-    if (slot < extraPlaces_.size()) {
-        if (Transform* t = extraPlaces_[slot].Get()) return t;
+    if (slot < _extraPlaces.size()) {
+        if (Transform* t = _extraPlaces[slot].Get()) return t;
     } else {
-        extraPlaces_.resize(slot + 1);
+        _extraPlaces.resize(slot + 1);
     }
     Transform* prev = _places.size() >= 2 ? _places[_places.size() - 2].Get() : nullptr;
     const glm::vec3 step = prev ? last->position() - prev->position() : glm::vec3(0.0f, kExtraSlotStep, 0.0f);
@@ -270,7 +270,7 @@ Transform* Container::ExtraPlace(int index) {
     GameObject& go = scene().CreateObject(gameObject().name + " place " + std::to_string(index), parent);
     go.transform().SetPosition(last->position() + step * static_cast<float>(slot + 1));
     go.transform().SetRotation(last->rotation());
-    extraPlaces_[slot] = &go.transform();
+    _extraPlaces[slot] = &go.transform();
     return &go.transform();
 }
 

@@ -71,7 +71,7 @@ public:
     void PlaceImmediately(IPortable* item);
     void UpdateCapacityText();
 
-    int NextPlaceIndex() const { return nextPlaceIndex_; }
+    int NextPlaceIndex() const { return _nextPlaceIndex; }
     // The slot an item at list position `index` flies to (see _places above).
     Transform* PlaceAt(int index);
 
@@ -84,10 +84,10 @@ private:
     void AdvancePlaceIndex(bool raiseFilled);
     Transform* ExtraPlace(int index);
 
-    std::vector<PortableRef> items_;
-    int nextPlaceIndex_ = 0;
+    std::vector<PortableRef> _items;
+    int _nextPlaceIndex = 0;
     // Slots made past the end of _places; entry i serves index _places.size() + i.
-    std::vector<Ref<Transform>> extraPlaces_;
+    std::vector<Ref<Transform>> _extraPlaces;
 };
 
 }  // namespace ts

@@ -24,17 +24,17 @@ void InvisibleJumper::OnEnable() {
         WarnOnce("NoTrigger", "no _collidersTrigger");
         return;
     }
-    listened_ = trigger;
-    enteredHandle_ = trigger->Entered.Add([](Collider& c) { SetJump(c, true); });
-    exitedHandle_ = trigger->Exited.Add([](Collider& c) { SetJump(c, false); });
+    _listened = trigger;
+    _enteredHandle = trigger->Entered.Add([](Collider& c) { SetJump(c, true); });
+    _exitedHandle = trigger->Exited.Add([](Collider& c) { SetJump(c, false); });
 }
 
 void InvisibleJumper::OnDisable() {
-    if (CollidersTrigger* trigger = listened_.Get()) {
-        trigger->Entered.Remove(enteredHandle_);
-        trigger->Exited.Remove(exitedHandle_);
+    if (CollidersTrigger* trigger = _listened.Get()) {
+        trigger->Entered.Remove(_enteredHandle);
+        trigger->Exited.Remove(_exitedHandle);
     }
-    listened_ = nullptr;
+    _listened = nullptr;
 }
 
 }  // namespace ts

@@ -18,9 +18,9 @@ public:
     void OnDisable() override;
 
 private:
-    Ref<CollidersTrigger> listened_;
-    EventHandle enteredHandle_;
-    EventHandle exitedHandle_;
+    Ref<CollidersTrigger> _listened;
+    EventHandle _enteredHandle;
+    EventHandle _exitedHandle;
 };
 
 }  // namespace ts

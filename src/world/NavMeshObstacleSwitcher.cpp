@@ -11,18 +11,18 @@ TS_REGISTER_COMPONENT(NavMeshObstacleSwitcher)
 void NavMeshObstacleSwitcher::Fields(FieldSink& f) { f("_delay", _delay); }
 
 void NavMeshObstacleSwitcher::Awake() {
-    obstacle_ = GetComponent<NavMeshObstacle>();
-    if (!obstacle_)
+    _obstacle = GetComponent<NavMeshObstacle>();
+    if (!_obstacle)
         WarnOnce("NoObstacle", "no NavMeshObstacle on its object");
 }
 
 void NavMeshObstacleSwitcher::Start() {
-    if (obstacle_) StartRoutine(SwitchOn());
+    if (_obstacle) StartRoutine(SwitchOn());
 }
 
 Routine NavMeshObstacleSwitcher::SwitchOn() {
     co_await WaitForSecondsRealtime(_delay);
-    if (NavMeshObstacle* obstacle = obstacle_.Get()) obstacle->SetCarving(true);
+    if (NavMeshObstacle* obstacle = _obstacle.Get()) obstacle->SetCarving(true);
 }
 
 }  // namespace ts

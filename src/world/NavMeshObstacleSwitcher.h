@@ -19,7 +19,7 @@ public:
 
 private:
     Routine SwitchOn();
-    Ref<NavMeshObstacle> obstacle_;
+    Ref<NavMeshObstacle> _obstacle;
 };
 
 }  // namespace ts

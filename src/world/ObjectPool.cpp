@@ -27,7 +27,7 @@ ObjectPool::~ObjectPool() {
     for (const Ref<PooledObject>& ref : created_)
         if (PooledObject* item = ref.Get(); item && item->_pool == this) {
             item->_pool = nullptr;
-            item->idle_ = false;
+            item->_idle = false;
         }
 }
 
@@ -40,7 +40,7 @@ PooledObject* ObjectPool::CreateItem() {
     PooledObject* item = original->scene().Instantiate(*original, parent_.Get());
     if (!item) return nullptr;
     item->_pool = this;
-    item->idle_ = false;
+    item->_idle = false;
     item->gameObject().SetActive(false);
     created_.emplace_back(item);
     return item;
@@ -52,7 +52,7 @@ PooledObject* ObjectPool::Get() {
         item = CreateItem();
         if (!item) return nullptr;
     }
-    item->idle_ = false;
+    item->_idle = false;
     if (const PooledObject* original = template_.Get()) item->ResetFromTemplate(*original);
     item->gameObject().SetActive(true);
     return item;
@@ -65,7 +65,7 @@ void ObjectPool::Return(PooledObject* item) {
                                                 " belongs to another pool; left alone");
         return;
     }
-    if (item->idle_) {
+    if (item->_idle) {
         // Queuing it twice would hand the same copy to two holders.
         Log::WarnOnce("ObjectPool.twice", "ObjectPool.Return: " + item->gameObject().Path() +
                                               " is already back in the pool; left alone");
@@ -84,7 +84,7 @@ void ObjectPool::Enqueue(PooledObject* item) {
     }
     ring_[(head_ + size_) % ring_.size()] = item;
     ++size_;
-    item->idle_ = true;
+    item->_idle = true;
 }
 
 PooledObject* ObjectPool::Dequeue() {

@@ -34,32 +34,32 @@ void Player::Fields(FieldSink& f) {
 void Player::Awake() {
     _money.reserve(kFlightReserve);
     InitWallet(_startMoney);
-    MoneyChanged.Raise(wallet_.Amount());
+    MoneyChanged.Raise(_wallet.Amount());
 }
 
 void Player::InitWallet(int n) {
-    wallet_ = Wallet(n);
+    _wallet = Wallet(n);
     UnsubscribeInventory();
     Container* inventory = PlayerInventory.Get();
     if (!inventory) {
         WarnOnce("NoInventory", "no PlayerInventory; the hold flag never changes");
         return;
     }
-    subscribedInventory_ = inventory;
-    arrivedHandle_ = inventory->ItemArrived.Add([this](IPortable*, Container*) { RefreshHold(); });
-    removedHandle_ = inventory->ItemRemoved.Add([this](IPortable*, Container*) { RefreshHold(); });
+    _subscribedInventory = inventory;
+    _arrivedHandle = inventory->ItemArrived.Add([this](IPortable*, Container*) { RefreshHold(); });
+    _removedHandle = inventory->ItemRemoved.Add([this](IPortable*, Container*) { RefreshHold(); });
 }
 
 void Player::OnDestroy() { UnsubscribeInventory(); }
 
 void Player::UnsubscribeInventory() {
-    if (Container* inventory = subscribedInventory_.Get()) {
-        inventory->ItemArrived.Remove(arrivedHandle_);
-        inventory->ItemRemoved.Remove(removedHandle_);
+    if (Container* inventory = _subscribedInventory.Get()) {
+        inventory->ItemArrived.Remove(_arrivedHandle);
+        inventory->ItemRemoved.Remove(_removedHandle);
     }
-    subscribedInventory_ = nullptr;
-    arrivedHandle_ = {};
-    removedHandle_ = {};
+    _subscribedInventory = nullptr;
+    _arrivedHandle = {};
+    _removedHandle = {};
 }
 
 void Player::RefreshHold() {
@@ -95,22 +95,22 @@ void Player::Update() {
 }
 
 void Player::AddMoney(int n) {
-    const int before = wallet_.Amount();
-    wallet_.Add(n);
-    const int credited = wallet_.Amount() - before;
-    MoneyChanged.Raise(wallet_.Amount());
+    const int before = _wallet.Amount();
+    _wallet.Add(n);
+    const int credited = _wallet.Amount() - before;
+    MoneyChanged.Raise(_wallet.Amount());
     if (credited > 0) MoneyCredited.Raise(credited);
 }
 
 void Player::SetMoney(int n) {
-    wallet_.Reset();
-    wallet_.Add(n);
-    MoneyChanged.Raise(wallet_.Amount());
+    _wallet.Reset();
+    _wallet.Add(n);
+    MoneyChanged.Raise(_wallet.Amount());
 }
 
 bool Player::TrySpend(int n) {
-    if (!wallet_.TrySubtract(n)) return false;
-    MoneyChanged.Raise(wallet_.Amount());
+    if (!_wallet.TrySubtract(n)) return false;
+    MoneyChanged.Raise(_wallet.Amount());
     if (n > 0) MoneySpent.Raise(n);
     return true;
 }
@@ -133,14 +133,14 @@ bool Player::IsStopped() const {
 }
 
 void Player::SetSpeed(float speed) {
-    baseMoveSpeed_ = speed;
-    if (speedBoosterActive_) return;
+    _baseMoveSpeed = speed;
+    if (_speedBoosterActive) return;
     if (ThirdPersonController* controller = _thirdPersonController.Get()) controller->SetMoveSpeed(speed);
 }
 
 void Player::SetStackCapacity(int n) {
-    baseStackCapacity_ = n;
-    if (stackBoosterActive_) return;
+    _baseStackCapacity = n;
+    if (_stackBoosterActive) return;
     if (Container* inventory = PlayerInventory.Get()) inventory->SetMaxItems(n);
 }
 
@@ -151,28 +151,28 @@ void Player::StartSpeedBooster(float multiplier, float duration) {
         return;
     }
     // 1. A booster started before is stopped and its speed taken back first.
-    if (speedBoosterRoutine_) {
-        StopRoutine(speedBoosterRoutine_);
-        controller->SetMoveSpeed(baseMoveSpeed_);
+    if (_speedBoosterRoutine) {
+        StopRoutine(_speedBoosterRoutine);
+        controller->SetMoveSpeed(_baseMoveSpeed);
     }
     // 2.-3. Run the new boost for its duration.
-    speedBoosterRoutine_ = StartRoutine(SpeedBooster(multiplier, duration));
+    _speedBoosterRoutine = StartRoutine(SpeedBooster(multiplier, duration));
 }
 
 Routine Player::SpeedBooster(float multiplier, float duration) {
-    speedBoosterActive_ = true;
+    _speedBoosterActive = true;
     if (ThirdPersonController* controller = _thirdPersonController.Get()) {
-        baseMoveSpeed_ = controller->MoveSpeed();
-        controller->SetMoveSpeed(baseMoveSpeed_ * multiplier);
+        _baseMoveSpeed = controller->MoveSpeed();
+        controller->SetMoveSpeed(_baseMoveSpeed * multiplier);
     }
-    speedBoosterTimeLeft_ = duration;
-    while (speedBoosterTimeLeft_ > 0.0f) {
-        speedBoosterTimeLeft_ -= time().deltaTime;
+    _speedBoosterTimeLeft = duration;
+    while (_speedBoosterTimeLeft > 0.0f) {
+        _speedBoosterTimeLeft -= time().deltaTime;
         co_await NextFrame();
     }
-    speedBoosterActive_ = false;
-    speedBoosterTimeLeft_ = 0.0f;
-    if (ThirdPersonController* controller = _thirdPersonController.Get()) controller->SetMoveSpeed(baseMoveSpeed_);
+    _speedBoosterActive = false;
+    _speedBoosterTimeLeft = 0.0f;
+    if (ThirdPersonController* controller = _thirdPersonController.Get()) controller->SetMoveSpeed(_baseMoveSpeed);
 }
 
 void Player::StartStackBooster(float duration) {
@@ -182,28 +182,28 @@ void Player::StartStackBooster(float duration) {
         return;
     }
     // 1. A running stack boost is stopped and the capacity taken back first.
-    if (stackBoosterRoutine_) {
-        StopRoutine(stackBoosterRoutine_);
-        inventory->SetMaxItems(baseStackCapacity_);
+    if (_stackBoosterRoutine) {
+        StopRoutine(_stackBoosterRoutine);
+        inventory->SetMaxItems(_baseStackCapacity);
     }
     // 2.-3. Run the new boost for its duration.
-    stackBoosterRoutine_ = StartRoutine(StackBooster(duration));
+    _stackBoosterRoutine = StartRoutine(StackBooster(duration));
 }
 
 Routine Player::StackBooster(float duration) {
     if (Container* inventory = PlayerInventory.Get()) {
-        baseStackCapacity_ = inventory->_maxItems;
+        _baseStackCapacity = inventory->_maxItems;
         inventory->SetMaxItems(kBoostedStackCapacity);
     }
-    stackBoosterActive_ = true;
-    stackBoosterTimeLeft_ = duration;
-    while (stackBoosterTimeLeft_ > 0.0f) {
-        stackBoosterTimeLeft_ -= time().deltaTime;
+    _stackBoosterActive = true;
+    _stackBoosterTimeLeft = duration;
+    while (_stackBoosterTimeLeft > 0.0f) {
+        _stackBoosterTimeLeft -= time().deltaTime;
         co_await NextFrame();
     }
-    stackBoosterActive_ = false;
-    stackBoosterTimeLeft_ = 0.0f;
-    if (Container* inventory = PlayerInventory.Get()) inventory->SetMaxItems(baseStackCapacity_);
+    _stackBoosterActive = false;
+    _stackBoosterTimeLeft = 0.0f;
+    if (Container* inventory = PlayerInventory.Get()) inventory->SetMaxItems(_baseStackCapacity);
 }
 
 }  // namespace ts

@@ -57,7 +57,7 @@ public:
     // Restoring a saved game.
     void SetMoney(int n);
     bool TrySpend(int n);
-    int GetMoney() const { return wallet_.Amount(); }
+    int GetMoney() const { return _wallet.Amount(); }
     // Credits a money stack at once; its flight to the character is only for show.
     void CollectMoney(IPortable* item);
     bool IsStopped() const;
@@ -66,12 +66,12 @@ public:
     void StartSpeedBooster(float multiplier, float duration);
     void StartStackBooster(float duration);
 
-    bool IsSpeedBoosterActive() const { return speedBoosterActive_; }
-    float SpeedBoosterTimeLeft() const { return speedBoosterTimeLeft_; }
-    bool IsStackBoosterActive() const { return stackBoosterActive_; }
-    float StackBoosterTimeLeft() const { return stackBoosterTimeLeft_; }
-    float BaseMoveSpeed() const { return baseMoveSpeed_; }
-    int BaseStackCapacity() const { return baseStackCapacity_; }
+    bool IsSpeedBoosterActive() const { return _speedBoosterActive; }
+    float SpeedBoosterTimeLeft() const { return _speedBoosterTimeLeft; }
+    bool IsStackBoosterActive() const { return _stackBoosterActive; }
+    float StackBoosterTimeLeft() const { return _stackBoosterTimeLeft; }
+    float BaseMoveSpeed() const { return _baseMoveSpeed; }
+    int BaseStackCapacity() const { return _baseStackCapacity; }
     // Stacks still flying to the character.
     size_t FlyingMoneyCount() const { return _money.size(); }
 
@@ -81,22 +81,22 @@ private:
     void UnsubscribeInventory();
     void RefreshHold();
 
-    Wallet wallet_;
+    Wallet _wallet;
     std::vector<Ref<Money>> _money;
 
-    int baseStackCapacity_ = 0;
-    RoutineHandle stackBoosterRoutine_;
-    float stackBoosterTimeLeft_ = 0.0f;
-    bool stackBoosterActive_ = false;
+    int _baseStackCapacity = 0;
+    RoutineHandle _stackBoosterRoutine;
+    float _stackBoosterTimeLeft = 0.0f;
+    bool _stackBoosterActive = false;
 
-    float baseMoveSpeed_ = 0.0f;
-    RoutineHandle speedBoosterRoutine_;
-    float speedBoosterTimeLeft_ = 0.0f;
-    bool speedBoosterActive_ = false;
+    float _baseMoveSpeed = 0.0f;
+    RoutineHandle _speedBoosterRoutine;
+    float _speedBoosterTimeLeft = 0.0f;
+    bool _speedBoosterActive = false;
 
-    Ref<Container> subscribedInventory_;
-    EventHandle arrivedHandle_;
-    EventHandle removedHandle_;
+    Ref<Container> _subscribedInventory;
+    EventHandle _arrivedHandle;
+    EventHandle _removedHandle;
 };
 
 }  // namespace ts

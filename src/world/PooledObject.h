@@ -19,13 +19,13 @@ public:
     // that changed while in use starts over as the template is.
     virtual void ResetFromTemplate(const PooledObject& original) { (void)original; }
     // Queued in its pool, waiting to be handed out.
-    bool isIdle() const { return idle_; }
+    bool isIdle() const { return _idle; }
 
 private:
     friend class ObjectPool;
     // Set by the pool; cleared by the pool when it goes away, so it never dangles.
     ObjectPool* _pool = nullptr;
-    bool idle_ = false;
+    bool _idle = false;
 };
 
 }  // namespace ts

@@ -39,7 +39,7 @@ void Toy::Fields(FieldSink& f) {
     f("_legs", _legs);
 }
 
-void Toy::Awake() { restScale_ = transform().localScale(); }
+void Toy::Awake() { _restScale = transform().localScale(); }
 
 void Toy::Init(PortableType type, int price, GameObject* head, GameObject* body, GameObject* legs) {
     if (type == PortableType::Any || !EnumFromInt<PortableType>(static_cast<int>(type))) {
@@ -51,7 +51,7 @@ void Toy::Init(PortableType type, int price, GameObject* head, GameObject* body,
     _head = head;
     _body = body;
     _legs = legs;
-    restScale_ = transform().localScale();
+    _restScale = transform().localScale();
 }
 
 void Toy::MoveTo(Transform* holder, float duration, std::function<void()> onArrived, TransferType transferType,
@@ -69,9 +69,9 @@ void Toy::MoveTo(Transform* holder, float duration, std::function<void()> onArri
     if (!pulse) return;
     TweenEngine& tweens = scene().tweens();
     const float half = duration > 0.0f ? duration / 2.0f : 0.0f;
-    const glm::vec3 squashed{2.0f * restScale_.x, restScale_.y, 2.0f * restScale_.z};
-    pulse_ = tweens.Sequence(&transform());
-    pulse_.Append(tweens.Scale(transform(), squashed, half)).Append(tweens.Scale(transform(), restScale_, half));
+    const glm::vec3 squashed{2.0f * _restScale.x, _restScale.y, 2.0f * _restScale.z};
+    _pulse = tweens.Sequence(&transform());
+    _pulse.Append(tweens.Scale(transform(), squashed, half)).Append(tweens.Scale(transform(), _restScale, half));
 }
 
 void Toy::LayOutParts() {
@@ -113,8 +113,8 @@ void Toy::Release() {
 }
 
 void Toy::StopTweens() {
-    if (pulse_.IsActive()) transform().SetLocalScale(restScale_);
-    pulse_ = {};
+    if (_pulse.IsActive()) transform().SetLocalScale(_restScale);
+    _pulse = {};
     scene().tweens().Kill(gameObject());
 }
 

@@ -42,7 +42,7 @@ public:
     void AssembleParts(float duration);
     void Release() override;
 
-    const glm::vec3& RestScale() const { return restScale_; }
+    const glm::vec3& RestScale() const { return _restScale; }
 
 private:
     // Kills the toy's tweens; a pulse cut short would leave it squashed, so its scale goes back
@@ -50,8 +50,8 @@ private:
     void StopTweens();
 
     // Taken when the toy wakes too, so a toy that never had Init does not pulse to nothing.
-    glm::vec3 restScale_{1.0f};
-    Tween pulse_;
+    glm::vec3 _restScale{1.0f};
+    Tween _pulse;
 };
 
 }  // namespace ts

@@ -29,51 +29,51 @@ void Zone::Fields(FieldSink& f) {
     f("_isRepeatedAction", _isRepeatedAction);
     f("_onlyIfStopped", _onlyIfStopped);
     f("_visualBounds", _visualBounds);
-    f("AreaNumber", areaNumber_);
+    f("AreaNumber", _areaNumber);
 }
 
 void Zone::Awake() {
-    if (areaNumber_ < 0) {
-        WarnOnce("AreaNumber", "area " + std::to_string(areaNumber_) + " is negative; using 0");
-        areaNumber_ = 0;
+    if (_areaNumber < 0) {
+        WarnOnce("AreaNumber", "area " + std::to_string(_areaNumber) + " is negative; using 0");
+        _areaNumber = 0;
     }
-    zonesHandler_ = scene().FindObjectOfType<ZonesHandler>();
-    if (ZonesHandler* handler = zonesHandler_.Get())
+    _zonesHandler = scene().FindObjectOfType<ZonesHandler>();
+    if (ZonesHandler* handler = _zonesHandler.Get())
         handler->RegisterZone(*this);
     else
         WarnOnce("NoHandler", "no ZonesHandler in the scene; zone not registered");
-    if (Transform* bounds = _visualBounds.Get()) restScale_ = bounds->localScale();
+    if (Transform* bounds = _visualBounds.Get()) _restScale = bounds->localScale();
 }
 
 void Zone::OnEnable() {
     if (CollidersTrigger* trigger = _collidersTrigger.Get()) {
-        enteredHandle_ = trigger->Entered.Add([this](Collider& c) { HandleEnter(c); });
-        exitedHandle_ = trigger->Exited.Add([this](Collider& c) { HandleExit(c); });
+        _enteredHandle = trigger->Entered.Add([this](Collider& c) { HandleEnter(c); });
+        _exitedHandle = trigger->Exited.Add([this](Collider& c) { HandleExit(c); });
     }
 }
 
 void Zone::OnDisable() {
     // The trigger may be gone already; its events went with it.
     if (CollidersTrigger* trigger = _collidersTrigger.Get()) {
-        trigger->Entered.Remove(enteredHandle_);
-        trigger->Exited.Remove(exitedHandle_);
+        trigger->Entered.Remove(_enteredHandle);
+        trigger->Exited.Remove(_exitedHandle);
     }
-    enteredHandle_ = {};
-    exitedHandle_ = {};
+    _enteredHandle = {};
+    _exitedHandle = {};
 }
 
 void Zone::OnDestroy() {
-    if (ZonesHandler* handler = zonesHandler_.Get()) handler->UnregisterZone(*this);
+    if (ZonesHandler* handler = _zonesHandler.Get()) handler->UnregisterZone(*this);
 }
 
 void Zone::OnZoneEnter(Collider& collider) {
-    player_ = collider.GetComponent<Player>();
+    _player = collider.GetComponent<Player>();
     // A second entry without an exit would otherwise leave the first loop running unowned.
-    StopRoutine(actionRoutine_);
-    actionRoutine_ = StartRoutine(ActionRoutine(_delayBetweenAction, _isRepeatedAction));
+    StopRoutine(_actionRoutine);
+    _actionRoutine = StartRoutine(ActionRoutine(_delayBetweenAction, _isRepeatedAction));
 }
 
-void Zone::OnPlayerExit(Player*) { player_ = nullptr; }
+void Zone::OnPlayerExit(Player*) { _player = nullptr; }
 
 void Zone::AfterPlayerExit(Player*) {}
 
@@ -85,7 +85,7 @@ Routine Zone::ActionRoutine(float delay, bool isRepeated) {
     while (true) {
         // 1. Wait for the character to stand still.
         while (_onlyIfStopped) {
-            Player* p = player_.Get();
+            Player* p = _player.Get();
             if (p && p->IsStopped()) break;
             co_await NextFrame();
         }
@@ -113,29 +113,29 @@ Routine Zone::ActionRoutine(float delay, bool isRepeated) {
 
 void Zone::DoAction(int) {}
 
-bool Zone::HasPlayer() const { return static_cast<bool>(player_); }
+bool Zone::HasPlayer() const { return static_cast<bool>(_player); }
 
-Player* Zone::CurrentPlayer() const { return player_.Get(); }
+Player* Zone::CurrentPlayer() const { return _player.Get(); }
 
-ZonesHandler* Zone::zonesHandler() const { return zonesHandler_.Get(); }
+ZonesHandler* Zone::zonesHandler() const { return _zonesHandler.Get(); }
 
 void Zone::ScaleVisualBounds(bool up, float factor, float duration) {
     Transform* bounds = _visualBounds.Get();
     if (!bounds) return;
     // A new grow or shrink replaces one still running, so the two never fight over the scale.
-    boundsTween_.Kill();
+    _boundsTween.Kill();
     if (up) {
         const glm::vec3 s = bounds->localScale();
-        boundsTween_ = scene().tweens().Scale(*bounds, {s.x * factor, s.y, s.z * factor}, duration);
+        _boundsTween = scene().tweens().Scale(*bounds, {s.x * factor, s.y, s.z * factor}, duration);
     } else {
-        boundsTween_ = scene().tweens().Scale(*bounds, restScale_, duration);
+        _boundsTween = scene().tweens().Scale(*bounds, _restScale, duration);
     }
 }
 
 void Zone::SetAreaNumber(int value) {
     if (value < 0)
         throw std::invalid_argument("AreaNumber must be 0 or more, got " + std::to_string(value));
-    areaNumber_ = value;
+    _areaNumber = value;
 }
 
 void Zone::HandleEnter(Collider& collider) {
@@ -145,10 +145,10 @@ void Zone::HandleEnter(Collider& collider) {
 
 void Zone::HandleExit(Collider& collider) {
     if (!HasPlayer() || !collider.GetComponent<Player>()) return;
-    OnPlayerExit(player_.Get());
-    StopRoutine(actionRoutine_);
-    AfterPlayerExit(player_.Get());
-    player_ = nullptr;
+    OnPlayerExit(_player.Get());
+    StopRoutine(_actionRoutine);
+    AfterPlayerExit(_player.Get());
+    _player = nullptr;
     if (_visualBounds) ScaleVisualBounds(false, kMarkingGrow, kMarkingSeconds);
 }
 

@@ -37,7 +37,7 @@ public:
     bool HasPlayer() const;
     void ScaleVisualBounds(bool up, float factor, float duration);
 
-    int AreaNumber() const { return areaNumber_; }
+    int AreaNumber() const { return _areaNumber; }
     // Throws std::invalid_argument for a negative area and keeps the old one.
     void SetAreaNumber(int value);
 
@@ -58,19 +58,19 @@ public:
     //   AreaNumber           shop area the zone belongs to (0 or more)
 
 protected:
-    Ref<Player> player_;
-    RoutineHandle actionRoutine_;
+    Ref<Player> _player;
+    RoutineHandle _actionRoutine;
 
 private:
     void HandleEnter(Collider& collider);
     void HandleExit(Collider& collider);
 
-    int areaNumber_ = 0;
-    glm::vec3 restScale_{1.0f};
-    Ref<ZonesHandler> zonesHandler_;
-    EventHandle enteredHandle_;
-    EventHandle exitedHandle_;
-    Tween boundsTween_;
+    int _areaNumber = 0;
+    glm::vec3 _restScale{1.0f};
+    Ref<ZonesHandler> _zonesHandler;
+    EventHandle _enteredHandle;
+    EventHandle _exitedHandle;
+    Tween _boundsTween;
 };
 
 }  // namespace ts

@@ -170,6 +170,31 @@ ContainerZone* ZonesHandler::GetRandomContainerZone(PortableType type, bool isAb
     return nullptr;
 }
 
+bool ZonesHandler::IsUsable(const Component* zone) {
+    return zone && zone->isActiveAndEnabled() && !zone->gameObject().isDestroyed();
+}
+
+ContainerZone* ZonesHandler::GetNearestUsableZone(const Transform& from, PortableType type, bool withItems) const {
+    return Nearest(from.position(), [&](const ContainerZone& z) {
+        return z._portableType == type && z.IsAbleToCustomers() && (!withItems || z.GetCount() > 0) && IsUsable(&z);
+    });
+}
+
+ContainerZone* ZonesHandler::GetRandomUsableZone(PortableType type) const {
+    ContainerZone* found = GetRandomContainerZone(type, true);
+    if (!found || IsUsable(found)) return found;
+    // The draw fell on a switched-off zone: draw again among the usable ones.
+    auto accept = [&](ContainerZone* z) { return z->_portableType == type && z->IsAbleToCustomers() && IsUsable(z); };
+    int matches = 0;
+    for (const Ref<Zone>& r : _zones)
+        if (ContainerZone* z = AsContainerZone(r.Get()); z && accept(z)) ++matches;
+    if (matches == 0) return nullptr;
+    int pick = Random::Global().Range(0, matches);
+    for (const Ref<Zone>& r : _zones)
+        if (ContainerZone* z = AsContainerZone(r.Get()); z && accept(z) && pick-- == 0) return z;
+    return nullptr;
+}
+
 template <class Pred>
 ContainerZone* ZonesHandler::Nearest(const glm::vec3& from, Pred accept) const {
     ContainerZone* best = nullptr;

@@ -40,6 +40,16 @@ public:
     // Registered zones named like `zone` followed by "(Clone)".
     int CountClones(const Zone& zone) const;
 
+    // A zone worth walking to: switched on, its object active, and not about to be destroyed at
+    // the end of this frame. The registry also lists zones that are switched off (a shelf whose
+    // area is hidden again, a desk being replaced), so customers and the autopilot ask this.
+    static bool IsUsable(const Component* zone);
+    // Usable customer zones (shelves, or desks for Money) of exactly `type`: the nearest (with
+    // items only, when asked), or a random one. The random pick draws as GetRandomContainerZone
+    // does when every candidate is usable, so seeded runs keep their course.
+    ContainerZone* GetNearestUsableZone(const Transform& from, PortableType type, bool withItems) const;
+    ContainerZone* GetRandomUsableZone(PortableType type) const;
+
     bool HasConveyor(PortableType type) const;
     std::vector<ConveyorZone*> GetConveyors(PortableType type) const;
     std::vector<ContainerZone*> GetContainerZones(PortableType type, bool isAbleToCustomers) const;
@@ -59,8 +69,9 @@ public:
 
     // The nearest registered zone that is, or whose object carries, a T (a class or an interface
     // such as ICashier); nullptr when none. On equal distance the earlier-registered zone wins.
+    // With usableOnly, zones that IsUsable refuses are passed over.
     template <class T>
-    T* GetNearestZoneOfType(const Transform& from) const;
+    T* GetNearestZoneOfType(const Transform& from, bool usableOnly = false) const;
 
     const std::vector<Ref<Zone>>& Zones() const { return _zones; }
     const std::vector<PortableType>& UnlockedToyTypes() const { return _unlockedToyTypes; }
@@ -80,13 +91,13 @@ private:
 };
 
 template <class T>
-T* ZonesHandler::GetNearestZoneOfType(const Transform& from) const {
+T* ZonesHandler::GetNearestZoneOfType(const Transform& from, bool usableOnly) const {
     const glm::vec3 origin = from.position();
     T* best = nullptr;
     float bestDistance = 0.0f;
     for (const Ref<Zone>& ref : _zones) {
         Zone* zone = ref.Get();
-        if (!zone) continue;
+        if (!zone || (usableOnly && !IsUsable(zone))) continue;
         T* found = dynamic_cast<T*>(zone);
         if (!found) found = zone->gameObject().GetComponent<T>();
         if (!found) continue;

@@ -660,6 +660,28 @@ TEST_F(Registry, DestroyedZonesLeaveTheQueries) {
     EXPECT_EQ(handler->Zones().size(), 1u);
 }
 
+TEST_F(Registry, UsableQueriesPassOverSwitchedOffAndDoomedZones) {
+    const auto Red = PortableType::RedToy;
+    Zone& off = Add({"off", Z::Container, Red, true, false, true, 0, {1, 0, 0}, 4, 1});
+    Zone& doomed = Add({"doomed", Z::Container, Red, true, false, true, 0, {2, 0, 0}, 4, 1});
+    Add({"empty", Z::Container, Red, true, false, true, 0, {3, 0, 0}, 4, 0});
+    Add({"stocked", Z::Container, Red, true, false, true, 0, {9, 0, 0}, 4, 1});
+    Add({"staffOnly", Z::Container, Red, false, false, true, 0, {0, 0, 0}, 4, 1});
+    off.SetEnabled(false);
+    scene.Destroy(doomed.gameObject());  // gone at the end of the frame, still registered now
+    const Transform& from = scene.CreateObject("Customer").transform();
+    EXPECT_FALSE(ZonesHandler::IsUsable(&off));
+    EXPECT_FALSE(ZonesHandler::IsUsable(&doomed));
+    EXPECT_FALSE(ZonesHandler::IsUsable(nullptr));
+    EXPECT_EQ(Names(handler->GetNearestUsableZone(from, Red, true)), std::vector<std::string>{"stocked"});
+    EXPECT_EQ(Names(handler->GetNearestUsableZone(from, Red, false)), std::vector<std::string>{"empty"});
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = handler->GetRandomUsableZone(Red)->gameObject().name;
+        EXPECT_TRUE(name == "empty" || name == "stocked") << name;
+    }
+    EXPECT_EQ(handler->GetRandomUsableZone(PortableType::BlueToy), nullptr);
+}
+
 TEST_F(Registry, NearestZoneOfAClassOrInterface) {
     LogCapture quiet;  // the bare desk markers below have nothing to listen to
     Add({"shelf", Z::Container, Red, true, false, false, 0, {1, 0, 0}});

@@ -23,8 +23,8 @@ float EaseInOut(float t) {
 void CameraBrain::Fields(FieldSink& f) { f("_defaultBlend", _defaultBlend); }
 
 float CameraBrain::BlendProgress() const {
-    if (!blending_ || blendDuration_ <= 0.0f) return 1.0f;
-    return glm::clamp(blendElapsed_ / blendDuration_, 0.0f, 1.0f);
+    if (!_blending || _blendDuration <= 0.0f) return 1.0f;
+    return glm::clamp(_blendElapsed / _blendDuration, 0.0f, 1.0f);
 }
 
 CameraBrain::Pose CameraBrain::CurrentPose() const {
@@ -54,30 +54,30 @@ void CameraBrain::LateUpdate() {
     VirtualCamera* best = set->Best();
     if (!best) return;  // nothing to film through: the view stays where it is
 
-    if (best != live_.Get()) {
+    if (best != _live.Get()) {
         float blend = _defaultBlend;
         if (!(blend >= 0.0f)) {
             WarnOnce("blend", "_defaultBlend " + std::to_string(blend) + " is not a duration; cutting instead");
             blend = 0.0f;
         }
-        live_ = best;
-        blending_ = hadLive_ && blend > 0.0f;
-        hadLive_ = true;
-        blendFrom_ = CurrentPose();
-        blendElapsed_ = 0.0f;
-        blendDuration_ = blend;
-    } else if (blending_) {
-        blendElapsed_ += dt;
-        if (blendElapsed_ >= blendDuration_) blending_ = false;
+        _live = best;
+        _blending = _hadLive && blend > 0.0f;
+        _hadLive = true;
+        _blendFrom = CurrentPose();
+        _blendElapsed = 0.0f;
+        _blendDuration = blend;
+    } else if (_blending) {
+        _blendElapsed += dt;
+        if (_blendElapsed >= _blendDuration) _blending = false;
     }
 
     const Transform& t = best->transform();
     Pose target{t.position(), t.rotation(), best->FieldOfView()};
-    if (blending_) {
-        const float e = EaseInOut(blendElapsed_ / blendDuration_);
-        target.position = glm::mix(blendFrom_.position, target.position, e);
-        target.rotation = glm::slerp(blendFrom_.rotation, target.rotation, e);
-        target.fieldOfView = glm::mix(blendFrom_.fieldOfView, target.fieldOfView, e);
+    if (_blending) {
+        const float e = EaseInOut(_blendElapsed / _blendDuration);
+        target.position = glm::mix(_blendFrom.position, target.position, e);
+        target.rotation = glm::slerp(_blendFrom.rotation, target.rotation, e);
+        target.fieldOfView = glm::mix(_blendFrom.fieldOfView, target.fieldOfView, e);
     }
     Apply(target);
 }

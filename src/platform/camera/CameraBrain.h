@@ -21,8 +21,8 @@ public:
     void Fields(FieldSink& f) override;
     void LateUpdate() override;
 
-    VirtualCamera* ActiveVirtualCamera() const { return live_.Get(); }
-    bool IsBlending() const { return blending_; }
+    VirtualCamera* ActiveVirtualCamera() const { return _live.Get(); }
+    bool IsBlending() const { return _blending; }
     // 0..1 through the current blend (1 when not blending).
     float BlendProgress() const;
 
@@ -35,12 +35,12 @@ private:
     Pose CurrentPose() const;
     void Apply(const Pose& pose);
 
-    Ref<VirtualCamera> live_;
-    bool hadLive_ = false;
-    bool blending_ = false;
-    float blendElapsed_ = 0.0f;
-    float blendDuration_ = 0.0f;
-    Pose blendFrom_;
+    Ref<VirtualCamera> _live;
+    bool _hadLive = false;
+    bool _blending = false;
+    float _blendElapsed = 0.0f;
+    float _blendDuration = 0.0f;
+    Pose _blendFrom;
 };
 
 }  // namespace ts

@@ -23,8 +23,8 @@ void VirtualCamera::Fields(FieldSink& f) {
 void VirtualCamera::OnEnable() {
     auto& set = scene().System<VirtualCameraSet>();
     set.cameras_.push_back(this);
-    stamp_ = set.NextStamp();
-    snapNext_ = true;
+    _stamp = set.NextStamp();
+    _snapNext = true;
 }
 
 void VirtualCamera::OnDisable() {
@@ -35,11 +35,11 @@ void VirtualCamera::OnDisable() {
 void VirtualCamera::SetPriority(int priority) {
     if (priority == _priority) return;
     _priority = priority;
-    stamp_ = scene().System<VirtualCameraSet>().NextStamp();
+    _stamp = scene().System<VirtualCameraSet>().NextStamp();
 }
 
 void VirtualCamera::SetFollow(Transform* target) {
-    if (target != _follow.Get()) snapNext_ = true;  // a new target is cut to, not chased
+    if (target != _follow.Get()) _snapNext = true;  // a new target is cut to, not chased
     _follow = target;
 }
 
@@ -55,13 +55,13 @@ void VirtualCamera::SetFieldOfView(float degrees) {
 
 void VirtualCamera::UpdatePose(float dt) {
     const int frame = scene().clock().frameCount;
-    if (frame == posedFrame_) return;
-    posedFrame_ = frame;
+    if (frame == _posedFrame) return;
+    _posedFrame = frame;
 
     Transform& self = transform();
     if (Transform* target = _follow.Get()) {
         const glm::vec3 desired = target->position() + _followOffset;
-        if (snapNext_ || !(_damping > 0.0f)) {
+        if (_snapNext || !(_damping > 0.0f)) {
             self.SetPosition(desired);
         } else {
             // Exponential approach that leaves 1% of the gap after _damping seconds, whatever
@@ -71,7 +71,7 @@ void VirtualCamera::UpdatePose(float dt) {
             self.SetPosition(glm::mix(self.position(), desired, t));
         }
     }
-    snapNext_ = false;
+    _snapNext = false;
     if (Transform* look = _lookAt.Get()) self.LookAt(look->position());
 }
 

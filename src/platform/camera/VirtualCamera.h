@@ -45,15 +45,15 @@ public:
     // called by the brain once per frame (further calls in the same frame do nothing).
     void UpdatePose(float dt);
     // Jumps straight to the target pose on the next update, without damping.
-    void Snap() { snapNext_ = true; }
+    void Snap() { _snapNext = true; }
 
     // Order of the last enable or priority change; larger is newer.
-    uint64_t ActivationStamp() const { return stamp_; }
+    uint64_t ActivationStamp() const { return _stamp; }
 
 private:
-    uint64_t stamp_ = 0;
-    int posedFrame_ = -1;
-    bool snapNext_ = true;
+    uint64_t _stamp = 0;
+    int _posedFrame = -1;
+    bool _snapNext = true;
 };
 
 // The scene's enabled virtual cameras, kept by their enable hooks so the brain finds them

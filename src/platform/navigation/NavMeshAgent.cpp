@@ -47,7 +47,7 @@ std::string NavMeshAgent::OnceKey(const char* what) const {
 
 NavMesh* NavMeshAgent::Mesh() const { return &scene().System<NavMesh>(); }
 
-void NavMeshAgent::OnEnable() { path_.reserve(32); }
+void NavMeshAgent::OnEnable() { _path.reserve(32); }
 
 void NavMeshAgent::OnDisable() { ResetPath(); }
 
@@ -61,8 +61,8 @@ bool NavMeshAgent::SetDestination(const glm::vec3& target) {
         return false;
     }
     // Floor changes are handled by Update, so re-sending the same point costs nothing.
-    if (hasPath_ && glm::distance(target, destination_) < kSameDestination) return true;
-    destination_ = target;
+    if (_hasPath && glm::distance(target, _destination) < kSameDestination) return true;
+    _destination = target;
     return Plan();
 }
 
@@ -70,47 +70,47 @@ bool NavMeshAgent::Plan() {
     NavMesh* mesh = Mesh();
     const glm::vec3 pos = transform().position();
     NavPathResult r;
-    const bool ok = mesh->CalculatePath(pos, destination_, path_, &r);
-    meshVersion_ = mesh->version();
-    next_ = 0;
-    velocity_ = glm::vec3(0.0f);
+    const bool ok = mesh->CalculatePath(pos, _destination, _path, &r);
+    _meshVersion = mesh->version();
+    _next = 0;
+    _velocity = glm::vec3(0.0f);
     if (!ok) {
-        path_.clear();
-        hasPath_ = complete_ = false;
-        currentSpeed_ = 0.0f;
-        if (!warnedNoPath_) {
-            warnedNoPath_ = true;
+        _path.clear();
+        _hasPath = _complete = false;
+        _currentSpeed = 0.0f;
+        if (!_warnedNoPath) {
+            _warnedNoPath = true;
             WarnOnce(OnceKey("noPath"), "no walkable floor to plan a path on");
         }
         return false;
     }
     if (r.startSnapped) {
         // Once per agent: a carving obstacle walking into an agent snaps it often.
-        if (!warnedOffMesh_) {
-            warnedOffMesh_ = true;
+        if (!_warnedOffMesh) {
+            _warnedOffMesh = true;
             WarnOnce(OnceKey("offMesh"), "stands off the walkable floor at " + Where(pos) + "; moved to " + Where(r.start));
         }
         transform().SetPosition({r.start.x, pos.y, r.start.z});
     }
-    hasPath_ = true;
-    complete_ = r.complete;
+    _hasPath = true;
+    _complete = r.complete;
     return true;
 }
 
 bool NavMeshAgent::PathStillClear() {
     NavMesh* mesh = Mesh();
     glm::vec3 from = transform().position();
-    for (size_t i = next_; i < path_.size(); ++i) {
-        if (!mesh->SegmentClear(from, path_[i])) return false;
-        from = path_[i];
+    for (size_t i = _next; i < _path.size(); ++i) {
+        if (!mesh->SegmentClear(from, _path[i])) return false;
+        from = _path[i];
     }
     return true;
 }
 
 float NavMeshAgent::remainingDistance() const {
-    if (!hasPath_ || path_.empty()) return 0.0f;
-    float total = PlanarDistance(transform().position(), path_[next_]);
-    for (size_t i = next_ + 1; i < path_.size(); ++i) total += PlanarDistance(path_[i - 1], path_[i]);
+    if (!_hasPath || _path.empty()) return 0.0f;
+    float total = PlanarDistance(transform().position(), _path[_next]);
+    for (size_t i = _next + 1; i < _path.size(); ++i) total += PlanarDistance(_path[i - 1], _path[i]);
     return total;
 }
 
@@ -131,19 +131,19 @@ void NavMeshAgent::SetStoppingDistance(float distance) {
 }
 
 void NavMeshAgent::SetStopped(bool stopped) {
-    stopped_ = stopped;
+    _stopped = stopped;
     if (stopped) {
-        velocity_ = glm::vec3(0.0f);
-        currentSpeed_ = 0.0f;
+        _velocity = glm::vec3(0.0f);
+        _currentSpeed = 0.0f;
     }
 }
 
 void NavMeshAgent::ResetPath() {
-    path_.clear();
-    next_ = 0;
-    hasPath_ = complete_ = false;
-    velocity_ = glm::vec3(0.0f);
-    currentSpeed_ = 0.0f;
+    _path.clear();
+    _next = 0;
+    _hasPath = _complete = false;
+    _velocity = glm::vec3(0.0f);
+    _currentSpeed = 0.0f;
 }
 
 bool NavMeshAgent::Warp(const glm::vec3& position) {
@@ -173,48 +173,48 @@ void NavMeshAgent::Turn(const glm::vec3& direction, float dt) {
 }
 
 void NavMeshAgent::Update() {
-    velocity_ = glm::vec3(0.0f);
-    if (!hasPath_) return;
+    _velocity = glm::vec3(0.0f);
+    if (!_hasPath) return;
     NavMesh* mesh = Mesh();
-    if (mesh->version() != meshVersion_) {
+    if (mesh->version() != _meshVersion) {
         // The floor changed: re-plan a path that is now blocked, or one that fell short of a goal
         // standing on free floor (the way there may have opened). A goal inside a shelf stays
         // out of reach whatever moves, so that path is kept.
-        meshVersion_ = mesh->version();
-        const bool retry = !complete_ && mesh->IsWalkable(destination_);
+        _meshVersion = mesh->version();
+        const bool retry = !_complete && mesh->IsWalkable(_destination);
         if ((retry || !PathStillClear()) && !Plan()) return;
     }
-    if (stopped_) {
-        currentSpeed_ = 0.0f;
+    if (_stopped) {
+        _currentSpeed = 0.0f;
         return;
     }
     const float dt = time().deltaTime;
-    if (!(dt > 0.0f) || path_.empty()) return;
+    if (!(dt > 0.0f) || _path.empty()) return;
 
     const float stopAt = NonNegative(_stoppingDistance);
     const float remaining = remainingDistance();
     const float ahead = remaining - stopAt;
     if (ahead <= kArriveEpsilon) {
-        currentSpeed_ = 0.0f;
+        _currentSpeed = 0.0f;
         return;
     }
 
     float wanted = NonNegative(_speed);
     const float accel = NonNegative(_acceleration);
     if (_autoBraking && accel > 0.0f) wanted = std::min(wanted, std::sqrt(2.0f * accel * ahead));
-    if (accel > 0.0f && currentSpeed_ < wanted) {
-        currentSpeed_ = std::min(wanted, currentSpeed_ + accel * dt);
+    if (accel > 0.0f && _currentSpeed < wanted) {
+        _currentSpeed = std::min(wanted, _currentSpeed + accel * dt);
     } else {
-        currentSpeed_ = wanted;
+        _currentSpeed = wanted;
     }
 
     // Walk along the path, never past the stopping point.
-    float step = std::min(currentSpeed_ * dt, ahead);
+    float step = std::min(_currentSpeed * dt, ahead);
     const float moved = step;
     glm::vec3 pos = transform().position();
     glm::vec3 dir{0.0f};
     while (step > 0.0f) {
-        const glm::vec3 wp{path_[next_].x, pos.y, path_[next_].z};
+        const glm::vec3 wp{_path[_next].x, pos.y, _path[_next].z};
         const glm::vec3 to = wp - pos;
         const float d = std::sqrt(to.x * to.x + to.z * to.z);
         if (d > step) {
@@ -225,17 +225,17 @@ void NavMeshAgent::Update() {
         if (d > 0.0f) dir = to / d;
         pos = wp;
         step -= d;
-        if (next_ + 1 >= path_.size()) break;
-        ++next_;
+        if (_next + 1 >= _path.size()) break;
+        ++_next;
     }
     transform().SetPosition(pos);
     if (dir == glm::vec3(0.0f)) return;
     Turn(dir, dt);
     if (remaining - moved - stopAt <= kArriveEpsilon) {
-        currentSpeed_ = 0.0f;  // arrived this frame
+        _currentSpeed = 0.0f;  // arrived this frame
         return;
     }
-    velocity_ = dir * (moved / dt);
+    _velocity = dir * (moved / dt);
 }
 
 TS_REGISTER_COMPONENT(NavMeshAgent)

@@ -46,29 +46,29 @@ public:
     // agent disabled, nothing walkable); an unreachable point still gives a path to the nearest
     // reachable one and returns true.
     bool SetDestination(const glm::vec3& target);
-    const glm::vec3& destination() const { return destination_; }
+    const glm::vec3& destination() const { return _destination; }
 
     float speed() const { return _speed; }
     void SetSpeed(float speed);
     float stoppingDistance() const { return _stoppingDistance; }
     void SetStoppingDistance(float distance);
 
-    glm::vec3 velocity() const { return velocity_; }
+    glm::vec3 velocity() const { return _velocity; }
     // Along the path, from the agent to its last waypoint; 0 without a path.
     float remainingDistance() const;
     // A path is held: from SetDestination until ResetPath, Warp or a plan that finds none.
-    bool hasPath() const { return hasPath_; }
+    bool hasPath() const { return _hasPath; }
     // True when the path ends at the destination itself, not at the reachable point nearest it.
-    bool pathComplete() const { return hasPath_ && complete_; }
+    bool pathComplete() const { return _hasPath && _complete; }
     bool pathPending() const { return false; }
-    bool isStopped() const { return stopped_; }
+    bool isStopped() const { return _stopped; }
     void SetStopped(bool stopped);
     void ResetPath();
     // Moves the agent at once (onto the walkable floor if `position` is off it) and drops its path.
     bool Warp(const glm::vec3& position);
     bool isOnNavMesh() const;
 
-    const std::vector<glm::vec3>& path() const { return path_; }
+    const std::vector<glm::vec3>& path() const { return _path; }
 
 private:
     NavMesh* Mesh() const;
@@ -77,17 +77,17 @@ private:
     bool PathStillClear();
     void Turn(const glm::vec3& direction, float dt);
 
-    glm::vec3 destination_{0};
-    std::vector<glm::vec3> path_;  // waypoints still ahead; reused between plans
-    size_t next_ = 0;              // index of the waypoint being walked to
-    glm::vec3 velocity_{0};
-    float currentSpeed_ = 0.0f;
-    uint32_t meshVersion_ = 0;
-    bool hasPath_ = false;
-    bool complete_ = false;
-    bool stopped_ = false;
-    bool warnedOffMesh_ = false;
-    bool warnedNoPath_ = false;
+    glm::vec3 _destination{0};
+    std::vector<glm::vec3> _path;  // waypoints still ahead; reused between plans
+    size_t _next = 0;              // index of the waypoint being walked to
+    glm::vec3 _velocity{0};
+    float _currentSpeed = 0.0f;
+    uint32_t _meshVersion = 0;
+    bool _hasPath = false;
+    bool _complete = false;
+    bool _stopped = false;
+    bool _warnedOffMesh = false;
+    bool _warnedNoPath = false;
 };
 
 }  // namespace ts

@@ -45,11 +45,11 @@ void NavMeshObstacle::OnEnable() { Sync(true); }
 void NavMeshObstacle::OnDisable() { Sync(false); }
 
 void NavMeshObstacle::Update() {
-    if (carve_ < 0) return;
+    if (_carve < 0) return;
     const Bounds now = worldBounds();
-    if (SameBounds(now, carved_)) return;
-    carved_ = now;
-    if (NavMesh* mesh = scene().FindSystem<NavMesh>()) mesh->MoveCarve(carve_, carved_);
+    if (SameBounds(now, _carved)) return;
+    _carved = now;
+    if (NavMesh* mesh = scene().FindSystem<NavMesh>()) mesh->MoveCarve(_carve, _carved);
 }
 
 void NavMeshObstacle::SetCarving(bool on) {
@@ -64,13 +64,13 @@ void NavMeshObstacle::Sync(bool enabledNow) {
         WarnOnce("_size", "_size must be non-negative; not carving");
         want = false;
     }
-    if (want && carve_ < 0) {
-        carved_ = worldBounds();
-        carve_ = scene().System<NavMesh>().AddCarve(carved_);
-    } else if (!want && carve_ >= 0) {
+    if (want && _carve < 0) {
+        _carved = worldBounds();
+        _carve = scene().System<NavMesh>().AddCarve(_carved);
+    } else if (!want && _carve >= 0) {
         // During teardown the NavMesh may already be gone; nothing is left to unblock then.
-        if (NavMesh* mesh = scene().FindSystem<NavMesh>()) mesh->RemoveCarve(carve_);
-        carve_ = -1;
+        if (NavMesh* mesh = scene().FindSystem<NavMesh>()) mesh->RemoveCarve(_carve);
+        _carve = -1;
     }
 }
 

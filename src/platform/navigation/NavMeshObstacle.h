@@ -33,8 +33,8 @@ public:
 private:
     void Sync(bool enabledNow);
 
-    int carve_ = -1;  // handle on the NavMesh while carving
-    Bounds carved_;
+    int _carve = -1;  // handle on the NavMesh while carving
+    Bounds _carved;
 };
 
 }  // namespace ts

@@ -64,8 +64,8 @@ bool Collider::ContainsPoint(const glm::vec3& world) const { return shapes::Cont
 
 bool Collider::CheckBadSize() {
     if (!hasBadSize()) return false;
-    if (!warnedBadSize_) {
-        warnedBadSize_ = true;
+    if (!_warnedBadSize) {
+        _warnedBadSize = true;
         const std::string path = gameObject().Path();
         WarnOnce("size", "a negative or non-finite size; it is treated as empty and never collides");
     }

@@ -71,9 +71,9 @@ protected:
 private:
     friend class Physics;
     // Physics bookkeeping: slot in its list (-1 when not registered) and registration number.
-    int physicsSlot_ = -1;
-    uint32_t physicsSeq_ = 0;
-    bool warnedBadSize_ = false;
+    int _physicsSlot = -1;
+    uint32_t _physicsSeq = 0;
+    bool _warnedBadSize = false;
     // Logs the bad size once (per object path and type); returns true when the shape is empty.
     bool CheckBadSize();
 };

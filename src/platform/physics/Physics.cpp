@@ -19,7 +19,7 @@ Physics::Physics(Scene& scene) : scene_(scene) {}
 
 Physics::~Physics() {
     for (Collider* c : colliders_)
-        if (c) c->physicsSlot_ = -1;
+        if (c) c->_physicsSlot = -1;
 }
 
 void Physics::OnPhase(FramePhase phase, Scene&) {
@@ -29,18 +29,18 @@ void Physics::OnPhase(FramePhase phase, Scene&) {
 // ---------------------------------------------------------------- registration
 
 void Physics::Register(Collider& c) {
-    if (c.physicsSlot_ >= 0) return;
+    if (c._physicsSlot >= 0) return;
     c.CheckBadSize();
-    c.physicsSeq_ = nextSeq_++;
-    c.physicsSlot_ = static_cast<int>(colliders_.size());
+    c._physicsSeq = nextSeq_++;
+    c._physicsSlot = static_cast<int>(colliders_.size());
     colliders_.push_back(&c);
     ++liveCount_;
 }
 
 void Physics::Unregister(Collider& c) {
-    if (c.physicsSlot_ < 0) return;
-    colliders_[static_cast<size_t>(c.physicsSlot_)] = nullptr;
-    c.physicsSlot_ = -1;
+    if (c._physicsSlot < 0) return;
+    colliders_[static_cast<size_t>(c._physicsSlot)] = nullptr;
+    c._physicsSlot = -1;
     --liveCount_;
     needsCompact_ = true;
     // Reports still waiting in this phase are void; the contacts already reported end now.
@@ -66,7 +66,7 @@ void Physics::Compact() {
     for (size_t r = 0; r < colliders_.size(); ++r) {
         Collider* c = colliders_[r];
         if (!c) continue;
-        c->physicsSlot_ = static_cast<int>(w);
+        c->_physicsSlot = static_cast<int>(w);
         colliders_[w++] = c;
     }
     colliders_.resize(w);
@@ -103,7 +103,7 @@ void Physics::BuildEntries() {
         e.bounds = shapes::BoundsOf(e.shape);
         e.collider = c;
         e.object = &c->gameObject();
-        e.seq = c->physicsSeq_;
+        e.seq = c->_physicsSeq;
         e.trigger = c->_isTrigger;
         e.isStatic = c->_isStatic;
         entries_.push_back(e);
@@ -289,7 +289,7 @@ void Physics::DeliverTo(GameObject& object, Collider& argument, bool enter, cons
 }
 
 bool Physics::IsTouching(const Collider& trigger, const Collider& other) const {
-    if (trigger.physicsSlot_ < 0 || other.physicsSlot_ < 0) return false;
+    if (trigger._physicsSlot < 0 || other._physicsSlot < 0) return false;
     const uint64_t key = KeyOf(trigger, other);
     auto it = std::lower_bound(current_.begin(), current_.end(), key,
                                [](const Contact& k, uint64_t v) { return k.key < v; });

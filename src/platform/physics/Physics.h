@@ -104,7 +104,7 @@ private:
     };
 
     static uint64_t KeyOf(const Collider& trigger, const Collider& other) {
-        return (static_cast<uint64_t>(trigger.physicsSeq_) << 32) | other.physicsSeq_;
+        return (static_cast<uint64_t>(trigger._physicsSeq) << 32) | other._physicsSeq;
     }
     void Compact();
     void BuildEntries();

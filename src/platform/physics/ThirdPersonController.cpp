@@ -95,8 +95,8 @@ void ThirdPersonController::Update() {
 
     Transform& t = transform();
     const glm::vec3 start = t.position();
-    if (!groundKnown_ || grounded_) groundY_ = start.y;  // a teleport while standing moves the floor with it
-    groundKnown_ = true;
+    if (!_groundKnown || _grounded) _groundY = start.y;  // a teleport while standing moves the floor with it
+    _groundKnown = true;
 
     glm::vec3 pos = start;
     if (magnitude > 0) {
@@ -105,7 +105,7 @@ void ThirdPersonController::Update() {
         const float currentYaw = glm::degrees(std::atan2(fwd.x, fwd.z));
         const float targetYaw = glm::degrees(std::atan2(dir.x, dir.y));
         const float smooth = std::isfinite(_rotationSmoothTime) ? std::max(0.0f, _rotationSmoothTime) : 0.0f;
-        const float yaw = SmoothDamp(currentYaw, currentYaw + DeltaAngle(currentYaw, targetYaw), yawVelocity_, smooth, dt);
+        const float yaw = SmoothDamp(currentYaw, currentYaw + DeltaAngle(currentYaw, targetYaw), _yawVelocity, smooth, dt);
         t.SetRotation(glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)));
 
         const float speed = badSpeed ? 0.0f : _moveSpeed * magnitude;
@@ -113,48 +113,48 @@ void ThirdPersonController::Update() {
         pos.x = moved.x;
         pos.z = moved.y;
     } else {
-        yawVelocity_ = 0;
+        _yawVelocity = 0;
     }
 
     if (badGravity) {
-        verticalVelocity_ = 0;
-        pos.y = groundY_;
-        grounded_ = true;
+        _verticalVelocity = 0;
+        pos.y = _groundY;
+        _grounded = true;
     } else {
-        if (grounded_ && in && in->jump && !badJump && _jumpHeight > 0) {
-            verticalVelocity_ = std::sqrt(_jumpHeight * -2.0f * _gravity);
-            grounded_ = false;
+        if (_grounded && in && in->jump && !badJump && _jumpHeight > 0) {
+            _verticalVelocity = std::sqrt(_jumpHeight * -2.0f * _gravity);
+            _grounded = false;
         }
-        if (!grounded_) {
+        if (!_grounded) {
             // Exact for constant gravity, so the jump reaches _jumpHeight at any frame rate.
-            pos.y += verticalVelocity_ * dt + 0.5f * _gravity * dt * dt;
-            verticalVelocity_ += _gravity * dt;
-            if (pos.y <= groundY_ && verticalVelocity_ <= 0) {
-                pos.y = groundY_;
-                verticalVelocity_ = 0;
-                grounded_ = true;
+            pos.y += _verticalVelocity * dt + 0.5f * _gravity * dt * dt;
+            _verticalVelocity += _gravity * dt;
+            if (pos.y <= _groundY && _verticalVelocity <= 0) {
+                pos.y = _groundY;
+                _verticalVelocity = 0;
+                _grounded = true;
             }
         }
     }
 
     t.SetPosition(pos);
-    velocity_ = (pos - start) / dt;
+    _velocity = (pos - start) / dt;
 }
 
 glm::vec2 ThirdPersonController::WorldDirection(glm::vec2 stick) {
     const glm::vec2 unit = glm::normalize(stick);
     if (!_cameraRelative) return unit;
-    Camera* cam = camera_.Get();
+    Camera* cam = _camera.Get();
     if (!cam || !cam->_isMain || !cam->isActiveAndEnabled()) {
         // The search walks the scene (and builds a list), so without a camera it is retried
         // twice a second rather than every frame.
         const int frame = time().frameCount;
         cam = nullptr;
-        if (frame >= nextCameraSearch_) {
+        if (frame >= _nextCameraSearch) {
             cam = scene().FindObjectOfType<Camera>() ? Camera::Main(scene()) : nullptr;
-            if (!cam) nextCameraSearch_ = frame + 30;
+            if (!cam) _nextCameraSearch = frame + 30;
         }
-        camera_ = cam;
+        _camera = cam;
     }
     if (!cam) return unit;
     const Transform& ct = cam->transform();
@@ -174,7 +174,7 @@ glm::vec2 ThirdPersonController::WorldDirection(glm::vec2 stick) {
 float ThirdPersonController::Depth(glm::vec2 at, float radius) const {
     float depth = 0;
     glm::vec2 push;
-    for (const shapes::FloorShape& o : outlines_) depth = std::max(depth, shapes::FloorPenetration(o, at, radius, push));
+    for (const shapes::FloorShape& o : _outlines) depth = std::max(depth, shapes::FloorPenetration(o, at, radius, push));
     return depth;
 }
 
@@ -195,17 +195,17 @@ glm::vec2 ThirdPersonController::Slide(glm::vec2 from, glm::vec2 delta, float fe
     const glm::vec2 lo = glm::min(from, from + delta) - glm::vec2(radius + 0.1f);
     const glm::vec2 hi = glm::max(from, from + delta) + glm::vec2(radius + 0.1f);
     const Bounds region{{lo.x, feetY + stepOffset, lo.y}, {hi.x, feetY + height, hi.y}};
-    nearby_.clear();
-    outlines_.clear();
-    scene().System<Physics>().QueryStaticSolids(region, nearby_);
-    for (Collider* c : nearby_) {
+    _nearby.clear();
+    _outlines.clear();
+    scene().System<Physics>().QueryStaticSolids(region, _nearby);
+    for (Collider* c : _nearby) {
         if (c->transform().IsChildOf(transform())) continue;
         const WorldShape s = c->worldShape();
         const Bounds b = shapes::BoundsOf(s);
         if (b.max.y <= feetY + stepOffset || b.min.y >= feetY + height) continue;
-        outlines_.push_back(shapes::FloorOutline(s));
+        _outlines.push_back(shapes::FloorOutline(s));
     }
-    if (outlines_.empty()) return from + delta;
+    if (_outlines.empty()) return from + delta;
 
     const glm::vec2 step = delta / static_cast<float>(steps);
     glm::vec2 cur = from;
@@ -214,7 +214,7 @@ glm::vec2 ThirdPersonController::Slide(glm::vec2 from, glm::vec2 delta, float fe
         const float before = Depth(cur, radius);
         for (int pass = 0; pass < kResolvePasses; ++pass) {
             bool pushed = false;
-            for (const shapes::FloorShape& o : outlines_) {
+            for (const shapes::FloorShape& o : _outlines) {
                 glm::vec2 push;
                 if (shapes::FloorPenetration(o, next, radius, push) > 0) {
                     next += push;

@@ -43,8 +43,8 @@ public:
     void SetMoveSpeed(float speed) { _moveSpeed = speed; }
     float radius() const { return _radius; }
     // What the character actually did last frame (after sliding), metres per second.
-    glm::vec3 velocity() const { return velocity_; }
-    bool isGrounded() const { return grounded_; }
+    glm::vec3 velocity() const { return _velocity; }
+    bool isGrounded() const { return _grounded; }
 
 private:
     StarterAssetsInputs* Input();
@@ -52,17 +52,17 @@ private:
     glm::vec2 Slide(glm::vec2 from, glm::vec2 delta, float feetY);
     float Depth(glm::vec2 at, float radius) const;
 
-    glm::vec3 velocity_{0};
-    float verticalVelocity_ = 0;
-    float yawVelocity_ = 0;
-    float groundY_ = 0;
-    bool grounded_ = true;
-    bool groundKnown_ = false;
-    Ref<Camera> camera_;
-    int nextCameraSearch_ = 0;  // frame count
+    glm::vec3 _velocity{0};
+    float _verticalVelocity = 0;
+    float _yawVelocity = 0;
+    float _groundY = 0;
+    bool _grounded = true;
+    bool _groundKnown = false;
+    Ref<Camera> _camera;
+    int _nextCameraSearch = 0;  // frame count
     // Scratch for the colliders near the move, kept so steady frames do not allocate.
-    std::vector<Collider*> nearby_;
-    std::vector<shapes::FloorShape> outlines_;
+    std::vector<Collider*> _nearby;
+    std::vector<shapes::FloorShape> _outlines;
 };
 
 }  // namespace ts

@@ -58,10 +58,10 @@ float Joystick::CanvasScale() const {
 }
 
 void Joystick::Begin(int pointerId, const glm::vec2& p) {
-    held_ = true;
-    pointerId_ = pointerId;
-    center_ = p;
-    input_ = glm::vec2(0.0f);
+    _held = true;
+    _pointerId = pointerId;
+    _center = p;
+    _input = glm::vec2(0.0f);
     if (RectTransform* bg = _background.Get()) {
         if (&bg->gameObject() != &gameObject()) bg->gameObject().SetActive(true);
         bg->SetUiPosition(p);
@@ -70,7 +70,7 @@ void Joystick::Begin(int pointerId, const glm::vec2& p) {
 }
 
 void Joystick::Steer(const glm::vec2& p) {
-    glm::vec2 d = (p - center_) / (_radius * CanvasScale());
+    glm::vec2 d = (p - _center) / (_radius * CanvasScale());
     if (_axisOptions == AxisOptions::Horizontal) d.y = 0;
     if (_axisOptions == AxisOptions::Vertical) d.x = 0;
     const float length = glm::length(d);
@@ -78,53 +78,53 @@ void Joystick::Steer(const glm::vec2& p) {
         d = glm::vec2(0.0f);
     else if (length > 1)
         d /= length;
-    input_ = d;
-    if (RectTransform* h = _handle.Get()) h->SetAnchoredPosition(input_ * _radius * _handleRange);
+    _input = d;
+    if (RectTransform* h = _handle.Get()) h->SetAnchoredPosition(_input * _radius * _handleRange);
 }
 
 glm::vec2 Joystick::Direction() const {
-    if (held_) return input_;
-    if (key_.x == 0.0f && key_.y == 0.0f) return key_;
-    return AcceptsNewTouches() ? key_ : glm::vec2(0.0f);
+    if (_held) return _input;
+    if (_key.x == 0.0f && _key.y == 0.0f) return _key;
+    return AcceptsNewTouches() ? _key : glm::vec2(0.0f);
 }
 
 void Joystick::SetKeyDirection(const glm::vec2& direction) {
     const float len = glm::length(direction);
-    key_ = !(len > 1e-6f) ? glm::vec2(0.0f) : (len > 1.0f ? direction / len : direction);
+    _key = !(len > 1e-6f) ? glm::vec2(0.0f) : (len > 1.0f ? direction / len : direction);
 }
 
 void Joystick::End() {
-    held_ = false;
-    input_ = glm::vec2(0.0f);
+    _held = false;
+    _input = glm::vec2(0.0f);
     if (RectTransform* h = _handle.Get()) h->SetAnchoredPosition(glm::vec2(0.0f));
     // The background may be the joystick's own object only if it is never to be hidden.
     if (RectTransform* bg = _background.Get(); bg && &bg->gameObject() != &gameObject()) bg->gameObject().SetActive(false);
 }
 
 void Joystick::OnWorldPointerDown(const PointerEventData& e) {
-    if (held_ || !AcceptsNewTouches()) return;
+    if (_held || !AcceptsNewTouches()) return;
     Begin(e.pointerId, e.position);
 }
 
 void Joystick::OnWorldPointerMove(const PointerEventData& e) {
-    if (held_ && e.pointerId == pointerId_) Steer(e.position);
+    if (_held && e.pointerId == _pointerId) Steer(e.position);
 }
 
 void Joystick::OnWorldPointerUp(const PointerEventData& e) {
-    if (held_ && e.pointerId == pointerId_) End();
+    if (_held && e.pointerId == _pointerId) End();
 }
 
 void Joystick::OnPointerDown(PointerEventData& e) {
-    if (held_) return;
+    if (_held) return;
     Begin(e.pointerId, e.position);
 }
 
 void Joystick::OnDrag(PointerEventData& e) {
-    if (held_ && e.pointerId == pointerId_) Steer(e.position);
+    if (_held && e.pointerId == _pointerId) Steer(e.position);
 }
 
 void Joystick::OnPointerUp(PointerEventData& e) {
-    if (held_ && e.pointerId == pointerId_) End();
+    if (_held && e.pointerId == _pointerId) End();
 }
 
 }  // namespace ts

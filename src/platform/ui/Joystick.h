@@ -55,7 +55,7 @@ public:
     // Keyboard steering (WASD, arrows) from the front end, used while no touch is held and
     // blocked, like new touches, while the canvas's raycaster is off. Length clamped to 1.
     void SetKeyDirection(const glm::vec2& direction);
-    bool isHeld() const { return held_; }
+    bool isHeld() const { return _held; }
 
     void OnWorldPointerDown(const PointerEventData& e) override;
     void OnWorldPointerMove(const PointerEventData& e) override;
@@ -71,11 +71,11 @@ private:
     void End();
     float CanvasScale() const;
 
-    bool held_ = false;
-    int pointerId_ = 0;
-    glm::vec2 center_{0.0f};
-    glm::vec2 input_{0.0f};
-    glm::vec2 key_{0.0f};
+    bool _held = false;
+    int _pointerId = 0;
+    glm::vec2 _center{0.0f};
+    glm::vec2 _input{0.0f};
+    glm::vec2 _key{0.0f};
 };
 
 }  // namespace ts
