@@ -37,7 +37,7 @@ void UpgradePanel::Fields(FieldSink& f) {
 void UpgradePanel::Awake() {
     FindPlayer();
     _zonesHandler = scene().FindObjectOfType<ZonesHandler>();
-    if (Button* ads = _buyADSButton.Get()) adsClickHandle_ = ads->onClick.Add([this] { RequestRewardedAd(); });
+    if (Button* ads = _buyADSButton.Get()) _adsClickHandle = ads->onClick.Add([this] { RequestRewardedAd(); });
     if (!_upgradeData)
         Log::WarnOnce("UpgradePanel.NoData:" + gameObject().Path(),
                       gameObject().Path() + ": UpgradePanel has no _upgradeData; it shows MAX and sells nothing");
@@ -51,20 +51,20 @@ void UpgradePanel::Start() {
     UpdateLevelText();
     UpdateAvailability();
     // 3.
-    if (Player* p = FindPlayer()) moneyHandle_ = p->MoneyChanged.Add([this](int) { UpdateAvailability(); });
+    if (Player* p = FindPlayer()) _moneyHandle = p->MoneyChanged.Add([this](int) { UpdateAvailability(); });
     if (ZonesHandler* zones = _zonesHandler.Get())
-        zoneHandle_ = zones->ZoneRegistered.Add([this](Zone*) {
+        _zoneHandle = zones->ZoneRegistered.Add([this](Zone*) {
             UpdateAvailability();
             UpdateLevelText();
         });
-    if (Button* buy = _buyButton.Get()) buyClickHandle_ = buy->onClick.Add([this] { BuyWithMoney(); });
+    if (Button* buy = _buyButton.Get()) _buyClickHandle = buy->onClick.Add([this] { BuyWithMoney(); });
 }
 
 void UpgradePanel::OnDestroy() {
-    if (Player* p = _player.Get()) p->MoneyChanged.Remove(moneyHandle_);
-    if (ZonesHandler* zones = _zonesHandler.Get()) zones->ZoneRegistered.Remove(zoneHandle_);
-    if (Button* buy = _buyButton.Get()) buy->onClick.Remove(buyClickHandle_);
-    if (Button* ads = _buyADSButton.Get()) ads->onClick.Remove(adsClickHandle_);
+    if (Player* p = _player.Get()) p->MoneyChanged.Remove(_moneyHandle);
+    if (ZonesHandler* zones = _zonesHandler.Get()) zones->ZoneRegistered.Remove(_zoneHandle);
+    if (Button* buy = _buyButton.Get()) buy->onClick.Remove(_buyClickHandle);
+    if (Button* ads = _buyADSButton.Get()) ads->onClick.Remove(_adsClickHandle);
 }
 
 Player* UpgradePanel::FindPlayer() {
@@ -100,7 +100,7 @@ void UpgradePanel::UpdateLevelText() {
 }
 
 void UpgradePanel::UpdateAvailability() {
-    if (!_adsReady && scene().clock().unscaledTime >= adsPauseEnd_) _adsReady = true;
+    if (!_adsReady && scene().clock().unscaledTime >= _adsPauseEnd) _adsReady = true;
     const bool atMaximum = IsAtMaximum();
     Player* p = FindPlayer();
     const int money = p ? p->GetMoney() : 0;
@@ -137,7 +137,7 @@ void UpgradePanel::RequestRewardedAd() {
         // The reward may come after the last level was bought some other way: it grants nothing.
         if (!panel || panel->IsAtMaximum()) return;
         panel->_adsReady = false;
-        panel->adsPauseEnd_ = panel->scene().clock().unscaledTime + kAdsPause;
+        panel->_adsPauseEnd = panel->scene().clock().unscaledTime + kAdsPause;
         if (panel->gameObject().activeInHierarchy())
             panel->StartRoutine(DelayedCall::Run(
                 [self] {

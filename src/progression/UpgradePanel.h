@@ -97,12 +97,12 @@ private:
 
     Ref<Player> _player;
     Ref<ZonesHandler> _zonesHandler;
-    EventHandle adsClickHandle_;
-    EventHandle buyClickHandle_;
-    EventHandle moneyHandle_;
-    EventHandle zoneHandle_;
+    EventHandle _adsClickHandle;
+    EventHandle _buyClickHandle;
+    EventHandle _moneyHandle;
+    EventHandle _zoneHandle;
     // Unscaled clock time at which an advertisement purchase is offered again.
-    double adsPauseEnd_ = 0.0;
+    double _adsPauseEnd = 0.0;
 };
 
 }  // namespace ts

@@ -30,7 +30,7 @@ void UpgradesPopup::Start() {
         UpgradePanel* panel = ref.Get();
         if (!panel) continue;
         bool known = false;
-        for (const Listening& l : listening_) known = known || l.panel.Get() == panel;
+        for (const Listening& l : _listening) known = known || l.panel.Get() == panel;
         if (known) continue;
         PanelAdded.Raise(*panel);
         Listen(*panel);
@@ -38,14 +38,14 @@ void UpgradesPopup::Start() {
 }
 
 void UpgradesPopup::OnDestroy() {
-    for (Listening& l : listening_)
+    for (Listening& l : _listening)
         if (UpgradePanel* panel = l.panel.Get()) panel->AvailabilityChanged.Remove(l.handle);
-    listening_.clear();
+    _listening.clear();
     if (Button* exit = _exitButton.Get()) exit->onClick.RemoveAll();
 }
 
 void UpgradesPopup::Listen(UpgradePanel& panel) {
-    listening_.push_back({Ref<UpgradePanel>(&panel), panel.AvailabilityChanged.Add([this] { OnAvailabilityChanged(); })});
+    _listening.push_back({Ref<UpgradePanel>(&panel), panel.AvailabilityChanged.Add([this] { OnAvailabilityChanged(); })});
 }
 
 bool UpgradesPopup::AnyAffordable() const {
@@ -66,8 +66,8 @@ void UpgradesPopup::AddCarrierPanels(int number, Carrier* carrier) {
     Transform* content = _panelsContent.Get();
     GameObject& copy = scene().Instantiate(*original, content ? content : &transform());
     copy.transform().SetLocalPosition(copy.transform().localPosition() +
-                                      _carrierPanelsStep * static_cast<float>(carrierSets_));
-    ++carrierSets_;
+                                      _carrierPanelsStep * static_cast<float>(_carrierSets));
+    ++_carrierSets;
     std::vector<UpgradePanel*> panels;
     copy.GetComponentsInChildren(panels, /*includeInactive=*/true);
     for (UpgradePanel* panel : panels) {

@@ -56,8 +56,8 @@ private:
         Ref<UpgradePanel> panel;
         EventHandle handle;
     };
-    std::vector<Listening> listening_;
-    int carrierSets_ = 0;
+    std::vector<Listening> _listening;
+    int _carrierSets = 0;
 };
 
 }  // namespace ts

@@ -31,7 +31,7 @@ void UpgradesZone::Start() {
                       gameObject().Path() + ": no UpgradesPopup on PopupsHandler.UpgradesPopup; the desk opens nothing");
         return;
     }
-    affordableHandle_ = popup->AnyAffordableChanged.Add([this](bool any) {
+    _affordableHandle = popup->AnyAffordableChanged.Add([this](bool any) {
         if (GameObject* fx = _ableVFX.Get()) fx->SetActive(any);
     });
     // The popup may have spoken before this desk was placed.
@@ -39,7 +39,7 @@ void UpgradesZone::Start() {
 }
 
 void UpgradesZone::OnDestroy() {
-    if (UpgradesPopup* popup = _upgradesPopup.Get()) popup->AnyAffordableChanged.Remove(affordableHandle_);
+    if (UpgradesPopup* popup = _upgradesPopup.Get()) popup->AnyAffordableChanged.Remove(_affordableHandle);
     Zone::OnDestroy();
 }
 

@@ -31,7 +31,7 @@ private:
     void SetPopupOpen(bool open);
 
     Ref<UpgradesPopup> _upgradesPopup;
-    EventHandle affordableHandle_;
+    EventHandle _affordableHandle;
 };
 
 }  // namespace ts
