@@ -22,15 +22,15 @@ void InGameBooster::Fields(FieldSink& f) {
 
 void InGameBooster::Awake() {
     if (CollidersTrigger* trigger = _collidersTrigger.Get()) {
-        subscribedTrigger_ = trigger;
-        enteredHandle_ = trigger->Entered.Add([this](Collider&) {
-            if (!dismissed_) Touched.Raise(*this);
+        _subscribedTrigger = trigger;
+        _enteredHandle = trigger->Entered.Add([this](Collider&) {
+            if (!_dismissed) Touched.Raise(*this);
         });
     }
 }
 
 void InGameBooster::OnDestroy() {
-    if (CollidersTrigger* trigger = subscribedTrigger_.Get()) trigger->Entered.Remove(enteredHandle_);
+    if (CollidersTrigger* trigger = _subscribedTrigger.Get()) trigger->Entered.Remove(_enteredHandle);
     // Gone without being dismissed (its area torn down): the spot is free again.
     if (InGameBoosterPlace* place = _place.Get()) place->_isOccupied = false;
 }
@@ -55,8 +55,8 @@ Routine InGameBooster::Lifetime(float seconds) {
 }
 
 void InGameBooster::Dismiss() {
-    if (dismissed_) return;
-    dismissed_ = true;
+    if (_dismissed) return;
+    _dismissed = true;
     StopRoutine(_lifetimeRoutine);
     if (InGameBoosterPlace* place = _place.Get()) place->_isOccupied = false;
     _place = nullptr;

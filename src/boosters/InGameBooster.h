@@ -41,7 +41,7 @@ public:
     BoosterType GetBoosterType() const override { return _boosterType; }
     int GetAreaNumber() const override;
     void Dismiss() override;
-    bool IsDismissed() const { return dismissed_; }
+    bool IsDismissed() const { return _dismissed; }
     InGameBoosterPlace* place() const;
 
 private:
@@ -51,9 +51,9 @@ private:
     float _lifetime = 0.0f;
     Ref<InGameBoosterPlace> _place;
     RoutineHandle _lifetimeRoutine;
-    bool dismissed_ = false;
-    Ref<CollidersTrigger> subscribedTrigger_;
-    EventHandle enteredHandle_;
+    bool _dismissed = false;
+    Ref<CollidersTrigger> _subscribedTrigger;
+    EventHandle _enteredHandle;
 };
 
 }  // namespace ts

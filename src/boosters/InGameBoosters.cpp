@@ -30,15 +30,15 @@ void InGameBoosters::Fields(FieldSink& f) {
 void InGameBoosters::Awake() {
     // Restored areas do not count: they raise Restored, not Opened.
     for (const Ref<NewArea>& ref : _newAreas)
-        if (NewArea* area = ref.Get()) opened_.emplace_back(ref, area->Opened.Add([this](int n) { SetOpenedArea(n); }));
+        if (NewArea* area = ref.Get()) _opened.emplace_back(ref, area->Opened.Add([this](int n) { SetOpenedArea(n); }));
 }
 
 void InGameBoosters::Start() { StartRoutine(SpawnCycle()); }
 
 void InGameBoosters::OnDestroy() {
-    for (auto& [ref, handle] : opened_)
+    for (auto& [ref, handle] : _opened)
         if (NewArea* area = ref.Get()) area->Opened.Remove(handle);
-    opened_.clear();
+    _opened.clear();
     _spawned.clear();
 }
 
@@ -63,28 +63,28 @@ int InGameBoosters::AliveOfKind(int kind) const {
 
 InGameBooster* InGameBoosters::SpawnOne() {
     // 1. A template of a kind with room and not running on screen.
-    candidates_.clear();
+    _candidates.clear();
     for (const Ref<InGameBooster>& ref : _inGameBoostersPref)
-        if (InGameBooster* b = ref.Get()) candidates_.push_back(b);
+        if (InGameBooster* b = ref.Get()) _candidates.push_back(b);
     const Boosters* boosters = _boosters.Get();
     InGameBooster* chosen = nullptr;
-    while (!candidates_.empty()) {
-        InGameBooster* pick = candidates_[static_cast<size_t>(Random::Global().Range(0, static_cast<int>(candidates_.size())))];
+    while (!_candidates.empty()) {
+        InGameBooster* pick = _candidates[static_cast<size_t>(Random::Global().Range(0, static_cast<int>(_candidates.size())))];
         const BoosterType type = pick->GetBoosterType();
         const bool running = boosters && boosters->IsBoosterActive(type);
         if (AliveOfKind(static_cast<int>(type)) < kMaxAlivePerKind && !running) {
             chosen = pick;
             break;
         }
-        std::erase_if(candidates_, [type](const InGameBooster* b) { return b->GetBoosterType() == type; });
+        std::erase_if(_candidates, [type](const InGameBooster* b) { return b->GetBoosterType() == type; });
     }
     if (!chosen) return nullptr;
     // 2. A free spot in the open areas.
-    free_.clear();
+    _free.clear();
     for (const Ref<InGameBoosterPlace>& ref : _boosterPlaces)
-        if (InGameBoosterPlace* p = ref.Get(); p && p->_areaNumber <= _openedAreaNumber && !p->_isOccupied) free_.push_back(p);
-    if (free_.empty()) return nullptr;
-    InGameBoosterPlace* spot = free_[static_cast<size_t>(Random::Global().Range(0, static_cast<int>(free_.size())))];
+        if (InGameBoosterPlace* p = ref.Get(); p && p->_areaNumber <= _openedAreaNumber && !p->_isOccupied) _free.push_back(p);
+    if (_free.empty()) return nullptr;
+    InGameBoosterPlace* spot = _free[static_cast<size_t>(Random::Global().Range(0, static_cast<int>(_free.size())))];
     // 3. The copy lies on the spot until its lifetime ends or its offer is taken.
     GameObject& copyObject = scene().Instantiate(chosen->gameObject(), &spot->transform());
     copyObject.transform().SetLocalPosition(glm::vec3(0.0f));
@@ -92,7 +92,7 @@ InGameBooster* InGameBoosters::SpawnOne() {
     InGameBooster* copy = copyObject.GetComponent<InGameBooster>();
     if (!copy) return nullptr;
     _spawned.push_back(copy);
-    ++spawnedTotal_;
+    ++_spawnedTotal;
     spot->_isOccupied = true;
     const Ref<Boosters> boostersRef = _boosters;
     copy->Touched.Add([boostersRef](InGameBooster& touched) {

@@ -52,7 +52,7 @@ public:
     // One spawn as a pass makes it; returns the new object or nullptr.
     InGameBooster* SpawnOne();
     const std::vector<Ref<InGameBooster>>& spawned() const { return _spawned; }
-    int spawnedTotal() const { return spawnedTotal_; }
+    int spawnedTotal() const { return _spawnedTotal; }
 
 private:
     Routine SpawnCycle();
@@ -61,10 +61,10 @@ private:
 
     int _openedAreaNumber = 1;
     std::vector<Ref<InGameBooster>> _spawned;
-    int spawnedTotal_ = 0;
-    std::vector<InGameBooster*> candidates_;
-    std::vector<InGameBoosterPlace*> free_;
-    std::vector<std::pair<Ref<NewArea>, EventHandle>> opened_;
+    int _spawnedTotal = 0;
+    std::vector<InGameBooster*> _candidates;
+    std::vector<InGameBoosterPlace*> _free;
+    std::vector<std::pair<Ref<NewArea>, EventHandle>> _opened;
 };
 
 }  // namespace ts

@@ -12,22 +12,22 @@ TS_REGISTER_COMPONENT(ADS)
 void ADS::Fields(FieldSink& f) { f("_bannerAdUnitId", _bannerAdUnitId); }
 
 void ADS::Start() {
-    network_ = &scene().System<AdNetwork>();
-    initialized_ = network_->Initialized.Add([this] { OnInitialized(); });
+    _network = &scene().System<AdNetwork>();
+    _initialized = _network->Initialized.Add([this] { OnInitialized(); });
     const SdkSettings* settings = SdkSettings::Find(scene());
-    network_->SetSdkKey(settings ? settings->_sdkKey : std::string());
-    network_->SetUserId(kUserId);
-    network_->Initialize();
+    _network->SetSdkKey(settings ? settings->_sdkKey : std::string());
+    _network->SetUserId(kUserId);
+    _network->Initialize();
 }
 
 void ADS::OnDestroy() {
-    if (network_ && !scene().isTearingDown()) network_->Initialized.Remove(initialized_);
+    if (_network && !scene().isTearingDown()) _network->Initialized.Remove(_initialized);
 }
 
 void ADS::OnInitialized() {
-    network_->CreateBanner(_bannerAdUnitId, BannerPosition::BottomCenter);
-    network_->SetBannerBackgroundColor(_bannerAdUnitId, Color::Black());
-    network_->ShowBanner(_bannerAdUnitId);
+    _network->CreateBanner(_bannerAdUnitId, BannerPosition::BottomCenter);
+    _network->SetBannerBackgroundColor(_bannerAdUnitId, Color::Black());
+    _network->ShowBanner(_bannerAdUnitId);
 }
 
 }  // namespace ts

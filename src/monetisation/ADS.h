@@ -25,8 +25,8 @@ public:
 
 private:
     void OnInitialized();
-    AdNetwork* network_ = nullptr;
-    EventHandle initialized_;
+    AdNetwork* _network = nullptr;
+    EventHandle _initialized;
 };
 
 }  // namespace ts

@@ -48,7 +48,7 @@ void ADSHandler::ListenForRewarded(Requester& requester) {
             ShowRewarded(area, placement, onRewarded);
         });
     const Ref<Requester> ref(&requester);
-    unsubscribe_.push_back([ref, handle]() mutable {
+    _unsubscribe.push_back([ref, handle]() mutable {
         if (Requester* r = ref.Get()) r->RewardedAdRequested.Remove(handle);
     });
 }
@@ -66,7 +66,7 @@ void ADSHandler::Awake() {
             EventHandle left = zone->LeftUnpaid.Add([this, ref, name] {
                 if (BuyZone* z = ref.Get()) ShowInterstitialIfBoostersBusy(z->AreaNumber(), name);
             });
-            unsubscribe_.push_back([ref, bought, left]() mutable {
+            _unsubscribe.push_back([ref, bought, left]() mutable {
                 if (BuyZone* z = ref.Get()) {
                     z->BoughtByPlayer.Remove(bought);
                     z->LeftUnpaid.Remove(left);
@@ -79,7 +79,7 @@ void ADSHandler::Awake() {
         Popup* popup = ref.Get();
         if (!popup) continue;
         EventHandle handle = popup->Hidden.Add([this] { ShowInterstitial(-1, kPopupClosedPlacement); });
-        unsubscribe_.push_back([ref, handle]() mutable {
+        _unsubscribe.push_back([ref, handle]() mutable {
             if (Popup* p = ref.Get()) p->Hidden.Remove(handle);
         });
     }
@@ -100,7 +100,7 @@ void ADSHandler::Awake() {
             if (zone) StartRoutine(ZoneHookUp(zone));
         });
         const Ref<ZonesHandler> ref(zones);
-        unsubscribe_.push_back([ref, handle]() mutable {
+        _unsubscribe.push_back([ref, handle]() mutable {
             if (ZonesHandler* z = ref.Get()) z->ZoneRegistered.Remove(handle);
         });
     }
@@ -109,7 +109,7 @@ void ADSHandler::Awake() {
         EventHandle handle = offer->AddClosedListener(
             [this](const std::string& title) { ShowInterstitial(-1, kOfferWindowPlacementPrefix + title); });
         const Ref<OfferWindow> ref(offer);
-        unsubscribe_.push_back([ref, handle]() mutable {
+        _unsubscribe.push_back([ref, handle]() mutable {
             if (OfferWindow* o = ref.Get()) o->Closed.Remove(handle);
         });
     }
@@ -132,7 +132,7 @@ void ADSHandler::Awake() {
     if (Rewarded* rewarded = _rewarded.Get()) {
         EventHandle handle = rewarded->AvailabilityChanged.Add([this](bool available) { SetRewardedAvailable(available); });
         const Ref<Rewarded> ref(rewarded);
-        unsubscribe_.push_back([ref, handle]() mutable {
+        _unsubscribe.push_back([ref, handle]() mutable {
             if (Rewarded* r = ref.Get()) r->AvailabilityChanged.Remove(handle);
         });
     }
@@ -140,26 +140,26 @@ void ADSHandler::Awake() {
     if (Button* debugger = _debuggerButton.Get()) {
         EventHandle handle = debugger->onClick.Add([this] { scene().System<AdNetwork>().ShowMediationDebugger(); });
         const Ref<Button> ref(debugger);
-        unsubscribe_.push_back([ref, handle]() mutable {
+        _unsubscribe.push_back([ref, handle]() mutable {
             if (Button* b = ref.Get()) b->onClick.Remove(handle);
         });
     }
 }
 
 void ADSHandler::OnDestroy() {
-    for (auto& undo : unsubscribe_) undo();
-    unsubscribe_.clear();
+    for (auto& undo : _unsubscribe) undo();
+    _unsubscribe.clear();
 }
 
 void ADSHandler::OnTutorialCompleted() {
-    tutorialDone_ = true;
+    _tutorialDone = true;
     _isReadyToShowInterstitial = true;
 }
 
 void ADSHandler::ShowInterstitial(int area, const std::string& placement) {
     // Interstitials wait for the end of the tutorial even when a rewarded request's cool-down
     // has already ended before it: the tutorial is never interrupted by an ad.
-    if (!_isReadyToShowInterstitial || !tutorialDone_) return;
+    if (!_isReadyToShowInterstitial || !_tutorialDone) return;
     ++interstitialsRequested;
     if (Interstitial* interstitial = _interstitial.Get()) interstitial->Show(area, placement);
     StartCoolDown();
@@ -206,7 +206,7 @@ Routine ADSHandler::ZoneHookUp(Ref<Zone> zoneRef) {
     co_await WaitForSecondsRealtime(kZoneHookUpDelay);
     Zone* zone = zoneRef.Get();
     if (!zone) co_return;
-    ++hookedUpZones_;
+    ++_hookedUpZones;
     if (CashMachineMarker* desk = zone->gameObject().GetComponent<CashMachineMarker>()) {
         const Ref<Zone> ref(zone);
         const std::string name = desk->gameObject().name;
@@ -214,7 +214,7 @@ Routine ADSHandler::ZoneHookUp(Ref<Zone> zoneRef) {
             if (Zone* z = ref.Get()) ShowInterstitialIfBoostersBusy(z->AreaNumber(), name);
         });
         const Ref<CashMachineMarker> deskRef(desk);
-        unsubscribe_.push_back([deskRef, handle]() mutable {
+        _unsubscribe.push_back([deskRef, handle]() mutable {
             if (CashMachineMarker* d = deskRef.Get()) d->RemovePlayerLeftAfterChangeListener(handle);
         });
     }
@@ -225,7 +225,7 @@ Routine ADSHandler::ZoneHookUp(Ref<Zone> zoneRef) {
             if (Zone* z = ref.Get()) ShowInterstitialIfBoostersBusy(z->AreaNumber(), name);
         });
         const Ref<ShelfMarker> shelfRef(shelf);
-        unsubscribe_.push_back([shelfRef, handle]() mutable {
+        _unsubscribe.push_back([shelfRef, handle]() mutable {
             if (ShelfMarker* s = shelfRef.Get()) s->RemoveRefilledListener(handle);
         });
     }

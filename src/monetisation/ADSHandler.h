@@ -63,7 +63,7 @@ public:
     void OnDestroy() override;
 
     bool IsReadyToShowInterstitial() const { return _isReadyToShowInterstitial; }
-    bool IsTutorialDone() const { return tutorialDone_; }
+    bool IsTutorialDone() const { return _tutorialDone; }
     // The tutorial's completion: interstitials may be shown from now on.
     void OnTutorialCompleted();
 
@@ -71,7 +71,7 @@ public:
     int interstitialsRequested = 0;
     int rewardedRequested = 0;
     // Zones whose hook-up ran to its end (desks and shelves among them are listened to).
-    int hookedUpZones() const { return hookedUpZones_; }
+    int hookedUpZones() const { return _hookedUpZones; }
 
 private:
     void ShowInterstitial(int area, const std::string& placement);
@@ -87,11 +87,11 @@ private:
     void ListenForRewarded(Requester& requester);
 
     bool _isReadyToShowInterstitial = false;
-    bool tutorialDone_ = false;
-    int hookedUpZones_ = 0;
+    bool _tutorialDone = false;
+    int _hookedUpZones = 0;
 
     // Every subscription, undone when the handler goes.
-    std::vector<std::function<void()>> unsubscribe_;
+    std::vector<std::function<void()>> _unsubscribe;
 };
 
 }  // namespace ts

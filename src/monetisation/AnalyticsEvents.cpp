@@ -51,7 +51,7 @@ void AnalyticsEvents::WatchUnit(Unit& unit, const char* adType) {
     EventHandle finished = unit.Finished.Add([this, adType](int area, const std::string& placement, const std::string& result) {
         ReportAd("video_ads_watch", adType, area, placement, result);
     });
-    unsubscribe_.push_back([ref, requested, displayed, finished]() mutable {
+    _unsubscribe.push_back([ref, requested, displayed, finished]() mutable {
         if (Unit* u = ref.Get()) {
             u->Requested.Remove(requested);
             u->Displayed.Remove(displayed);
@@ -61,9 +61,9 @@ void AnalyticsEvents::WatchUnit(Unit& unit, const char* adType) {
 }
 
 void AnalyticsEvents::Awake() {
-    analytics_ = &scene().System<Analytics>();
+    _analytics = &scene().System<Analytics>();
     const SdkSettings* settings = SdkSettings::Find(scene());
-    analytics_->Activate(settings ? settings->_analyticsApiKey : std::string());
+    _analytics->Activate(settings ? settings->_analyticsApiKey : std::string());
 
     Preferences& prefs = scene().preferences();
     if (prefs.HasKey(kTotalTimeKey)) {
@@ -74,14 +74,14 @@ void AnalyticsEvents::Awake() {
             Log::Warning(gameObject().Path() + ": the stored play time \"" + stored + "\" is not a time span; counting from zero");
         }
     }
-    lastBuyTime_ = time().unscaledTime;
+    _lastBuyTime = time().unscaledTime;
 
     // Areas restored from the save raise Restored, which is not reported.
     for (const Ref<NewArea>& ref : _newAreas) {
         NewArea* area = ref.Get();
         if (!area) continue;
         EventHandle handle = area->Opened.Add([this](int areaNumber) { OnAreaOpened(areaNumber); });
-        unsubscribe_.push_back([ref, handle]() mutable {
+        _unsubscribe.push_back([ref, handle]() mutable {
             if (NewArea* a = ref.Get()) a->Opened.Remove(handle);
         });
     }
@@ -91,7 +91,7 @@ void AnalyticsEvents::Awake() {
         EventHandle handle = zone->BoughtWithCost.Add([this](Zone* spawned, int cost) {
             if (spawned) OnZoneBought(*spawned, cost);
         });
-        unsubscribe_.push_back([ref, handle]() mutable {
+        _unsubscribe.push_back([ref, handle]() mutable {
             if (BuyZone* z = ref.Get()) z->BoughtWithCost.Remove(handle);
         });
     }
@@ -100,7 +100,7 @@ void AnalyticsEvents::Awake() {
         if (!button) continue;
         EventHandle handle = button->PartBought.Add(
             [this](PartOriginal original, PartType part, PortableType conveyor, int cost) { OnPartBought(original, part, conveyor, cost); });
-        unsubscribe_.push_back([ref, handle]() mutable {
+        _unsubscribe.push_back([ref, handle]() mutable {
             if (ToyPartButton* b = ref.Get()) b->PartBought.Remove(handle);
         });
     }
@@ -121,7 +121,7 @@ void AnalyticsEvents::Awake() {
     if (TerminalPopup* terminal = _terminalPopup.Get()) {
         EventHandle handle = terminal->ProductionStartedForType.Add([this](PortableType type) { ReportProduction(type); });
         const Ref<TerminalPopup> ref(terminal);
-        unsubscribe_.push_back([ref, handle]() mutable {
+        _unsubscribe.push_back([ref, handle]() mutable {
             if (TerminalPopup* t = ref.Get()) t->ProductionStartedForType.Remove(handle);
         });
     }
@@ -130,8 +130,8 @@ void AnalyticsEvents::Awake() {
 }
 
 void AnalyticsEvents::OnDestroy() {
-    for (auto& undo : unsubscribe_) undo();
-    unsubscribe_.clear();
+    for (auto& undo : _unsubscribe) undo();
+    _unsubscribe.clear();
 }
 
 // ---- levels ----
@@ -162,8 +162,8 @@ AnalyticsParams AnalyticsEvents::LevelParams(int level) const {
 }
 
 void AnalyticsEvents::ReportLevelStart(int level) {
-    analytics_->ReportEvent("level_start", LevelParams(level));
-    analytics_->SendEventsBuffer();
+    _analytics->ReportEvent("level_start", LevelParams(level));
+    _analytics->SendEventsBuffer();
 }
 
 void AnalyticsEvents::ReportLevelFinish(int level) {
@@ -172,8 +172,8 @@ void AnalyticsEvents::ReportLevelFinish(int level) {
     params.emplace_back("time", 0);
     params.emplace_back("progress", 100);
     params.emplace_back("continue", 0);
-    analytics_->ReportEvent("level_finish", params);
-    analytics_->SendEventsBuffer();
+    _analytics->ReportEvent("level_finish", params);
+    _analytics->SendEventsBuffer();
 }
 
 // ---- purchases ----
@@ -196,13 +196,13 @@ void AnalyticsEvents::ReportBuy(const std::string& name, int cost) {
     // The play time grows by the time since the previous purchase report, so that it stays the
     // player's whole time in the game across restarts.
     const double now = time().unscaledTime;
-    const double elapsed = std::max(0.0, now - lastBuyTime_);
-    lastBuyTime_ = now;
+    const double elapsed = std::max(0.0, now - _lastBuyTime);
+    _lastBuyTime = now;
     _totalTime += static_cast<int64_t>(std::llround(elapsed * static_cast<double>(kTicksPerSecond)));
     const std::string total = FormatTimeSpan(_totalTime);
     scene().preferences().SetString(kTotalTimeKey, total);
     const Player* player = _player.Get();
-    analytics_->ReportEvent("Buy", {
+    _analytics->ReportEvent("Buy", {
                                        {"Name", name},
                                        {"Cost", cost},
                                        {"Remains money", player ? player->GetMoney() : 0},
@@ -211,14 +211,14 @@ void AnalyticsEvents::ReportBuy(const std::string& name, int cost) {
 }
 
 void AnalyticsEvents::ReportProduction(PortableType type) {
-    analytics_->ReportEvent("Production started", {{"Conveyor type", EnumName(type)}});
+    _analytics->ReportEvent("Production started", {{"Conveyor type", EnumName(type)}});
 }
 
 // ---- ads ----
 
 void AnalyticsEvents::ReportAd(const char* event, const char* adType, int area, const std::string& placement,
                                const std::string& result) {
-    analytics_->ReportEvent(event, {
+    _analytics->ReportEvent(event, {
                                        {"ad_type", adType},
                                        {"Area", area},
                                        {"placement", placement},

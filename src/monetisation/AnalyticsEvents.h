@@ -79,11 +79,11 @@ private:
     Routine LevelReport();
 
     int64_t _totalTime = 0;       // ticks of 100 ns
-    double lastBuyTime_ = 0.0;    // real time of the previous purchase report (or of the start)
+    double _lastBuyTime = 0.0;    // real time of the previous purchase report (or of the start)
     int _currentLevel = 1;
     bool _isLevelReportIdle = true;
-    Analytics* analytics_ = nullptr;
-    std::vector<std::function<void()>> unsubscribe_;
+    Analytics* _analytics = nullptr;
+    std::vector<std::function<void()>> _unsubscribe;
 };
 
 }  // namespace ts

@@ -25,10 +25,10 @@ void GDPRWindow::Fields(FieldSink& f) {
 }
 
 void GDPRWindow::Awake() {
-    network_ = &scene().System<AdNetwork>();
-    initialized_ = network_->Initialized.Add([this] { OnSdkInitialized(); });
+    _network = &scene().System<AdNetwork>();
+    _initialized = _network->Initialized.Add([this] { OnSdkInitialized(); });
     auto bind = [this](const Ref<Button>& ref, auto action) {
-        if (Button* button = ref.Get()) clicks_.emplace_back(ref, button->onClick.Add([this, action] { (this->*action)(); }));
+        if (Button* button = ref.Get()) _clicks.emplace_back(ref, button->onClick.Add([this, action] { (this->*action)(); }));
     };
     bind(_acceptButton, &GDPRWindow::Accept);
     bind(_privacyPolicyButton, &GDPRWindow::OpenPrivacyPolicy);
@@ -36,15 +36,15 @@ void GDPRWindow::Awake() {
 }
 
 void GDPRWindow::OnDestroy() {
-    if (network_ && !scene().isTearingDown()) network_->Initialized.Remove(initialized_);
-    for (auto& [ref, handle] : clicks_)
+    if (_network && !scene().isTearingDown()) _network->Initialized.Remove(_initialized);
+    for (auto& [ref, handle] : _clicks)
         if (Button* b = ref.Get()) b->onClick.Remove(handle);
-    clicks_.clear();
+    _clicks.clear();
 }
 
 void GDPRWindow::OnSdkInitialized() {
     const bool accepted = scene().preferences().HasKey(kAcceptedKey);
-    switch (network_->GetConsentDialogState()) {
+    switch (_network->GetConsentDialogState()) {
         case ConsentDialogState::Applies:
             if (!accepted) {
                 SetShown(true);
@@ -65,7 +65,7 @@ void GDPRWindow::OnSdkInitialized() {
 }
 
 void GDPRWindow::Accept() {
-    if (_passConsentToSdk && network_) network_->SetHasUserConsent(true);
+    if (_passConsentToSdk && _network) _network->SetHasUserConsent(true);
     scene().preferences().SetInt(kAcceptedKey, 1);
     CanvasGroup* group = _canvasGroup.Get();
     if (!group) {

@@ -48,9 +48,9 @@ private:
     void OpenPrivacyPolicy();
 
     bool _passConsentToSdk = true;
-    AdNetwork* network_ = nullptr;
-    EventHandle initialized_;
-    std::vector<std::pair<Ref<Button>, EventHandle>> clicks_;
+    AdNetwork* _network = nullptr;
+    EventHandle _initialized;
+    std::vector<std::pair<Ref<Button>, EventHandle>> _clicks;
 };
 
 }  // namespace ts

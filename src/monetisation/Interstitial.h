@@ -33,8 +33,8 @@ public:
 
     int retryAttempt() const { return _retryAttempt; }
     // Counted for the run report: show requests, and ads that were displayed.
-    int requests() const { return requests_; }
-    int displays() const { return displays_; }
+    int requests() const { return _requests; }
+    int displays() const { return _displays; }
     // Seconds before the next load after the attempt-th failure in a row: 2^min(6, attempt).
     static float RetryDelay(int attempt);
 
@@ -53,11 +53,11 @@ private:
     int _area = 1;
     std::string _result = "watched";
 
-    int requests_ = 0;
-    int displays_ = 0;
-    AdNetwork* network_ = nullptr;
-    RoutineHandle retry_;
-    EventHandle loaded_, loadFailed_, displayed_, clicked_, hidden_, displayFailed_;
+    int _requests = 0;
+    int _displays = 0;
+    AdNetwork* _network = nullptr;
+    RoutineHandle _retry;
+    EventHandle loaded_, loadFailed_, displayed_, clicked_, hidden_, _displayFailed;
 };
 
 }  // namespace ts

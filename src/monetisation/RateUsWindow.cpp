@@ -29,13 +29,13 @@ void RateUsWindow::Fields(FieldSink& f) {
 
 void RateUsWindow::Awake() {
     auto bind = [this](const Ref<Button>& ref, void (RateUsWindow::*action)()) {
-        if (Button* button = ref.Get()) clicks_.emplace_back(ref, button->onClick.Add([this, action] { (this->*action)(); }));
+        if (Button* button = ref.Get()) _clicks.emplace_back(ref, button->onClick.Add([this, action] { (this->*action)(); }));
     };
     bind(_exit, &RateUsWindow::Close);
     bind(_notVery, &RateUsWindow::Close);
     bind(_excellent, &RateUsWindow::OnExcellent);
     for (const Ref<BuyZone>& ref : _zonesToShowPopup)
-        if (BuyZone* zone = ref.Get()) purchases_.emplace_back(ref, zone->BoughtWithCost.Add([this](Zone*, int) { Show(); }));
+        if (BuyZone* zone = ref.Get()) _purchases.emplace_back(ref, zone->BoughtWithCost.Add([this](Zone*, int) { Show(); }));
 }
 
 void RateUsWindow::Start() {
@@ -43,17 +43,17 @@ void RateUsWindow::Start() {
 }
 
 void RateUsWindow::OnDestroy() {
-    for (auto& [ref, handle] : clicks_)
+    for (auto& [ref, handle] : _clicks)
         if (Button* b = ref.Get()) b->onClick.Remove(handle);
-    clicks_.clear();
-    for (auto& [ref, handle] : purchases_)
+    _clicks.clear();
+    for (auto& [ref, handle] : _purchases)
         if (BuyZone* z = ref.Get()) z->BoughtWithCost.Remove(handle);
-    purchases_.clear();
+    _purchases.clear();
 }
 
 void RateUsWindow::Show() {
     if (scene().preferences().HasKey(kRatedKey)) return;
-    open_ = true;
+    _open = true;
     if (Image* dim = _darkBG.Get()) {
         dim->gameObject().SetActive(true);
         scene().tweens().Kill(*dim);
@@ -64,12 +64,12 @@ void RateUsWindow::Show() {
         panel->gameObject().SetActive(true);
         panel->SetLocalScale(glm::vec3(0.0f));
         scene().tweens().Kill(*panel);
-        scale_ = scene().tweens().Scale(*panel, glm::vec3(1.0f), kAnimationDuration).SetUpdate(true);
+        _scale = scene().tweens().Scale(*panel, glm::vec3(1.0f), kAnimationDuration).SetUpdate(true);
     }
 }
 
 void RateUsWindow::Close() {
-    open_ = false;
+    _open = false;
     if (Image* dim = _darkBG.Get()) {
         scene().tweens().Kill(*dim);
         const Ref<Image> ref(dim);
@@ -81,7 +81,7 @@ void RateUsWindow::Close() {
         scene().tweens().Kill(*panel);
         // Switched off once shrunk, so its buttons no longer take taps meant for what is below.
         const Ref<Transform> ref(panel);
-        scale_ = scene().tweens().Scale(*panel, glm::vec3(0.0f), kAnimationDuration).SetUpdate(true).OnComplete([ref] {
+        _scale = scene().tweens().Scale(*panel, glm::vec3(0.0f), kAnimationDuration).SetUpdate(true).OnComplete([ref] {
             if (Transform* t = ref.Get()) t->gameObject().SetActive(false);
         });
     }

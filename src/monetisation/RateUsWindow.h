@@ -46,15 +46,15 @@ public:
     void Show();
     void Close();
     void MarkRated();
-    bool IsOpen() const { return open_; }
+    bool IsOpen() const { return _open; }
 
 private:
     void OnExcellent();
 
-    bool open_ = false;
-    Tween fade_, scale_;
-    std::vector<std::pair<Ref<Button>, EventHandle>> clicks_;
-    std::vector<std::pair<Ref<BuyZone>, EventHandle>> purchases_;
+    bool _open = false;
+    Tween fade_, _scale;
+    std::vector<std::pair<Ref<Button>, EventHandle>> _clicks;
+    std::vector<std::pair<Ref<BuyZone>, EventHandle>> _purchases;
 };
 
 }  // namespace ts

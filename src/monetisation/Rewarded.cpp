@@ -14,8 +14,8 @@ TS_REGISTER_COMPONENT(Rewarded)
 void Rewarded::Fields(FieldSink& f) { f("_adUnitId", _adUnitId); }
 
 void Rewarded::Start() {
-    network_ = &scene().System<AdNetwork>();
-    AdUnitEvents& events = network_->Events(_adUnitId);
+    _network = &scene().System<AdNetwork>();
+    AdUnitEvents& events = _network->Events(_adUnitId);
     loaded_ = events.Loaded.Add([this] { OnLoaded(); });
     loadFailed_ = events.LoadFailed.Add([this] { OnLoadFailed(); });
     displayed_ = events.Displayed.Add([this] { OnDisplayed(); });
@@ -23,13 +23,13 @@ void Rewarded::Start() {
     revenue_ = events.RevenuePaid.Add([] {});
     reward_ = events.RewardReceived.Add([this] { OnRewardReceived(); });
     hidden_ = events.Hidden.Add([this] { OnHidden(); });
-    displayFailed_ = events.DisplayFailed.Add([this] { OnDisplayFailed(); });
+    _displayFailed = events.DisplayFailed.Add([this] { OnDisplayFailed(); });
     Load();
 }
 
 void Rewarded::OnDestroy() {
-    if (!network_ || scene().isTearingDown()) return;
-    AdUnitEvents& events = network_->Events(_adUnitId);
+    if (!_network || scene().isTearingDown()) return;
+    AdUnitEvents& events = _network->Events(_adUnitId);
     events.Loaded.Remove(loaded_);
     events.LoadFailed.Remove(loadFailed_);
     events.Displayed.Remove(displayed_);
@@ -37,23 +37,23 @@ void Rewarded::OnDestroy() {
     events.RevenuePaid.Remove(revenue_);
     events.RewardReceived.Remove(reward_);
     events.Hidden.Remove(hidden_);
-    events.DisplayFailed.Remove(displayFailed_);
+    events.DisplayFailed.Remove(_displayFailed);
 }
 
-void Rewarded::Load() { network_->LoadRewardedAd(_adUnitId); }
+void Rewarded::Load() { _network->LoadRewardedAd(_adUnitId); }
 
 void Rewarded::Show(int area, const std::string& placement, std::function<void()> onRewarded) {
-    if (!network_) return;
-    ++requests_;
+    if (!_network) return;
+    ++_requests;
     _area = area;
     _placement = placement;
     _onRewarded = std::move(onRewarded);
-    pendingRequest_ = ++lastRequest_;
-    const bool ready = network_->IsRewardedAdReady(_adUnitId);
+    _pendingRequest = ++_lastRequest;
+    const bool ready = _network->IsRewardedAdReady(_adUnitId);
     Requested.Raise(area, placement, ready);
     if (ready) {
-        shownRequest_ = pendingRequest_;
-        network_->ShowRewardedAd(_adUnitId, placement);
+        _shownRequest = _pendingRequest;
+        _network->ShowRewardedAd(_adUnitId, placement);
     }
 }
 
@@ -64,8 +64,8 @@ void Rewarded::OnLoaded() {
 
 void Rewarded::OnLoadFailed() {
     ++_retryAttempt;
-    StopRoutine(retry_);
-    retry_ = StartRoutine(RetryLater(Interstitial::RetryDelay(_retryAttempt)));
+    StopRoutine(_retry);
+    _retry = StartRoutine(RetryLater(Interstitial::RetryDelay(_retryAttempt)));
 }
 
 Routine Rewarded::RetryLater(float seconds) {
@@ -74,8 +74,8 @@ Routine Rewarded::RetryLater(float seconds) {
 }
 
 void Rewarded::OnDisplayed() {
-    ++displays_;
-    displayedRequest_ = shownRequest_;
+    ++_displays;
+    _displayedRequest = _shownRequest;
     Displayed.Raise(_area, _placement, true);
     AvailabilityChanged.Raise(false);
 }
@@ -88,11 +88,11 @@ void Rewarded::OnRewardReceived() {
     Finished.Raise(_area, _placement, result);
     // The reward of this ad belongs to the request it was shown for; if that request was
     // replaced meanwhile, the newer one was not watched and gets nothing from it.
-    if (_onRewarded && pendingRequest_ == displayedRequest_) GrantPending();
+    if (_onRewarded && _pendingRequest == _displayedRequest) GrantPending();
 }
 
 void Rewarded::OnHidden() {
-    if (!network_->IsRewardedAdReady(_adUnitId) && _onRewarded) GrantPending();
+    if (!_network->IsRewardedAdReady(_adUnitId) && _onRewarded) GrantPending();
     Load();
 }
 
@@ -105,8 +105,8 @@ void Rewarded::GrantPending() {
     // Cleared before it runs, so a callback that asks for another ad cannot be run twice.
     std::function<void()> reward = std::move(_onRewarded);
     _onRewarded = nullptr;
-    pendingRequest_ = 0;
-    ++rewards_;
+    _pendingRequest = 0;
+    ++_rewards;
     reward();
 }
 

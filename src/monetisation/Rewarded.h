@@ -38,9 +38,9 @@ public:
     int retryAttempt() const { return _retryAttempt; }
     bool HasPendingReward() const { return static_cast<bool>(_onRewarded); }
     // Counted for the run report: show requests, ads displayed, rewards granted.
-    int requests() const { return requests_; }
-    int displays() const { return displays_; }
-    int rewards() const { return rewards_; }
+    int requests() const { return _requests; }
+    int displays() const { return _displays; }
+    int rewards() const { return _rewards; }
 
 private:
     void Load();
@@ -59,17 +59,17 @@ private:
     int _area = 1;
     std::string _result = "watched";
     std::function<void()> _onRewarded;
-    uint64_t pendingRequest_ = 0;    // the request _onRewarded belongs to
-    uint64_t displayedRequest_ = 0;  // the request whose ad is (or last was) on screen
-    uint64_t shownRequest_ = 0;      // the request the last show went out for
-    uint64_t lastRequest_ = 0;
+    uint64_t _pendingRequest = 0;    // the request _onRewarded belongs to
+    uint64_t _displayedRequest = 0;  // the request whose ad is (or last was) on screen
+    uint64_t _shownRequest = 0;      // the request the last show went out for
+    uint64_t _lastRequest = 0;
 
-    int requests_ = 0;
-    int displays_ = 0;
-    int rewards_ = 0;
-    AdNetwork* network_ = nullptr;
-    RoutineHandle retry_;
-    EventHandle loaded_, loadFailed_, displayed_, clicked_, revenue_, reward_, hidden_, displayFailed_;
+    int _requests = 0;
+    int _displays = 0;
+    int _rewards = 0;
+    AdNetwork* _network = nullptr;
+    RoutineHandle _retry;
+    EventHandle loaded_, loadFailed_, displayed_, clicked_, revenue_, reward_, hidden_, _displayFailed;
 };
 
 }  // namespace ts

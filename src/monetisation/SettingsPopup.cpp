@@ -25,7 +25,7 @@ void SettingsPopup::Fields(FieldSink& f) {
 
 void SettingsPopup::Awake() {
     auto bind = [this](const Ref<Button>& ref, std::function<void()> action) {
-        if (Button* button = ref.Get()) clicks_.emplace_back(ref, button->onClick.Add(std::move(action)));
+        if (Button* button = ref.Get()) _clicks.emplace_back(ref, button->onClick.Add(std::move(action)));
     };
     bind(_privacyPolicy, [this] {
         if (GDPRWindow* window = _GDPRWindow.Get()) window->Reopen();
@@ -40,16 +40,16 @@ void SettingsPopup::Awake() {
         if (GameObject* menu = _settingsPopup.Get()) menu->SetActive(false);
     });
     if (RateUsWindow* window = _rateUsWindow.Get()) {
-        subscribedRateUs_ = window;
-        ratedHandle_ = window->Rated.Add([this] { OnRated(); });
+        _subscribedRateUs = window;
+        _ratedHandle = window->Rated.Add([this] { OnRated(); });
     }
 }
 
 void SettingsPopup::OnDestroy() {
-    if (RateUsWindow* window = subscribedRateUs_.Get()) window->Rated.Remove(ratedHandle_);
-    for (auto& [ref, handle] : clicks_)
+    if (RateUsWindow* window = _subscribedRateUs.Get()) window->Rated.Remove(_ratedHandle);
+    for (auto& [ref, handle] : _clicks)
         if (Button* b = ref.Get()) b->onClick.Remove(handle);
-    clicks_.clear();
+    _clicks.clear();
 }
 
 void SettingsPopup::OnRated() {

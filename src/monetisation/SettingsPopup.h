@@ -40,9 +40,9 @@ public:
 
 private:
     void OnRated();
-    std::vector<std::pair<Ref<Button>, EventHandle>> clicks_;
-    Ref<RateUsWindow> subscribedRateUs_;
-    EventHandle ratedHandle_;
+    std::vector<std::pair<Ref<Button>, EventHandle>> _clicks;
+    Ref<RateUsWindow> _subscribedRateUs;
+    EventHandle _ratedHandle;
 };
 
 }  // namespace ts

@@ -22,8 +22,8 @@ void LoadingScreen::Fields(FieldSink& f) {
 void LoadingScreen::Awake() {
     if (!_saveLoadSystem) _saveLoadSystem = scene().FindObjectOfType<SaveLoadSystem>(true);
     if (SaveLoadSystem* save = _saveLoadSystem.Get()) {
-        listened_ = save;
-        restoredHandle_ = save->ConveyorRestored.Add([this](PortableType) { OnConveyorRestored(); });
+        _listened = save;
+        _restoredHandle = save->ConveyorRestored.Add([this](PortableType) { OnConveyorRestored(); });
     } else {
         // Nothing would ever lift the cover: keep the shop visible instead.
         WarnOnce("noSave", "found no SaveLoadSystem; the cover is taken down");
@@ -34,21 +34,21 @@ void LoadingScreen::Awake() {
 }
 
 void LoadingScreen::OnDestroy() {
-    if (SaveLoadSystem* save = listened_.Get()) save->ConveyorRestored.Remove(restoredHandle_);
+    if (SaveLoadSystem* save = _listened.Get()) save->ConveyorRestored.Remove(_restoredHandle);
 }
 
 void LoadingScreen::OnConveyorRestored() {
     Slider* slider = _loadingSlider.Get();
     if (!slider) return;
     // 1. The value read below is exact even when the events come faster than the tween.
-    if (barTween_) barTween_.Complete();
+    if (_barTween) _barTween.Complete();
     const float next = slider->value() + kStep;
     // 2.
-    barTween_ = DoValue(scene().tweens(), *slider, next, kStepSeconds);
-    barTween_.SetUpdate(true);
+    _barTween = DoValue(scene().tweens(), *slider, next, kStepSeconds);
+    _barTween.SetUpdate(true);
     // 3.
-    if (next < kDoneAt || fading_) return;
-    fading_ = true;
+    if (next < kDoneAt || _fading) return;
+    _fading = true;
     CanvasGroup* group = _canvasGroup.Get();
     if (!group) {
         gameObject().SetActive(false);

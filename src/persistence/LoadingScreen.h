@@ -30,15 +30,15 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    bool IsFading() const { return fading_; }
+    bool IsFading() const { return _fading; }
 
 private:
     void OnConveyorRestored();
 
-    Ref<SaveLoadSystem> listened_;
-    EventHandle restoredHandle_;
-    Tween barTween_;
-    bool fading_ = false;
+    Ref<SaveLoadSystem> _listened;
+    EventHandle _restoredHandle;
+    Tween _barTween;
+    bool _fading = false;
 };
 
 }  // namespace ts

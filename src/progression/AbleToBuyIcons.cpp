@@ -44,16 +44,16 @@ void AbleToBuyIcons::Awake() {
 
 void AbleToBuyIcons::Start() {
     if (ZonesHandler* zones = _zonesHandler.Get()) {
-        zoneRegisteredHandle_ = zones->ZoneRegistered.Add([this](Zone* zone) {
+        _zoneRegisteredHandle = zones->ZoneRegistered.Add([this](Zone* zone) {
             ListenToCashDesk(zone);
             Refresh();
         });
         for (const Ref<Zone>& zone : zones->Zones()) ListenToCashDesk(zone.Get());
     }
     if (ConstructorStates* states = _constructorStates.Get())
-        productionHandle_ = states->ProductionStarted.Add([this] { OnProductionStarted(); });
+        _productionHandle = states->ProductionStarted.Add([this] { OnProductionStarted(); });
     for (const Ref<ToyPartButton>& ref : _colourHeadButtons)
-        if (ToyPartButton* b = ref.Get()) buttonListeners_.push_back({ref, b->Bought.Add([this](ToyPartButton&) { Refresh(); })});
+        if (ToyPartButton* b = ref.Get()) _buttonListeners.push_back({ref, b->Bought.Add([this](ToyPartButton&) { Refresh(); })});
     if (const Image* image = _fullToy.Get()) _originalColor = image->color;
     Refresh();
 
@@ -71,14 +71,14 @@ void AbleToBuyIcons::Start() {
 }
 
 void AbleToBuyIcons::OnDestroy() {
-    if (ZonesHandler* zones = _zonesHandler.Get()) zones->ZoneRegistered.Remove(zoneRegisteredHandle_);
-    if (ConstructorStates* states = _constructorStates.Get()) states->ProductionStarted.Remove(productionHandle_);
-    for (ButtonListener& l : buttonListeners_)
+    if (ZonesHandler* zones = _zonesHandler.Get()) zones->ZoneRegistered.Remove(_zoneRegisteredHandle);
+    if (ConstructorStates* states = _constructorStates.Get()) states->ProductionStarted.Remove(_productionHandle);
+    for (ButtonListener& l : _buttonListeners)
         if (ToyPartButton* b = l.button.Get()) b->Bought.Remove(l.handle);
-    for (DeskListener& l : deskListeners_)
+    for (DeskListener& l : _deskListeners)
         if (ContainerZone* z = l.zone.Get()) z->RemovePlayerLeftListener(l.handle);
-    buttonListeners_.clear();
-    deskListeners_.clear();
+    _buttonListeners.clear();
+    _deskListeners.clear();
 }
 
 void AbleToBuyIcons::ListenToCashDesk(Zone* zone) {
@@ -87,9 +87,9 @@ void AbleToBuyIcons::ListenToCashDesk(Zone* zone) {
     auto* desk = dynamic_cast<ContainerZone*>(zone);
     if (!desk) desk = zone->gameObject().GetComponent<ContainerZone>();
     if (!desk) return;
-    for (const DeskListener& l : deskListeners_)
+    for (const DeskListener& l : _deskListeners)
         if (l.zone.Get() == desk) return;
-    deskListeners_.push_back({Ref<ContainerZone>(desk), desk->AddPlayerLeftListener([this](ContainerZone*, int) { Refresh(); })});
+    _deskListeners.push_back({Ref<ContainerZone>(desk), desk->AddPlayerLeftListener([this](ContainerZone*, int) { Refresh(); })});
 }
 
 void AbleToBuyIcons::Refresh() {
@@ -107,7 +107,7 @@ void AbleToBuyIcons::Refresh() {
 }
 
 void AbleToBuyIcons::SetHighlight(bool on) {
-    highlighted_ = on;
+    _highlighted = on;
     Image* image = _fullToy.Get();
     if (!image) return;
     TweenAnimation* pulse = image->gameObject().GetComponent<TweenAnimation>();

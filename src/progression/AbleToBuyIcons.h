@@ -49,7 +49,7 @@ public:
     void Refresh();
     bool AnyAffordable() const { return _anyAffordable; }
     bool FirstHighlight() const { return _firstHighlight; }
-    bool IsHighlighted() const { return highlighted_; }
+    bool IsHighlighted() const { return _highlighted; }
 
 private:
     void SetHighlight(bool on);
@@ -64,7 +64,7 @@ private:
     std::vector<Ref<ToyPartButton>> _colourHeadButtons;
     bool _firstHighlight = false;
     bool _anyAffordable = false;
-    bool highlighted_ = false;
+    bool _highlighted = false;
 
     struct ButtonListener {
         Ref<ToyPartButton> button;
@@ -74,10 +74,10 @@ private:
         Ref<ContainerZone> zone;
         EventHandle handle;
     };
-    std::vector<ButtonListener> buttonListeners_;
-    std::vector<DeskListener> deskListeners_;
-    EventHandle zoneRegisteredHandle_;
-    EventHandle productionHandle_;
+    std::vector<ButtonListener> _buttonListeners;
+    std::vector<DeskListener> _deskListeners;
+    EventHandle _zoneRegisteredHandle;
+    EventHandle _productionHandle;
 };
 
 }  // namespace ts

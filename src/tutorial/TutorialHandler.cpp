@@ -54,14 +54,14 @@ void TutorialHandler::Awake() {
         if (Player* p = _player.Get()) _playerInventory = p->PlayerInventory;
 
     // 1. Buy zones of the guided play: each moves the arrows on once.
-    zonesToBuy_.clear();
+    _zonesToBuy.clear();
     for (const Ref<BuyZone>& z : _tutorialZonesToBuy)
-        if (z) zonesToBuy_.push_back({z, false});
+        if (z) _zonesToBuy.push_back({z, false});
     if (ZonesHandler* zones = _zonesHandler.Get()) {
-        zonesHandlerListened_ = zones;
-        if (!zonesToBuy_.empty())
-            zoneBoughtHandle_ = zones->BuyZoneBought.Add([this](BuyZone* bought) {
-                for (BuyZoneListener& l : zonesToBuy_)
+        _zonesHandlerListened = zones;
+        if (!_zonesToBuy.empty())
+            _zoneBoughtHandle = zones->BuyZoneBought.Add([this](BuyZone* bought) {
+                for (BuyZoneListener& l : _zonesToBuy)
                     if (!l.done && l.zone.Get() == bought) {
                         l.done = true;
                         NextArrow();
@@ -70,20 +70,20 @@ void TutorialHandler::Awake() {
     }
     // 2., 3. The terminal: no way out of the first opening until a toy is in production.
     if (TerminalPopup* terminal = _terminalPopup.Get()) {
-        terminal_ = terminal;
+        _terminal = terminal;
         terminalShownHandle_ = terminal->Shown.Add([this] { OnTerminalShown(); });
-        productionHandle_ = terminal->StartPressed.Add([this] { OnProductionStarted(); });
+        _productionHandle = terminal->StartPressed.Add([this] { OnProductionStarted(); });
     }
     // 4.
     if (ConstructorTutorial* ct = _constructorTutorial.Get()) {
         constructorTutorial_ = ct;
-        constructorFinishedHandle_ = ct->Finished.Add([this] { OnConstructorTutorialFinished(); });
+        _constructorFinishedHandle = ct->Finished.Add([this] { OnConstructorTutorialFinished(); });
     }
     // 5., 6.
     if (Container* inventory = _playerInventory.Get()) {
-        inventory_ = inventory;
+        _inventory = inventory;
         addedHandle_ = inventory->ItemArrived.Add([this](IPortable*, Container*) { OnFirstItemAdded(); });
-        removedHandle_ = inventory->ItemRemoved.Add([this](IPortable*, Container*) { OnFirstItemRemoved(); });
+        _removedHandle = inventory->ItemRemoved.Add([this](IPortable*, Container*) { OnFirstItemRemoved(); });
     }
     // 7. The first cash desk. One that registered before this component woke is taken at once:
     //    waiting for its registration would mean waiting for good.
@@ -94,11 +94,11 @@ void TutorialHandler::Awake() {
                     ListenToCashDesk(*desk);
                     break;
                 }
-        if (!desk_)
-            zoneRegisteredHandle_ = zones->ZoneRegistered.Add([this](Zone* zone) {
+        if (!_desk)
+            _zoneRegisteredHandle = zones->ZoneRegistered.Add([this](Zone* zone) {
                 if (!zone) return;
                 if (auto* desk = zone->GetComponent<CashMachineMarker>()) {
-                    if (ZonesHandler* h = zonesHandlerListened_.Get()) h->ZoneRegistered.Remove(zoneRegisteredHandle_);
+                    if (ZonesHandler* h = _zonesHandlerListened.Get()) h->ZoneRegistered.Remove(_zoneRegisteredHandle);
                     ListenToCashDesk(*desk);
                 }
             });
@@ -106,7 +106,7 @@ void TutorialHandler::Awake() {
     // 8.
     if (Player* p = _player.Get()) {
         player_ = p;
-        moneyCollectedHandle_ = p->MoneyCollected.Add([this] { OnMoneyCollected(); });
+        _moneyCollectedHandle = p->MoneyCollected.Add([this] { OnMoneyCollected(); });
     }
 }
 
@@ -116,15 +116,15 @@ void TutorialHandler::Start() {
 }
 
 void TutorialHandler::OnDestroy() {
-    if (ZonesHandler* zones = zonesHandlerListened_.Get()) {
-        zones->BuyZoneBought.Remove(zoneBoughtHandle_);
-        zones->ZoneRegistered.Remove(zoneRegisteredHandle_);
+    if (ZonesHandler* zones = _zonesHandlerListened.Get()) {
+        zones->BuyZoneBought.Remove(_zoneBoughtHandle);
+        zones->ZoneRegistered.Remove(_zoneRegisteredHandle);
     }
     StopListeningToTerminal();
-    if (ConstructorTutorial* ct = constructorTutorial_.Get()) ct->Finished.Remove(constructorFinishedHandle_);
+    if (ConstructorTutorial* ct = constructorTutorial_.Get()) ct->Finished.Remove(_constructorFinishedHandle);
     StopListeningToInventoryAdded();
     StopListeningToInventoryRemoved();
-    if (CashMachineMarker* desk = desk_.Get()) desk->RemoveCustomerWaitingListener(customerWaitingHandle_);
+    if (CashMachineMarker* desk = _desk.Get()) desk->RemoveCustomerWaitingListener(_customerWaitingHandle);
     StopListeningToMoney();
 }
 
@@ -155,7 +155,7 @@ void TutorialHandler::RestoreStage(int stage) {
     // 1.
     NextArrow();
     Announce(1);
-    if (ConstructorTutorial* ct = constructorTutorial_.Get()) ct->Finished.Remove(constructorFinishedHandle_);
+    if (ConstructorTutorial* ct = constructorTutorial_.Get()) ct->Finished.Remove(_constructorFinishedHandle);
     StopListeningToTerminal();
     SetActive(_terminalExitButton ? Ref<GameObject>(&_terminalExitButton->gameObject()) : Ref<GameObject>(), true);
     if (stage < 2) return;
@@ -203,7 +203,7 @@ void TutorialHandler::RestoreStage(int stage) {
 
 void TutorialHandler::OnTerminalShown() {
     SetActive(_terminalExitButton ? Ref<GameObject>(&_terminalExitButton->gameObject()) : Ref<GameObject>(), false);
-    if (TerminalPopup* terminal = terminal_.Get()) terminal->PrepareTutorial();
+    if (TerminalPopup* terminal = _terminal.Get()) terminal->PrepareTutorial();
 }
 
 void TutorialHandler::OnProductionStarted() {
@@ -212,7 +212,7 @@ void TutorialHandler::OnProductionStarted() {
 }
 
 void TutorialHandler::OnConstructorTutorialFinished() {
-    if (ConstructorTutorial* ct = constructorTutorial_.Get()) ct->Finished.Remove(constructorFinishedHandle_);
+    if (ConstructorTutorial* ct = constructorTutorial_.Get()) ct->Finished.Remove(_constructorFinishedHandle);
     NextArrow();
     Announce(1);
 }
@@ -238,9 +238,9 @@ void TutorialHandler::OnFirstItemRemoved() {
 }
 
 void TutorialHandler::ListenToCashDesk(CashMachineMarker& desk) {
-    desk_ = &desk;
-    customerWaitingHandle_ = desk.AddCustomerWaitingListener([this](CashMachineMarker* marker) {
-        if (marker) marker->RemoveCustomerWaitingListener(customerWaitingHandle_);
+    _desk = &desk;
+    _customerWaitingHandle = desk.AddCustomerWaitingListener([this](CashMachineMarker* marker) {
+        if (marker) marker->RemoveCustomerWaitingListener(_customerWaitingHandle);
         OnCustomerWaiting();
     });
 }
@@ -285,7 +285,7 @@ void TutorialHandler::OnMoneyCollected() {
 // ---- helpers ----
 
 void TutorialHandler::Announce(int stage) {
-    stage_ = std::max(stage_, stage);
+    _stage = std::max(_stage, stage);
     StageCompleted.Raise(stage);
 }
 
@@ -295,22 +295,22 @@ void TutorialHandler::StartSpawning() {
 }
 
 void TutorialHandler::StopListeningToTerminal() {
-    if (TerminalPopup* terminal = terminal_.Get()) {
+    if (TerminalPopup* terminal = _terminal.Get()) {
         terminal->Shown.Remove(terminalShownHandle_);
-        terminal->StartPressed.Remove(productionHandle_);
+        terminal->StartPressed.Remove(_productionHandle);
     }
 }
 
 void TutorialHandler::StopListeningToInventoryAdded() {
-    if (Container* inventory = inventory_.Get()) inventory->ItemArrived.Remove(addedHandle_);
+    if (Container* inventory = _inventory.Get()) inventory->ItemArrived.Remove(addedHandle_);
 }
 
 void TutorialHandler::StopListeningToInventoryRemoved() {
-    if (Container* inventory = inventory_.Get()) inventory->ItemRemoved.Remove(removedHandle_);
+    if (Container* inventory = _inventory.Get()) inventory->ItemRemoved.Remove(_removedHandle);
 }
 
 void TutorialHandler::StopListeningToMoney() {
-    if (Player* p = player_.Get()) p->MoneyCollected.Remove(moneyCollectedHandle_);
+    if (Player* p = player_.Get()) p->MoneyCollected.Remove(_moneyCollectedHandle);
 }
 
 void TutorialHandler::SetActive(const Ref<GameObject>& go, bool on) {

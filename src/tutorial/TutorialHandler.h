@@ -94,9 +94,9 @@ public:
     void NextArrow();
 
     // Highest stage announced so far (0 before the first).
-    int Stage() const { return stage_; }
+    int Stage() const { return _stage; }
     // The guided customer has been met: from here on the shop runs as in free play.
-    bool IsCustomersStepPassed() const { return stage_ >= 3; }
+    bool IsCustomersStepPassed() const { return _stage >= 3; }
 
 private:
     void Announce(int stage);
@@ -121,26 +121,26 @@ private:
     void After(float seconds, std::function<void()> action);
     Routine Delayed(float seconds, std::function<void()> action);
 
-    int stage_ = 0;
+    int _stage = 0;
 
     struct BuyZoneListener {
         Ref<BuyZone> zone;
         bool done = false;
     };
-    std::vector<BuyZoneListener> zonesToBuy_;
-    EventHandle zoneBoughtHandle_;
-    Ref<ZonesHandler> zonesHandlerListened_;
-    EventHandle zoneRegisteredHandle_;
-    Ref<TerminalPopup> terminal_;
-    EventHandle terminalShownHandle_, productionHandle_;
+    std::vector<BuyZoneListener> _zonesToBuy;
+    EventHandle _zoneBoughtHandle;
+    Ref<ZonesHandler> _zonesHandlerListened;
+    EventHandle _zoneRegisteredHandle;
+    Ref<TerminalPopup> _terminal;
+    EventHandle terminalShownHandle_, _productionHandle;
     Ref<ConstructorTutorial> constructorTutorial_;
-    EventHandle constructorFinishedHandle_;
-    Ref<Container> inventory_;
-    EventHandle addedHandle_, removedHandle_;
-    Ref<CashMachineMarker> desk_;
-    EventHandle customerWaitingHandle_;
+    EventHandle _constructorFinishedHandle;
+    Ref<Container> _inventory;
+    EventHandle addedHandle_, _removedHandle;
+    Ref<CashMachineMarker> _desk;
+    EventHandle _customerWaitingHandle;
     Ref<Player> player_;
-    EventHandle moneyCollectedHandle_;
+    EventHandle _moneyCollectedHandle;
 };
 
 }  // namespace ts

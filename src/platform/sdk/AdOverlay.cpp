@@ -32,13 +32,13 @@ void AdOverlay::Fields(FieldSink& f) {
 void AdOverlay::Awake() { Subscribe(); }
 
 void AdOverlay::Subscribe() {
-    if (subscribed_) return;
-    subscribed_ = true;
+    if (_subscribed) return;
+    _subscribed = true;
     if (Button* close = _closeButton.Get()) {
         subscribedClose_ = close;
         closeHandle_ = close->onClick.Add([this] {
             AdNetwork& network = scene().System<AdNetwork>();
-            if (debugger_) {
+            if (_debugger) {
                 network.CloseMediationDebugger();
             } else {
                 network.CloseAd();
@@ -46,16 +46,16 @@ void AdOverlay::Subscribe() {
         });
     }
     if (Button* ad = _adButton.Get()) {
-        subscribedAd_ = ad;
-        adHandle_ = ad->onClick.Add([this] {
-            if (!debugger_) scene().System<AdNetwork>().ClickAd();
+        _subscribedAd = ad;
+        _adHandle = ad->onClick.Add([this] {
+            if (!_debugger) scene().System<AdNetwork>().ClickAd();
         });
     }
 }
 
 void AdOverlay::OnDestroy() {
     if (Button* close = subscribedClose_.Get()) close->onClick.Remove(closeHandle_);
-    if (Button* ad = subscribedAd_.Get()) ad->onClick.Remove(adHandle_);
+    if (Button* ad = _subscribedAd.Get()) ad->onClick.Remove(_adHandle);
 }
 
 std::string AdOverlay::CountdownText(float secondsLeft) const {
@@ -68,8 +68,8 @@ std::string AdOverlay::CountdownText(float secondsLeft) const {
 }
 
 void AdOverlay::Present(bool rewarded, float secondsLeft) {
-    presented_ = true;
-    debugger_ = false;
+    _presented = true;
+    _debugger = false;
     gameObject().SetActive(true);
     Subscribe();
     if (Text* t = _title.Get()) t->SetText(rewarded ? _rewardedTitle : _interstitialTitle);
@@ -78,8 +78,8 @@ void AdOverlay::Present(bool rewarded, float secondsLeft) {
 }
 
 void AdOverlay::PresentDebugger(std::string_view text) {
-    presented_ = true;
-    debugger_ = true;
+    _presented = true;
+    _debugger = true;
     gameObject().SetActive(true);
     Subscribe();
     if (Text* t = _title.Get()) t->SetText(_debuggerTitle);
@@ -105,14 +105,14 @@ void AdOverlay::SetBody(std::string_view text) {
 }
 
 void AdOverlay::Refresh(float secondsLeft) {
-    if (!presented_ || debugger_) return;
+    if (!_presented || _debugger) return;
     if (Text* t = _countdown.Get()) t->SetText(CountdownText(secondsLeft));
     if (Button* close = _closeButton.Get()) close->gameObject().SetActive(!(secondsLeft > 0.0f));
 }
 
 void AdOverlay::Dismiss() {
-    presented_ = false;
-    debugger_ = false;
+    _presented = false;
+    _debugger = false;
     gameObject().SetActive(false);
 }
 

@@ -51,19 +51,19 @@ public:
     void Refresh(float secondsLeft);
     void Dismiss();
 
-    bool IsPresented() const { return presented_; }
-    bool IsDebugger() const { return debugger_; }
+    bool IsPresented() const { return _presented; }
+    bool IsDebugger() const { return _debugger; }
     // The countdown text for a number of seconds left.
     std::string CountdownText(float secondsLeft) const;
 
 private:
     void Subscribe();
     void SetBody(std::string_view text);
-    bool presented_ = false;
-    bool debugger_ = false;
-    bool subscribed_ = false;
-    Ref<Button> subscribedClose_, subscribedAd_;
-    EventHandle closeHandle_, adHandle_;
+    bool _presented = false;
+    bool _debugger = false;
+    bool _subscribed = false;
+    Ref<Button> subscribedClose_, _subscribedAd;
+    EventHandle closeHandle_, _adHandle;
 };
 
 }  // namespace ts
