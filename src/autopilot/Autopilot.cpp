@@ -313,6 +313,7 @@ void Autopilot::ConstructorStep() {
             selected = head;
     }
     if (!selected) selected = chosenThisVisit_.Get();
+    ToyPartButton* extra = DearestSpareBodyOrLegs(colour, money);
 
     // 1. The dearest head the wallet allows: it sells for the most.
     if (toBuy) {
@@ -340,9 +341,17 @@ void Autopilot::ConstructorStep() {
         }
         return;
     }
+    // 3. Bodies and legs, with money to spare.
+    if (extra) {
+        if (const RectTransform* rt = extra->BuyButton->GetComponent<RectTransform>()) {
+            pendingBuy_ = extra;
+            Press(*rt);
+        }
+        return;
+    }
     lastVisitAt_ = now;
     moneyAtLastVisit_ = money;
-    // 3. A new design (or none running yet) is put into production.
+    // 4. A new design (or none running yet) is put into production.
     ConveyorZone* line = visiting_.Get();
     if (bestOwned && line && StartedHead(*line) != bestOwned && ShopView::IsPressable(start)) {
         if (const RectTransform* rt = start->GetComponent<RectTransform>()) {
@@ -352,7 +361,7 @@ void Autopilot::ConstructorStep() {
         }
         return;
     }
-    // 4. Nothing more to do here.
+    // 5. Nothing more to do here.
     if (const RectTransform* rt = exit ? exit->GetComponent<RectTransform>() : nullptr; rt && ShopView::IsPressable(exit))
         Press(*rt);
 }
@@ -434,6 +443,42 @@ bool Autopilot::UpgradeFits(int cost, int money) const {
     return cost * kUpgradeShare <= next && upgradesSinceZone_ < kUpgradesBetweenZones;
 }
 
+
+bool Autopilot::Affordable(const ToyPartButton& part, int cost, int money) {
+    if (cost < 0) return false;
+    return part._partType == PartType::Head ? cost <= money : cost * kSpareShare <= money;
+}
+
+ToyPartButton* Autopilot::DearestSpareBodyOrLegs(PortableType colour, int money) {
+    const ToyTemplate* tpl = view_.toyTemplate();
+    if (!tpl) return nullptr;
+    ToyPartButton* best = nullptr;
+    int bestCost = -1;
+    for (const auto* list : {&tpl->BodyButtons, &tpl->LegButtons})
+        for (const Ref<ToyPartButton>& ref : *list) {
+            ToyPartButton* part = ref.Get();
+            if (!part || !part->gameObject().activeInHierarchy() || part->_portableType != colour) continue;
+            Seen& memory = Remember(*part);
+            Button* buy = part->BuyButton.Get();
+            if (!buy || !buy->gameObject().activeInHierarchy()) {
+                if (pendingBuy_.Get() == part) {
+                    ++partsBought_;
+                    pendingBuy_ = nullptr;
+                }
+                memory.owned = true;
+                continue;
+            }
+            const Text* cost = part->_costText.Get();
+            if (const int shown = ShopView::ReadNumber(cost ? &cost->transform() : nullptr); shown >= 0) memory.cost = shown;
+            const bool adOffer = part->_adsPanel && Shown(&part->_adsPanel->gameObject());
+            if (!adOffer && Affordable(*part, memory.cost, money) && ShopView::IsPressable(buy) && memory.cost > bestCost) {
+                best = part;
+                bestCost = memory.cost;
+            }
+        }
+    return best;
+}
+
 void Autopilot::Press(const RectTransform& rt, glm::vec2 offset) {
     uiWaitUntil_ = Now() + kUiPause;
     if (view_.IsOnScreen(rt)) {
@@ -461,8 +506,9 @@ bool Autopilot::WantsConstructor(const ConveyorZone& conveyor, int money) const 
     bool hiddenPrice = false;
     for (const Seen& s : seen_) {
         const ToyPartButton* b = s.button.Get();
-        if (!b || s.owned || b->_portableType != conveyor._toysType || b->_partType != PartType::Head) continue;
-        if (s.cost >= 0 && s.cost <= money) return true;
+        if (!b || s.owned || b->_portableType != conveyor._toysType) continue;
+        if (Affordable(*b, s.cost, money)) return true;
+        if (b->_partType != PartType::Head) continue;
         if (s.cost < 0) hiddenPrice = true;
     }
     return hiddenPrice && money >= moneyAtLastVisit_ + kRevisitMoneyStep && Now() - lastVisitAt_ > kRevisitAfter;

@@ -99,6 +99,12 @@ private:
     void SetStartedHead(ConveyorZone& conveyor, ToyPartButton* head);
     // A head of this colour it could buy now with the money it sees, or knows it will afford.
     bool WantsConstructor(const ConveyorZone& conveyor, int money) const;
+    // Heads are bought when the wallet holds their cost; bodies and legs, which do not change
+    // what a toy sells for, only with kSpareShare times their cost in it.
+    static bool Affordable(const ToyPartButton& part, int cost, int money);
+    static constexpr int kSpareShare = 2;
+    // The dearest body or legs of `colour` for sale on the screen and affordable that way.
+    ToyPartButton* DearestSpareBodyOrLegs(PortableType colour, int money);
 
     // ---- ads, consent and shop boosters (AutopilotAds.cpp) ----
     // Closes an ad once it may be closed, accepts the consent window, answers the rating prompt

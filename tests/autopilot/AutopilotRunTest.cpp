@@ -9,6 +9,8 @@
 
 #include "ItemWatch.h"
 #include "ShopRun.h"
+#include "constructor/ToyPartButton.h"
+#include "constructor/ToyTemplate.h"
 #include "world/PoolStorage.h"
 
 namespace ts::test {
@@ -54,6 +56,13 @@ TEST(AutopilotRun, TenMinutesKeepEveryItemInOneHolderAndReachTheMilestones) {
     // Money is spent on parts, so what is left is less than what came in.
     EXPECT_GE(run.bot->partsBought(), 1);
     EXPECT_LT(g.money, g.moneyEarned);
+    // Not heads alone: bodies and legs are bought too, with money to spare.
+    int bodiesAndLegs = 0;
+    if (const ToyTemplate* tpl = run.scene.FindObjectOfType<ToyTemplate>(true))
+        for (const auto* list : {&tpl->BodyButtons, &tpl->LegButtons})
+            for (const Ref<ToyPartButton>& ref : *list)
+                if (const ToyPartButton* b = ref.Get(); b && !b->_isPaid) ++bodiesAndLegs;
+    EXPECT_GE(bodiesAndLegs, 1);
 }
 
 }  // namespace
