@@ -60,112 +60,132 @@ def eyes(colour="white", y=0.05, z=-0.17):
 def mouth(colour):
     return [("Cube", (0, -0.07, -0.17), (0.18, 0.05, 0.04), C[colour])]
 
-# Every character: which colour's conveyor it belongs to, head cost, price of a toy with its head,
-# and the model: (mesh, scale, colour, decorations) for head, body and legs.
+def antenna(colour, tip, up=0.24):
+    return [("Cylinder", (0, up, 0), (0.03, 0.08, 0.03), C[colour]), ("Sphere", (0, up + 0.09, 0), (0.08, 0.08, 0.08), C[tip])]
+
+def horns(colour, up=0.2, apart=0.1):
+    return [("Capsule", (-apart, up, 0), (0.05, 0.1, 0.05), C[colour]), ("Capsule", (apart, up, 0), (0.05, 0.1, 0.05), C[colour])]
+
+def leaves(colour):
+    return [("Sphere", (-0.06, 0.22, 0), (0.14, 0.05, 0.08), C[colour]), ("Sphere", (0.06, 0.25, 0), (0.14, 0.05, 0.08), C[colour])]
+
+def beak(colour, y=-0.04):
+    return [("Cube", (0, y, -0.19), (0.08, 0.06, 0.08), C[colour])]
+
+def nose(colour):
+    return [("Sphere", (0, -0.03, -0.18), (0.06, 0.05, 0.04), C[colour])]
+
+# Every character: its identifier (what saves, analytics and advertisement placements use), the
+# name the player reads, which colour's conveyor it belongs to, head cost, price of a toy with its
+# head, and the model: (mesh, scale, colour, decorations) for head, body and legs. The toys are
+# this shop's own: the identifiers are kept only because stored data and event formats use them.
 CHARACTERS = [
     # Blue
-    ("HuggyWuggy", "BlueToy", 0, 4,
-     ("Sphere", (0.36, 0.36, 0.34), "blue", eyes() + mouth("red")),
+    ("HuggyWuggy", "Bobble", "BlueToy", 0, 4,
+     ("Sphere", (0.36, 0.36, 0.34), "blue", eyes() + antenna("navy", "yellow")),
      ("Capsule", (0.30, 0.20, 0.26), "blue", []),
      ("Cylinder", (0.30, 0.13, 0.26), "navy", [])),
-    ("Pikachu", "BlueToy", 30, 6,
-     ("Sphere", (0.36, 0.34, 0.34), "yellow", ears(C["yellow"], up=0.24) + [("Sphere", (-0.13, -0.05, -0.14), (0.07, 0.07, 0.04), C["red"]), ("Sphere", (0.13, -0.05, -0.14), (0.07, 0.07, 0.04), C["red"])]),
-     ("Capsule", (0.32, 0.20, 0.28), "yellow", []),
-     ("Cylinder", (0.30, 0.12, 0.26), "gold", [])),
-    ("Sonic", "BlueToy", 90, 9,
-     ("Sphere", (0.36, 0.36, 0.36), "blue", [("Capsule", (0, 0.05, 0.17), (0.16, 0.2, 0.16), C["blue"])] + eyes()),
-     ("Capsule", (0.28, 0.19, 0.24), "blue", [("Sphere", (0, 0, -0.12), (0.18, 0.22, 0.05), C["skin"])]),
-     ("Cube", (0.34, 0.22, 0.28), "red", [])),
-    ("Sticth", "BlueToy", 220, 13,
-     ("Sphere", (0.38, 0.32, 0.34), "lightblue", ears(C["pink"], up=0.12, apart=0.24, size=(0.18, 0.1, 0.05)) + eyes("black")),
-     ("Capsule", (0.32, 0.20, 0.28), "lightblue", []),
-     ("Cylinder", (0.30, 0.12, 0.26), "blue", [])),
-    ("BusterBunny", "BlueToy", 500, 18,
-     ("Sphere", (0.34, 0.34, 0.32), "blue", long_ears(C["blue"]) + eyes()),
-     ("Capsule", (0.30, 0.20, 0.26), "white", []),
-     ("Cylinder", (0.30, 0.13, 0.26), "blue", [])),
+    ("Pikachu", "Pebble Owl", "BlueToy", 30, 6,
+     ("Sphere", (0.36, 0.34, 0.34), "lightblue", eyes("white", y=0.06) + beak("orange") + ears(C["navy"], up=0.2, apart=0.12, size=(0.06, 0.08, 0.04))),
+     ("Sphere", (0.34, 0.30, 0.30), "lightblue", [("Sphere", (0, -0.02, -0.13), (0.2, 0.22, 0.05), C["white"])]),
+     ("Cylinder", (0.26, 0.10, 0.22), "orange", [])),
+    ("Sonic", "Comet Cat", "BlueToy", 90, 9,
+     ("Sphere", (0.36, 0.34, 0.34), "navy", ears(C["navy"], up=0.2, apart=0.12, size=(0.1, 0.12, 0.06)) + eyes("yellow") + [("Cube", (0, 0.12, -0.16), (0.08, 0.08, 0.03), C["yellow"])]),
+     ("Capsule", (0.28, 0.19, 0.24), "navy", [("Cube", (0, 0.02, -0.12), (0.1, 0.1, 0.04), C["yellow"])]),
+     ("Cylinder", (0.30, 0.12, 0.26), "lightblue", [])),
+    ("Sticth", "Wobble Whale", "BlueToy", 220, 13,
+     ("Sphere", (0.40, 0.32, 0.36), "blue", [("Cylinder", (0, 0.2, 0), (0.04, 0.1, 0.04), C["cyan"]), ("Sphere", (0, 0.3, 0), (0.14, 0.05, 0.14), C["cyan"])] + eyes("black", y=0.0)),
+     ("Sphere", (0.36, 0.28, 0.32), "blue", [("Sphere", (0, -0.04, -0.14), (0.24, 0.16, 0.05), C["white"])]),
+     ("Cube", (0.36, 0.10, 0.20), "navy", [])),
+    ("BusterBunny", "Frost Yeti", "BlueToy", 500, 18,
+     ("Sphere", (0.36, 0.36, 0.34), "white", horns("lightblue") + [("Sphere", (0, -0.01, -0.15), (0.22, 0.18, 0.04), C["lightblue"])] + eyes("black", y=0.03, z=-0.18)),
+     ("Capsule", (0.34, 0.22, 0.30), "white", []),
+     ("Cylinder", (0.32, 0.13, 0.28), "lightblue", [])),
     # Red
-    ("KissiMissi", "RedToy", 60, 8,
-     ("Sphere", (0.36, 0.36, 0.34), "hotpink", [("Cube", (0, 0.2, 0), (0.2, 0.08, 0.08), C["red"])] + eyes() + mouth("red")),
-     ("Capsule", (0.30, 0.20, 0.26), "hotpink", []),
-     ("Cylinder", (0.30, 0.13, 0.26), "pink", [])),
-    ("Pig", "RedToy", 150, 11,
+    ("KissiMissi", "Rosy Robo", "RedToy", 60, 8,
+     ("Cube", (0.34, 0.30, 0.30), "red", antenna("grey", "yellow", up=0.2) + eyes("cyan", z=-0.16) + mouth("grey")),
+     ("Cube", (0.32, 0.22, 0.26), "grey", [("Cube", (0, 0.02, -0.14), (0.12, 0.08, 0.03), C["red"])]),
+     ("Cube", (0.30, 0.12, 0.24), "red", [])),
+    ("Pig", "Pudding Pig", "RedToy", 150, 11,
      ("Sphere", (0.38, 0.34, 0.36), "pink", [("Cylinder", (0, -0.03, -0.18), (0.12, 0.03, 0.1), C["hotpink"])] + ears(C["pink"], up=0.17, apart=0.13, size=(0.08, 0.08, 0.04))),
      ("Sphere", (0.38, 0.34, 0.34), "pink", []),
      ("Cylinder", (0.28, 0.12, 0.24), "hotpink", [])),
-    ("PinkPanther", "RedToy", 350, 15,
-     ("Sphere", (0.32, 0.36, 0.32), "pink", ears(C["pink"], up=0.2, apart=0.12) + eyes("yellow")),
-     ("Capsule", (0.26, 0.22, 0.24), "pink", []),
-     ("Cylinder", (0.24, 0.14, 0.22), "pink", [])),
-    ("AmongUs", "RedToy", 700, 20,
-     ("Capsule", (0.36, 0.2, 0.34), "red", [("Cube", (0, 0.02, -0.17), (0.22, 0.1, 0.05), C["cyan"])]),
-     ("Capsule", (0.38, 0.2, 0.34), "red", [("Cube", (0, 0, 0.18), (0.2, 0.22, 0.08), C["red"])]),
-     ("Cube", (0.34, 0.2, 0.28), "red", [])),
-    ("PinkSquirrel", "RedToy", 1200, 26,
-     ("Sphere", (0.34, 0.34, 0.32), "hotpink", round_ears(C["hotpink"]) + eyes("black")),
+    ("PinkPanther", "Ruby Fox", "RedToy", 350, 15,
+     ("Sphere", (0.34, 0.32, 0.34), "orange", ears(C["orange"], up=0.2, apart=0.12, size=(0.09, 0.14, 0.05)) + [("Sphere", (0, -0.06, -0.15), (0.16, 0.12, 0.08), C["white"])] + nose("black") + eyes("black", y=0.06)),
+     ("Capsule", (0.28, 0.20, 0.26), "orange", [("Sphere", (0, 0, -0.12), (0.16, 0.2, 0.05), C["white"])]),
+     ("Cylinder", (0.26, 0.13, 0.24), "brown", [])),
+    ("AmongUs", "Chili Dragon", "RedToy", 700, 20,
+     ("Sphere", (0.36, 0.34, 0.38), "red", horns("gold", up=0.19, apart=0.09) + eyes("yellow", y=0.06) + [("Sphere", (0, -0.07, -0.17), (0.14, 0.08, 0.08), C["orange"])]),
+     ("Capsule", (0.34, 0.22, 0.30), "red", [("Cube", (0, 0.04, 0.16), (0.06, 0.16, 0.1), C["gold"])]),
+     ("Cylinder", (0.32, 0.13, 0.28), "orange", [])),
+    ("PinkSquirrel", "Cherry Chipmunk", "RedToy", 1200, 26,
+     ("Sphere", (0.34, 0.34, 0.32), "hotpink", round_ears(C["hotpink"]) + eyes("black") + [("Cube", (0, 0.02, -0.15), (0.04, 0.2, 0.03), C["white"])]),
      ("Capsule", (0.3, 0.2, 0.26), "pink", [("Capsule", (0, 0.05, 0.2), (0.14, 0.3, 0.12), C["hotpink"])]),
      ("Cylinder", (0.28, 0.12, 0.24), "brown", [])),
     # Yellow
-    ("Tweety", "YellowToy", 100, 10,
-     ("Sphere", (0.42, 0.40, 0.40), "yellow", [("Sphere", (0, -0.06, -0.2), (0.09, 0.06, 0.08), C["orange"])] + eyes("cyan")),
-     ("Sphere", (0.30, 0.28, 0.28), "yellow", []),
-     ("Cube", (0.30, 0.16, 0.24), "orange", [])),
-    ("SonicYellow", "YellowToy", 250, 14,
-     ("Sphere", (0.36, 0.36, 0.36), "gold", [("Capsule", (0, 0.08, 0.17), (0.16, 0.22, 0.16), C["gold"])] + eyes()),
-     ("Capsule", (0.28, 0.19, 0.24), "gold", []),
-     ("Cube", (0.34, 0.22, 0.28), "red", [])),
-    ("Winnie", "YellowToy", 550, 19,
-     ("Sphere", (0.36, 0.34, 0.34), "gold", round_ears(C["gold"]) + eyes("black")),
-     ("Capsule", (0.34, 0.20, 0.30), "red", []),
+    ("Tweety", "Sunny Chick", "YellowToy", 100, 10,
+     ("Sphere", (0.34, 0.32, 0.32), "yellow", beak("orange") + eyes("black", y=0.06, z=-0.15) + [("Capsule", (0, 0.2, 0), (0.04, 0.08, 0.04), C["orange"])]),
+     ("Sphere", (0.34, 0.30, 0.30), "yellow", [("Sphere", (-0.17, 0, 0), (0.06, 0.14, 0.12), C["gold"]), ("Sphere", (0.17, 0, 0), (0.06, 0.14, 0.12), C["gold"])]),
+     ("Cube", (0.30, 0.12, 0.24), "orange", [])),
+    ("SonicYellow", "Honey Bee", "YellowToy", 250, 14,
+     ("Sphere", (0.36, 0.34, 0.34), "yellow", [("Cylinder", (0, 0.1, 0), (0.36, 0.04, 0.34), C["black"])] + antenna("black", "black", up=0.2) + eyes("black", y=0.0)),
+     ("Capsule", (0.30, 0.20, 0.28), "yellow", [("Cylinder", (0, 0, 0), (0.31, 0.03, 0.29), C["black"]), ("Sphere", (0, 0.05, 0.15), (0.2, 0.14, 0.04), C["white"])]),
+     ("Cylinder", (0.28, 0.12, 0.24), "black", [])),
+    ("Winnie", "Mustard Lion", "YellowToy", 550, 19,
+     ("Sphere", (0.32, 0.32, 0.30), "gold", [("Sphere", (0, 0, 0.06), (0.46, 0.46, 0.12), C["brown"])] + nose("brown") + eyes("black", y=0.06, z=-0.15)),
+     ("Capsule", (0.32, 0.20, 0.28), "gold", []),
+     ("Cylinder", (0.30, 0.13, 0.26), "orange", [])),
+    ("YellowRabit", "Lemon Hare", "YellowToy", 1000, 25,
+     ("Sphere", (0.34, 0.34, 0.32), "yellow", long_ears(C["yellow"]) + eyes("black") + nose("orange")),
+     ("Capsule", (0.30, 0.20, 0.26), "yellow", [("Sphere", (0, 0, -0.12), (0.16, 0.2, 0.05), C["white"])]),
      ("Cylinder", (0.30, 0.13, 0.26), "gold", [])),
-    ("YellowRabit", "YellowToy", 1000, 25,
-     ("Sphere", (0.34, 0.34, 0.32), "yellow", long_ears(C["yellow"]) + eyes()),
-     ("Capsule", (0.30, 0.20, 0.26), "yellow", []),
-     ("Cylinder", (0.30, 0.13, 0.26), "white", [])),
     # Green
-    ("KermitTheFrog", "GreenToy", 150, 12,
-     ("Sphere", (0.38, 0.30, 0.34), "lime", [("Sphere", (-0.09, 0.14, -0.06), (0.13, 0.13, 0.13), C["white"]), ("Sphere", (0.09, 0.14, -0.06), (0.13, 0.13, 0.13), C["white"])] + mouth("black")),
-     ("Capsule", (0.28, 0.20, 0.24), "lime", [("Cube", (0, 0.16, 0), (0.3, 0.04, 0.26), C["green"])]),
-     ("Cylinder", (0.26, 0.14, 0.22), "lime", [])),
-    ("Shrek", "GreenToy", 350, 16,
-     ("Sphere", (0.38, 0.36, 0.36), "olive", [("Cylinder", (-0.19, 0.08, 0), (0.06, 0.04, 0.06), C["olive"]), ("Cylinder", (0.19, 0.08, 0), (0.06, 0.04, 0.06), C["olive"])] + eyes("black")),
-     ("Capsule", (0.38, 0.20, 0.32), "brown", []),
-     ("Cylinder", (0.32, 0.13, 0.28), "brown", [])),
-    ("Mike", "GreenToy", 700, 22,
-     ("Sphere", (0.42, 0.42, 0.40), "lime", [("Sphere", (0, 0.04, -0.18), (0.18, 0.18, 0.06), C["white"]), ("Sphere", (0, 0.04, -0.21), (0.07, 0.07, 0.03), C["black"])]),
-     ("Sphere", (0.36, 0.30, 0.34), "lime", []),
-     ("Cylinder", (0.24, 0.13, 0.2), "lime", [])),
-    ("Yoda", "GreenToy", 1300, 29,
-     ("Sphere", (0.34, 0.32, 0.32), "green", ears(C["green"], up=0.05, apart=0.26, size=(0.22, 0.06, 0.05)) + eyes("black")),
-     ("Capsule", (0.36, 0.22, 0.32), "brown", []),
-     ("Cylinder", (0.34, 0.12, 0.3), "brown", [])),
-    ("SquidGame", "GreenToy", 2000, 36,
-     ("Sphere", (0.34, 0.36, 0.32), "skin", [("Cube", (0, 0.16, 0), (0.34, 0.06, 0.32), C["black"])] + eyes("black")),
-     ("Capsule", (0.32, 0.20, 0.28), "teal", [("Cube", (0, 0.08, -0.14), (0.12, 0.1, 0.03), C["white"])]),
-     ("Cylinder", (0.30, 0.13, 0.26), "teal", [])),
+    ("KermitTheFrog", "Mossy Turtle", "GreenToy", 150, 12,
+     ("Sphere", (0.32, 0.30, 0.32), "lime", eyes("black", y=0.04, z=-0.15)),
+     ("Sphere", (0.38, 0.26, 0.36), "lime", [("Sphere", (0, 0.05, 0.04), (0.42, 0.26, 0.4), C["olive"])]),
+     ("Cylinder", (0.30, 0.12, 0.26), "lime", [])),
+    ("Shrek", "Cactus Buddy", "GreenToy", 350, 16,
+     ("Capsule", (0.30, 0.22, 0.30), "green", [("Sphere", (0, 0.24, 0), (0.12, 0.08, 0.12), C["hotpink"]), ("Cube", (-0.16, 0, 0), (0.04, 0.04, 0.04), C["white"]), ("Cube", (0.16, 0.05, 0), (0.04, 0.04, 0.04), C["white"])] + eyes("black", y=0.02, z=-0.15)),
+     ("Capsule", (0.30, 0.20, 0.28), "green", [("Capsule", (-0.2, 0.05, 0), (0.08, 0.14, 0.08), C["green"]), ("Capsule", (0.2, 0.05, 0), (0.08, 0.14, 0.08), C["green"])]),
+     ("Cylinder", (0.34, 0.14, 0.30), "orange", [])),
+    ("Mike", "Leafy Sprout", "GreenToy", 700, 22,
+     ("Sphere", (0.36, 0.34, 0.34), "lime", leaves("green") + eyes("black") + mouth("olive")),
+     ("Capsule", (0.28, 0.20, 0.26), "green", []),
+     ("Cylinder", (0.30, 0.13, 0.26), "brown", [])),
+    ("Yoda", "Forest Owl", "GreenToy", 1300, 29,
+     ("Sphere", (0.36, 0.34, 0.34), "green", [("Sphere", (-0.08, 0.05, -0.15), (0.12, 0.12, 0.05), C["yellow"]), ("Sphere", (0.08, 0.05, -0.15), (0.12, 0.12, 0.05), C["yellow"])] + beak("brown", y=-0.06) + ears(C["olive"], up=0.2, apart=0.12, size=(0.06, 0.08, 0.04))),
+     ("Sphere", (0.34, 0.30, 0.30), "green", [("Sphere", (0, -0.02, -0.13), (0.2, 0.22, 0.05), C["lime"])]),
+     ("Cylinder", (0.26, 0.10, 0.22), "brown", [])),
+    ("SquidGame", "Jade Robot", "GreenToy", 2000, 36,
+     ("Cube", (0.34, 0.32, 0.30), "teal", antenna("grey", "lime", up=0.2) + eyes("lime", z=-0.16) + mouth("white")),
+     ("Cube", (0.34, 0.22, 0.28), "teal", [("Cube", (0, 0.02, -0.14), (0.14, 0.1, 0.03), C["lime"])]),
+     ("Cube", (0.30, 0.13, 0.24), "grey", [])),
     # Purple
-    ("Bonnie", "PurpleToy", 200, 14,
-     ("Sphere", (0.34, 0.34, 0.32), "purple", long_ears(C["purple"]) + eyes("black")),
-     ("Capsule", (0.30, 0.20, 0.26), "purple", [("Cube", (0, 0.14, -0.12), (0.14, 0.06, 0.04), C["red"])]),
-     ("Cylinder", (0.30, 0.13, 0.26), "violet", [])),
-    ("PurpleBear", "PurpleToy", 450, 19,
-     ("Sphere", (0.38, 0.36, 0.36), "lilac", round_ears(C["lilac"]) + eyes("black")),
+    ("Bonnie", "Plum Mouse", "PurpleToy", 200, 14,
+     ("Sphere", (0.32, 0.30, 0.30), "purple", [("Sphere", (-0.17, 0.14, 0), (0.16, 0.16, 0.05), C["lilac"]), ("Sphere", (0.17, 0.14, 0), (0.16, 0.16, 0.05), C["lilac"])] + nose("pink") + eyes("black", y=0.05, z=-0.14)),
+     ("Capsule", (0.28, 0.20, 0.24), "purple", [("Capsule", (0, -0.05, 0.18), (0.04, 0.2, 0.04), C["pink"])]),
+     ("Cylinder", (0.26, 0.12, 0.22), "violet", [])),
+    ("PurpleBear", "Grape Bear", "PurpleToy", 450, 19,
+     ("Sphere", (0.38, 0.36, 0.36), "lilac", round_ears(C["lilac"]) + eyes("black") + nose("violet")),
      ("Sphere", (0.36, 0.34, 0.32), "lilac", []),
      ("Cylinder", (0.30, 0.13, 0.26), "purple", [])),
-    ("PurpleHuggyWuggy", "PurpleToy", 900, 25,
-     ("Sphere", (0.36, 0.36, 0.34), "violet", eyes() + mouth("pink")),
+    ("PurpleHuggyWuggy", "Violet Bobble", "PurpleToy", 900, 25,
+     ("Sphere", (0.36, 0.36, 0.34), "violet", eyes() + antenna("purple", "pink")),
      ("Capsule", (0.30, 0.20, 0.26), "violet", []),
      ("Cylinder", (0.30, 0.13, 0.26), "purple", [])),
-    ("Twinkle", "PurpleToy", 1600, 33,
+    ("Twinkle", "Stardust", "PurpleToy", 1600, 33,
      ("Sphere", (0.36, 0.36, 0.34), "lilac", [("Cube", (0, 0.22, 0), (0.12, 0.12, 0.04), C["yellow"])] + eyes("violet")),
      ("Capsule", (0.30, 0.20, 0.26), "lilac", []),
      ("Cylinder", (0.30, 0.13, 0.26), "lilac", [])),
     # The placeholder shown when the screen first opens for a colour.
-    ("TestToy", None, 0, 0,
+    ("TestToy", "Mystery Toy", None, 0, 0,
      ("Sphere", (0.34, 0.34, 0.32), "grey", []),
      ("Capsule", (0.30, 0.20, 0.26), "grey", []),
      ("Cylinder", (0.30, 0.13, 0.26), "grey", [])),
 ]
+
+# The name the player reads for each character identifier.
+DISPLAY = {c[0]: c[1] for c in CHARACTERS}
 
 # A toy with the free HuggyWuggy head sells for this much on each colour's line.
 FREE_HEAD_PRICE = {"BlueToy": 4, "RedToy": 5, "YellowToy": 6, "GreenToy": 7, "PurpleToy": 8}
@@ -198,7 +218,7 @@ def part_object(name, part_type, colour_kind, model):
         dscale = [size[k] / scale[k] for k in range(3)]
         children.append({"id": "%s-d%d" % (oid, i), "name": "Detail", "position": rnd(local), "scale": rnd(dscale),
                          "components": [{"type": "MeshRenderer", "mesh": dmesh, "material": {"color": dcol}}]})
-    obj = {"id": oid, "name": "%s%s" % (name, part_type), "active": False,
+    obj = {"id": oid, "name": "%s%s" % (DISPLAY[name].replace(" ", ""), part_type), "active": False,
            "position": [0, round(PART_Y[part_type], 4), 0], "scale": rnd(scale),
            "components": [
                {"type": "MeshRenderer", "mesh": mesh, "material": {"color": C[colour]}},
@@ -213,7 +233,7 @@ def holders():
     out = []
     for t, holder in zip(PART_TYPES, ["heads", "bodies", "legs"]):
         parts = []
-        for (name, colour, _cost, _price, head, body, legs) in CHARACTERS:
+        for (name, _display, colour, _cost, _price, head, body, legs) in CHARACTERS:
             model = {"Head": head, "Body": body, "Legs": legs}[t]
             parts.append(part_object(name, t, colour, model))
         out.append({"id": "preview-%s" % holder, "name": holder.capitalize() + "Holder", "rotation": [0, 180, 0],
@@ -259,13 +279,15 @@ def pulse(scale, duration=0.6):
 
 
 BUTTON_W, BUTTON_H, BUTTON_STEP = 96, 118, 104
-AFFORDABLE = [0.35, 0.95, 0.35, 1]
+# Colours that stay readable (contrast 4.5:1 or more) on the white buy button and panel.
+AFFORDABLE = [0.05, 0.45, 0.1, 1]
 COST_TEXT = [0.15, 0.15, 0.2, 1]
 
 
-def part_button(name, part_type, colour, cost, price, index, icon_colour):
+def part_button(name, part_type, colour, cost, price, index, count, icon_colour):
     bid = "btn-%s-%s-%s" % (part_type, name, colour)
-    x = -2 * BUTTON_STEP + index * BUTTON_STEP
+    # Each row is centred in its strip, so a strip that is never scrolled shows it whole.
+    x = (index - (count - 1) / 2.0) * BUTTON_STEP
     buy_id, cost_id = bid + "-buy", bid + "-cost"
     money = ui(bid + "-money", "Price", [88, 32], [0, 0], [], [
         ui(bid + "-coin", "Coin", [22, 22], [-30, 0], [image([1, 1, 1, 1], "money", raycast=False)]),
@@ -279,16 +301,16 @@ def part_button(name, part_type, colour, cost, price, index, icon_colour):
     icon_holder = ui(bid + "-pulse", "Pulse", [70, 62], [0, 12], [pulse(1.08)], [
         ui(bid + "-icon", "Icon", [62, 62], [0, 0], [image(icon_colour, "toy", raycast=False)]),
     ])
-    label = ui(bid + "-name", "Name", [94, 16], [0, BUTTON_H / 2 - 10], [text(name, 11, [0.1, 0.1, 0.15, 1])])
+    label = ui(bid + "-name", "Name", [94, 16], [0, BUTTON_H / 2 - 10], [text(DISPLAY[name], 11, [0.1, 0.1, 0.15, 1])])
     tint = TINT[colour]
     bg = [min(1, 0.55 + tint[0] * 0.45), min(1, 0.55 + tint[1] * 0.45), min(1, 0.55 + tint[2] * 0.45), 1]
-    return ui(bid, name + part_type, [BUTTON_W, BUTTON_H], [x, 0], [
+    return ui(bid, DISPLAY[name].replace(" ", "") + part_type, [BUTTON_W, BUTTON_H], [x, 0], [
         image(bg, None),
         {"type": "ToyPartButton", "_partType": part_type, "_portableType": colour, "_partOriginal": name,
          "_icon": bid + "-icon", "_isPaid": True, "_cost": cost, "_priceForSale": price, "BuyButton": buy_id,
          "_costText": cost_id, "_adsPanel": bid + "-ads", "_grpCostImage": bid + "-money",
          "_pointerImage": "terminal-pointer", "_ableToBuyAnim": bid + "-pulse", "_ableToBuyColor": AFFORDABLE,
-         "_outline": bid},
+         "_outline": bid, "_freeLabel": "FREE", "_freeLabelFontSize": 18},
         {"type": "Outline", "_effectColor": AFFORDABLE, "_width": 3},
     ], [icon_holder, label, buy])
 
@@ -300,14 +322,14 @@ def buttons_for(part_type):
         row = []
         if part_type == "Head":
             row.append(("HuggyWuggy", 0, FREE_HEAD_PRICE[colour], C["blue"]))
-        for (name, ccol, cost, price, head, body, legs) in CHARACTERS:
+        for (name, _display, ccol, cost, price, head, body, legs) in CHARACTERS:
             if ccol != colour or name == "HuggyWuggy":
                 continue
             share = {"Head": 1.0, "Body": BODY_SHARE, "Legs": LEGS_SHARE}[part_type]
             model = {"Head": head, "Body": body, "Legs": legs}[part_type]
             row.append((name, round5(cost * share), price, C[model[2]]))
         for i, (name, cost, price, icon) in enumerate(row):
-            out.append(part_button(name, part_type, colour, cost, price, i, icon))
+            out.append(part_button(name, part_type, colour, cost, price, i, len(row), icon))
     return out
 
 
@@ -328,10 +350,18 @@ def strip(part_type, buttons):
 
 
 def terminal(heads, bodies, legs):
-    hint = lambda oid, name, pos, s: ui(oid, name, [200, 60], pos, [], [
-        ui(oid + "-arrow", "Arrow", [44, 44], [0, 24], [image([1, 0.85, 0.2, 1], "arrow", raycast=False)]),
-        ui(oid + "-text", "Text", [200, 26], [0, -14], [text(s, 18)]),
-    ], anchor=(0.5, 0), active=False)
+    # A tutorial hint: a dark label with an arrow whose tip touches what it points at.
+    def hint(oid, name, pos, s, arrow):
+        arrow_at, label_at, sprite = {
+            "down": ([0, -26], [0, 14], "arrow"),   # label above, arrow below pointing down
+            "left": ([-52, 0], [22, 0], "arrow-left"),  # arrow on the left pointing left
+        }[arrow]
+        return ui(oid, name, [150, 72], pos, [], [
+            ui(oid + "-arrow", "Arrow", [40, 40], arrow_at, [image([1, 0.7, 0.1, 1], sprite, raycast=False)]),
+            ui(oid + "-label", "Label", [104, 32], label_at, [image([0.16, 0.14, 0.3, 0.94], None, raycast=False)], [
+                ui(oid + "-text", "Text", [100, 28], [0, 0], [text(s, 17)]),
+            ]),
+        ], anchor=(0.5, 0), active=False)
     children = [
         ui("terminal-panel", "Panel", [0, 580], [0, 0], [image([0.98, 0.96, 1.0, 0.94], None)], anchor=(0, 0),
            anchor_max=(1, 0), pivot=(0.5, 0)),
@@ -349,13 +379,14 @@ def terminal(heads, bodies, legs):
         ui("terminal-glow", "StartGlow", [250, 100], [0, 72], [dict(image([1, 1, 0.7, 0.7], None, raycast=False), enabled=False)],
            anchor=(0.5, 0)),
         ui("terminal-start", "StartButton", [220, 80], [0, 72], [
-            image([0.3, 0.82, 0.38, 1], "start-on"), {"type": "Button"}, pulse(1.08, 0.5),
+            image([0.1, 0.5, 0.2, 1], "start-on"), {"type": "Button"}, pulse(1.08, 0.5),
         ], [ui("terminal-start-label", "Label", [200, 50], [0, 0], [text("START", 30)])], anchor=(0.5, 0)),
-        ui("terminal-exit", "ExitButton", [56, 56], [228, 548], [image([0.9, 0.3, 0.3, 1], "close"), {"type": "Button"}],
+        ui("terminal-exit", "ExitButton", [56, 56], [228, 548], [image([0.75, 0.15, 0.15, 1], "close"), {"type": "Button"}],
            [ui("terminal-exit-label", "Label", [50, 50], [0, 0], [text("X", 28)])], anchor=(0.5, 0)),
-        hint("hint-buy", "BuyHint", [-150, 95], "Buy it!"),
-        hint("hint-drop", "TapHint", [-150, 270], "Tap to use"),
-        hint("hint-start", "StartHint", [190, 100], "Start!"),
+        # The blue tutorial's head (second in its strip) and the start button are what they point at.
+        hint("hint-buy", "BuyHint", [-104, 302], "Buy it!", "down"),
+        hint("hint-drop", "TapHint", [-104, 302], "Tap it", "down"),
+        hint("hint-start", "StartHint", [187, 72], "Start!", "left"),
     ]
     return ui("terminal", "TerminalPopup", [0, 0], [600, 0], [
         {"type": "TerminalPopup", "_hidePositon": [600, 0, 0], "_startProduction": "terminal-start",
@@ -391,9 +422,9 @@ def document():
              "_topSelectorHolder": "terminal-selectors", "_hiddenScrollColor": [1, 1, 1, 0.35], "_whiteBG": "terminal-glow",
              "ToyTemplate": "toy-template"}]},
         {"id": "toy-template", "name": "ToyTemplate", "components": [
-            {"type": "ToyTemplate", "_priceText": "terminal-price", "_priceDifferencePrefab": "price-difference",
-             "_positiveDiff": [0.2, 0.85, 0.3, 1], "_negativeDiff": [0.95, 0.3, 0.3, 1], "_costHolder": "terminal-costholder",
-             "_changedCostColor": [0.95, 0.6, 0.1, 1], "_headScrolling": "strip-heads", "_bodiesScrolling": "strip-bodies",
+            {"type": "ToyTemplate", "_priceText": "terminal-price", "_priceColor": [0.1, 0.1, 0.15, 1], "_priceDifferencePrefab": "price-difference",
+             "_positiveDiff": [0.05, 0.5, 0.15, 1], "_negativeDiff": [0.75, 0.1, 0.1, 1], "_costHolder": "terminal-costholder",
+             "_changedCostColor": [0.6, 0.25, 0.0, 1], "_headScrolling": "strip-heads", "_bodiesScrolling": "strip-bodies",
              "_legsScrolling": "strip-legs", "_emptyToyPrefab": "toy-root", "_headsHolder": "preview-heads",
              "_bodiesHolder": "preview-bodies", "_legsHolder": "preview-legs", "_heads": part_ids("Head"),
              "_bodies": part_ids("Body"), "_legs": part_ids("Legs"), "HeadButtons": button_ids(heads),
@@ -410,7 +441,7 @@ def document():
     ]
     prefabs = [
         {"id": "price-difference", "name": "PriceDifference", "components": [
-            rect([120, 40]), text("+0", 30, [0.2, 0.85, 0.3, 1])]},
+            rect([120, 40]), text("+0", 30, [0.05, 0.5, 0.15, 1])]},
         {"id": "toy-root", "name": "Toy"},
     ]
     return {"objects": objects, "prefabs": prefabs}

@@ -38,6 +38,10 @@ std::string UsageText() {
            "  --report FILE     where the JSON report goes (default toyshop-report.json)\n"
            "  --screenshot FILE step the game --seconds S (default 0), draw one frame, write it as PNG\n"
            "  --render-frames N with --screenshot: draw N frames first and report render times\n"
+           "  --terminal COLOUR with --screenshot: then stand on the blue, red, yellow, green or purple\n"
+           "                    conveyor's terminal, so the picture shows its constructor\n"
+           "  --owned-parts N   with --terminal: the first N heads, bodies and legs of that colour are\n"
+           "                    owned and the last of each chosen, as a restored save leaves them\n"
            "  --fresh           start over: the old save is moved aside first\n"
            "  --help            show this text\n";
 }
@@ -113,12 +117,33 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.renderFrames = static_cast<int>(n);
+        } else if (a == "--terminal") {
+            const std::string* v = value("a colour");
+            if (!v) return std::nullopt;
+            if (*v != "blue" && *v != "red" && *v != "yellow" && *v != "green" && *v != "purple") {
+                error = "--terminal wants blue, red, yellow, green or purple, got \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.terminal = *v;
+        } else if (a == "--owned-parts") {
+            const std::string* v = value("a number of parts");
+            if (!v) return std::nullopt;
+            uint64_t n = 0;
+            if (!ParseU64(*v, n) || n > 100) {
+                error = "--owned-parts wants a number of parts from 0 to 100, got \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.ownedParts = static_cast<int>(n);
         } else if (a == "--fresh") {
             o.fresh = true;
         } else {
             error = "unknown option \"" + a + "\" (see --help)";
             return std::nullopt;
         }
+    }
+    if ((!o.terminal.empty() && o.screenshot.empty()) || (o.ownedParts > 0 && o.terminal.empty())) {
+        error = "--terminal goes with --screenshot, and --owned-parts with --terminal";
+        return std::nullopt;
     }
     if (o.noSave && !o.save.empty()) {
         error = "--save and --no-save cannot be used together";

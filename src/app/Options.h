@@ -21,6 +21,8 @@ struct Options {
     bool fresh = false;      // start over, moving the old save aside
     bool bot = false;        // the autopilot plays (headless runs)
     int renderFrames = 1;    // screenshots: frames drawn (and timed) before the picture
+    std::string terminal;    // screenshots: stand on this colour's conveyor terminal (blue, red, ...)
+    int ownedParts = 0;      // with terminal: parts of each kind owned, as a restored save has them
 };
 
 // Parses argv. On a bad option returns nullopt and sets `error` to one line saying what is wrong.

@@ -1,5 +1,7 @@
 #include "constructor/SnapScrolling.h"
 
+#include <algorithm>
+
 #include "constructor/ToyPartButton.h"
 #include "platform/Fields.h"
 #include "platform/GameObject.h"
@@ -53,7 +55,7 @@ void SnapScrolling::SnapTo(Transform& item, bool forceSet) {
     _current = &item;
     if (RectTransform* content = _content.Get()) {
         glm::vec2 p = content->anchoredPosition();
-        p.x = -item.localPosition().x;
+        p.x = StripOffsetFor(item);
         content->SetAnchoredPosition(p);
     } else {
         WarnOnce("noContent", "has no RectTransform; the strip does not move");
@@ -63,6 +65,32 @@ void SnapScrolling::SnapTo(Transform& item, bool forceSet) {
     Snapped.Raise(item, true, true);
     if (Transform* t = snapped.Get())
         if (ToyPartButton* button = t->gameObject().GetComponent<ToyPartButton>()) Select(*button);
+}
+
+float SnapScrolling::StripOffsetFor(const Transform& item) const {
+    const float centred = -item.localPosition().x;
+    const ScrollRect* view = _scrollRect.Get();
+    const RectTransform* viewRect = view ? view->GetComponent<RectTransform>() : nullptr;
+    if (!viewRect) return centred;
+    // The row of buttons now shown (the other colours' are switched off), in content space.
+    bool any = false;
+    float lo = 0.0f, hi = 0.0f;
+    for (const Ref<ToyPartButton>& b : _buttons) {
+        const ToyPartButton* button = b.Get();
+        if (!button || !button->gameObject().activeInHierarchy()) continue;
+        const RectTransform* rt = button->GetComponent<RectTransform>();
+        const float x = button->transform().localPosition().x;
+        const float half = rt ? rt->size().x * 0.5f : 0.0f;
+        lo = any ? std::min(lo, x - half) : x - half;
+        hi = any ? std::max(hi, x + half) : x + half;
+        any = true;
+    }
+    if (!any) return centred;
+    const float width = viewRect->size().x;
+    // A row that fits is shown whole, centred; a longer one stops at its ends, so the view
+    // never shows empty slots beside the first or last button.
+    if (hi - lo <= width) return -(lo + hi) * 0.5f;
+    return std::clamp(centred, width * 0.5f - hi, -width * 0.5f - lo);
 }
 
 void SnapScrolling::Select(ToyPartButton& button) {

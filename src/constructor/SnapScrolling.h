@@ -41,9 +41,12 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    // Centres `item` in the strip, raises Snapped and marks its button. Nothing when `item`
-    // is already the current one, unless forceSet.
+    // Brings `item` into view, raises Snapped and marks its button. Nothing when `item` is
+    // already the current one, unless forceSet. The item is centred unless that would leave
+    // empty slots at an end of the strip: a row narrower than the view is shown whole.
     void SnapTo(Transform& item, bool forceSet);
+    // The content's anchored x that shows `item` that way.
+    float StripOffsetFor(const Transform& item) const;
     // Unmarks every button of the strip, then marks `button`.
     void Select(ToyPartButton& button);
 

@@ -36,6 +36,8 @@ void ToyPartButton::Fields(FieldSink& f) {
     f("_priceForSale", _priceForSale);
     f("BuyButton", BuyButton);
     f("_costText", _costText);
+    f("_freeLabel", _freeLabel);
+    f("_freeLabelFontSize", _freeLabelFontSize);
     f("_adsPanel", _adsPanel);
     f("_grpCostImage", _grpCostImage);
     f("_pointerImage", _pointerImage);
@@ -66,8 +68,8 @@ void ToyPartButton::Start() {
     if (_isPaid) {
         if (Text* cost = _costText.Get()) {
             if (_cost == 0) {
-                cost->SetText(kFreeLabel);
-                cost->SetFontSize(kFreeLabelFontSize);
+                cost->SetText(_freeLabel);
+                cost->SetFontSize(_freeLabelFontSize);
             } else {
                 cost->SetText(std::to_string(_cost));
             }

@@ -61,6 +61,9 @@ public:
     Ref<TweenAnimation> _ableToBuyAnim;
     Color _ableToBuyColor = Color::Green();
     Ref<Outline> _outline;
+    // What the cost label says, and at which size, for a part that costs nothing.
+    std::string _freeLabel = kFreeLabel;
+    float _freeLabelFontSize = kFreeLabelFontSize;
 
     // Run-time.
     Color _costTextColor = Color::White();

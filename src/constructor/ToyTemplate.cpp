@@ -57,6 +57,7 @@ void ForEachButton(const std::vector<Ref<ToyPartButton>>& buttons, Fn&& fn) {
 
 void ToyTemplate::Fields(FieldSink& f) {
     f("_priceText", _priceText);
+    f("_priceColor", _priceColor);
     f("_priceDifferencePrefab", _priceDifferencePrefab);
     f("_positiveDiff", _positiveDiff);
     f("_negativeDiff", _negativeDiff);
@@ -146,7 +147,7 @@ void ToyTemplate::UpdatePrice(bool withoutPopup) {
         }
         if (!withoutPopup) ShowPriceDifference("+", _shownPrice - old, _positiveDiff);
     } else if (_shownPrice < old) {
-        if (priceText) priceText->SetColor(Color::White());
+        if (priceText) priceText->SetColor(_priceColor);
         if (!withoutPopup) ShowPriceDifference("-", old - _shownPrice, _negativeDiff);
     }
 }
@@ -190,7 +191,7 @@ void ToyTemplate::ResetForConveyor() {
     HideAllParts();
     RestoreSelection(true);
     UpdatePrice(true);
-    if (Text* priceText = _priceText.Get()) priceText->SetColor(Color::White());
+    if (Text* priceText = _priceText.Get()) priceText->SetColor(_priceColor);
 }
 
 void ToyTemplate::RestoreSelection(bool forceSet) {

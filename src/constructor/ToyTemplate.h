@@ -41,6 +41,8 @@ public:
     Color _negativeDiff = Color::Red();
     Ref<Transform> _costHolder;
     Color _changedCostColor = Color::White();
+    // The price's colour when it has not just risen (on opening and after a fall).
+    Color _priceColor = Color::White();
     Ref<SnapScrolling> _headScrolling;
     Ref<SnapScrolling> _bodiesScrolling;
     Ref<SnapScrolling> _legsScrolling;

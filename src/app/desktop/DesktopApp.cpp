@@ -26,6 +26,13 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/UiSpace.h"
+#include "constructor/ToyPartButton.h"
+#include "constructor/ToyTemplate.h"
+#include "platform/GameObject.h"
+#include "platform/Transform.h"
+#include "shopfloor/ConveyorZone.h"
+#include "ui/PauseScreen.h"
+#include "world/Player.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -174,6 +181,47 @@ struct DesktopGame {
 };
 }  // namespace
 
+namespace {
+// For pictures of the constructor: the shopkeeper walks onto a conveyor's terminal (its area is
+// opened if it is still closed). With ownedParts, the colour's first parts of each kind are
+// owned and the last of each chosen, through the calls a restored save makes.
+bool StandOnTerminal(Scene& scene, const Options& options, float step, std::string& error) {
+    const PortableType colour = options.terminal == "red"      ? PortableType::RedToy
+                                : options.terminal == "yellow" ? PortableType::YellowToy
+                                : options.terminal == "green"  ? PortableType::GreenToy
+                                : options.terminal == "purple" ? PortableType::PurpleToy
+                                                               : PortableType::BlueToy;
+    ConveyorZone* line = nullptr;
+    for (ConveyorZone* c : scene.FindObjectsOfType<ConveyorZone>(true))
+        if (c->_toysType == colour) line = line ? line : c;
+    Player* player = scene.FindObjectOfType<Player>();
+    if (!line || !player) {
+        error = "the scene has no " + options.terminal + " conveyor or no player to stand on it";
+        return false;
+    }
+    for (Transform* t = &line->transform(); t; t = t->parent()) t->gameObject().SetActive(true);
+    if (options.ownedParts > 0) {
+        if (ToyTemplate* tpl = scene.FindObjectOfType<ToyTemplate>(true)) {
+            for (const auto* list : {&tpl->HeadButtons, &tpl->BodyButtons, &tpl->LegButtons}) {
+                int owned = 0;
+                ToyPartButton* last = nullptr;
+                for (const Ref<ToyPartButton>& ref : *list) {
+                    ToyPartButton* b = ref.Get();
+                    if (!b || b->_portableType != colour || owned >= options.ownedParts) continue;
+                    b->Unlock(true);
+                    last = b;
+                    ++owned;
+                }
+                if (last) tpl->StoreChoice(*last);
+            }
+        }
+    }
+    player->transform().SetPosition(line->transform().position());
+    for (int f = 0; f < static_cast<int>(2.5f / step); ++f) scene.Step(step);
+    return true;
+}
+}  // namespace
+
 bool DisplayAvailable() {
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
@@ -210,6 +258,10 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
     for (long f = 0; f < frames; ++f) {
         if (bot) bot->Tick();
         scene.Step(step);
+    }
+    if (!options.terminal.empty() && !StandOnTerminal(scene, options, step, error)) {
+        err << "toyshop: " << error << "\n";
+        return 2;
     }
     const char* glName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string rendererName = glName ? glName : "unknown GL";
@@ -266,6 +318,8 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
         if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) {
             auto* st = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
             st->paused = !st->paused;
+            // The scene stands still while paused; its pause sign says so and how to go on.
+            if (PauseScreen* sign = st->scene->FindObjectOfType<PauseScreen>(true)) sign->SetPaused(st->paused);
         }
     });
     glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int) {

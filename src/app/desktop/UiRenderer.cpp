@@ -72,9 +72,26 @@ void UiRenderer::DrawIcon(const std::string& sprite, glm::vec2 min, glm::vec2 ma
     } else if (Has(sprite, "x2") || Has(sprite, "moneybooster")) {
         const float w = p.MeasureText("x2", r * 1.2f);
         p.Text("x2", c - glm::vec2(w * 0.5f, r * 0.7f), r * 1.2f, color);
+    } else if (Has(sprite, "arrow") && Has(sprite, "left")) {
+        p.Triangle(c + glm::vec2(r * 0.2f, -r), c + glm::vec2(r * 0.2f, r), c + glm::vec2(-r, 0), color);
+        p.Rect(c + glm::vec2(r * 0.2f, -r * 0.35f), c + glm::vec2(r, r * 0.35f), color);
     } else if (Has(sprite, "arrow")) {
         p.Triangle(c + glm::vec2(-r, -r * 0.2f), c + glm::vec2(r, -r * 0.2f), c + glm::vec2(0, r), color);
         p.Rect(c + glm::vec2(-r * 0.35f, -r), c + glm::vec2(r * 0.35f, -r * 0.2f), color);
+    } else if (Has(sprite, "gift")) {
+        // A box with a ribbon across and a bow on top.
+        p.Rect(c + glm::vec2(-r * 0.8f, -r * 0.3f), c + glm::vec2(r * 0.8f, r * 0.85f), color);
+        const glm::vec4 ribbon = Mul({0.95f, 0.95f, 1.0f, 1}, color.a);
+        p.Rect(c + glm::vec2(-r * 0.14f, -r * 0.3f), c + glm::vec2(r * 0.14f, r * 0.85f), ribbon);
+        p.Rect(c + glm::vec2(-r * 0.9f, -r * 0.5f), c + glm::vec2(r * 0.9f, -r * 0.2f), color);
+        p.Circle(c + glm::vec2(-r * 0.3f, -r * 0.7f), r * 0.25f, ribbon);
+        p.Circle(c + glm::vec2(r * 0.3f, -r * 0.7f), r * 0.25f, ribbon);
+    } else if (Has(sprite, "bin")) {
+        // A bin with a lid.
+        p.Rect(c + glm::vec2(-r * 0.9f, -r * 0.75f), c + glm::vec2(r * 0.9f, -r * 0.5f), color);
+        p.Rect(c + glm::vec2(-r * 0.2f, -r * 0.95f), c + glm::vec2(r * 0.2f, -r * 0.75f), color);
+        p.Triangle(c + glm::vec2(-r * 0.7f, -r * 0.4f), c + glm::vec2(r * 0.7f, -r * 0.4f), c + glm::vec2(r * 0.55f, r), color);
+        p.Triangle(c + glm::vec2(-r * 0.7f, -r * 0.4f), c + glm::vec2(r * 0.55f, r), c + glm::vec2(-r * 0.55f, r), color);
     } else if (Has(sprite, "ad") || Has(sprite, "video") || Has(sprite, "reward")) {
         p.RoundedRect(c - glm::vec2(r, r * 0.7f), c + glm::vec2(r, r * 0.7f), r * 0.25f, color);
         p.Triangle(c + glm::vec2(-r * 0.3f, -r * 0.4f), c + glm::vec2(-r * 0.3f, r * 0.4f), c + glm::vec2(r * 0.45f, 0),
@@ -158,7 +175,7 @@ void UiRenderer::DrawCanvas(Scene& scene, Canvas& canvas) {
             if (text->text.empty()) return;
             const float px = std::max(4.0f, text->fontSize * scale);
             const float w = painter_.MeasureText(text->text, px);
-            const glm::vec2 origin((min.x + max.x - w) * 0.5f, (min.y + max.y) * 0.5f - px * 0.6f);
+            const glm::vec2 origin((min.x + max.x - w) * 0.5f, (min.y + max.y) * 0.5f - px * Text::kLineTopAboveCentre);
             if (shadow && shadow->enabled()) {
                 const glm::vec2 d(shadow->effectDistance.x * scale, -shadow->effectDistance.y * scale);
                 painter_.Text(text->text, origin + d, px, Mul(shadow->effectColor.vec(), v.alpha * text->color.a));

@@ -14,6 +14,10 @@ public:
     std::string text;
     float fontSize = 24.0f;  // pixels of the canvas
 
+    // One line, centred across its rect; its line box (fontSize tall, ascent to descent) starts
+    // this share of fontSize above the rect's middle. Front ends and the label checks use it.
+    static constexpr float kLineTopAboveCentre = 0.6f;
+
     // Designer fields: _text, _fontSize, plus Graphic's _color and _raycastTarget.
     // Labels do not catch the pointer unless told to, so a label over a button lets the tap
     // reach the button's own image.
