@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ConstructorRig.h"
+#include "platform/ui/ScrollRect.h"
 
 namespace ts::test {
 namespace {
@@ -138,6 +139,43 @@ TEST_F(ToyTemplateTest, DifferenceLabelDriftsFromWhereThePrefabSits) {
 }
 
 // ---- strips ----
+
+// With its view known, a strip never shows empty slots beside its row: a row narrower than the
+// view (three buttons: 340 of 500) is shown whole whichever button is chosen; a longer one (six:
+// 700) centres the chosen button but stops with its first or last button at the view's edge.
+struct StripCase {
+    const char* name;
+    int buttons;
+    int chosen;
+    float contentX;
+};
+
+void PrintTo(const StripCase& c, std::ostream* os) { *os << c.name; }
+
+class StripView : public ToyTemplateTest, public ::testing::WithParamInterface<StripCase> {};
+
+TEST_P(StripView, ShowsTheRowWithoutEmptySlots) {
+    const StripCase& c = GetParam();
+    const PartOriginal characters[] = {PartOriginal::HuggyWuggy, PartOriginal::Pikachu, PartOriginal::Sonic,
+                                       PartOriginal::Sticth, PartOriginal::Tweety, PartOriginal::Pig};
+    RigOptions o;
+    o.characters.clear();
+    for (int i = 0; i < c.buttons; ++i) o.characters.push_back({characters[i], PortableType::BlueToy, 0, 10 + i, true});
+    Build(o);
+    SnapScrolling* strip = toyTemplate->_headScrolling.Get();
+    strip->_scrollRect = scene.FindObjectOfType<ScrollRect>();
+    ASSERT_TRUE(strip->_scrollRect);
+    strip->SnapTo(Btn(characters[c.chosen])->transform(), true);
+    EXPECT_FLOAT_EQ(strip->_content->anchoredPosition().x, c.contentX);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StripView,
+                         ::testing::Values(StripCase{"ShortRowFirstChosen", 3, 0, -180.0f},
+                                           StripCase{"ShortRowLastChosen", 3, 2, -180.0f},
+                                           StripCase{"LongRowFirstStopsAtItsStart", 6, 0, -260.0f},
+                                           StripCase{"LongRowMiddleIsCentred", 6, 2, -300.0f},
+                                           StripCase{"LongRowLastStopsAtItsEnd", 6, 5, -460.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ToyTemplateTest, StripSnapsOnceToAnItemUnlessForcedAndMarksOnlyItsButton) {
     RigOptions o;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "platform/ui/Text.h"
 #include "ui/PauseScreen.h"
 #include "ui/ZoneSign.h"
+#include "ui/ZoneSigns.h"
 
 namespace ts::test {
 namespace {
@@ -193,6 +195,14 @@ TEST_F(ScreenLabels, RestoredConstructorWithDearerPartsAndOffersFitsAndReads) {
         if (ToyPartButton* b = ref.Get(); b && b->gameObject().activeInHierarchy() && b->_isPaid) b->ShowAdsOffer();
     const auto findings = Check("restored constructor");
     EXPECT_TRUE(findings.empty()) << Report(findings);
+    // A part on offer for an advertisement shows the offer, not a price.
+    int offers = 0;
+    for (const auto& ref : tpl->HeadButtons)
+        if (const ToyPartButton* b = ref.Get(); b && b->_isAdsOffer) {
+            ++offers;
+            EXPECT_FALSE(b->_costText->gameObject().activeInHierarchy()) << b->gameObject().Path();
+        }
+    EXPECT_GT(offers, 0);
 }
 
 TEST_F(ScreenLabels, TutorialHintsAndPauseSignFitAndRead) {
@@ -214,10 +224,20 @@ TEST_F(ScreenLabels, TutorialHintsAndPauseSignFitAndRead) {
     const auto findings = Check("paused");
     EXPECT_TRUE(findings.empty()) << Report(findings);
     ASSERT_TRUE(pause->_panel.Get() && pause->_panel->activeInHierarchy());
+    pause->SetPaused(false);
+    EXPECT_FALSE(pause->_panel->activeInHierarchy());
 }
 
 TEST_F(ScreenLabels, FloorZoneSignsFitAndRead) {
-    EXPECT_FALSE(run.scene.FindObjectsOfType<ZoneSign>().empty()) << "no floor zone carries a sign";
+    // Every kind of floor zone in the first area carries its own sign.
+    const ZoneSigns* signs = run.scene.FindObjectOfType<ZoneSigns>();
+    ASSERT_NE(signs, nullptr);
+    std::set<std::string> shown, wanted;
+    for (ZoneSign* sign : run.scene.FindObjectsOfType<ZoneSign>()) shown.insert(sign->_label->text);
+    for (const std::string* label : {&signs->_terminalLabel, &signs->_trayLabel, &signs->_shelfLabel, &signs->_cashDeskLabel,
+                                     &signs->_giftCounterLabel, &signs->_passiveIncomeLabel, &signs->_wasteBinLabel})
+        wanted.insert(*label);
+    EXPECT_EQ(shown, wanted);
     const auto findings = Check("shop floor");
     EXPECT_TRUE(findings.empty()) << Report(findings);
 }
