@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AllocationCounter.h"
+#include "TestSupport.h"
 #include "constructor/ToyPart.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
@@ -84,7 +85,7 @@ void ReportAllocations(benchmark::State& state, long before) {
 }
 
 void BM_ConveyorLinesBlockedFrame(benchmark::State& state) {
-    Log::SetSink([](LogLevel, std::string_view) {});
+    const test::LogCapture quiet(LogLevel::Error);
     Scene scene;
     scene.CreateObject("Zones").AddComponent<ZonesHandler>();
     Toy* design = MakeDesign(scene);
@@ -93,7 +94,6 @@ void BM_ConveyorLinesBlockedFrame(benchmark::State& state) {
     const long before = AllocationCount();
     for (auto _ : state) scene.Step(kFrame);
     ReportAllocations(state, before);
-    Log::SetSink(nullptr);
 }
 BENCHMARK(BM_ConveyorLinesBlockedFrame)->Arg(1)->Arg(10)->Arg(50);
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <cerrno>
 #include <climits>
 #include <filesystem>
@@ -31,18 +33,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Collects warning and error lines while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        Log::SetSink([this](LogLevel level, std::string_view message) {
-            if (level >= LogLevel::Warning) lines.emplace_back(message);
-        });
-    }
-    ~LogCapture() { Log::SetSink(nullptr); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::vector<std::string> lines;
+struct LogCapture : test::LogCapture {
+    LogCapture() : test::LogCapture(LogLevel::Warning) {}
 };
 
 std::string ReadFile(const fs::path& path) {

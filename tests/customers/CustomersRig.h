@@ -17,6 +17,7 @@
 #include "customers/CustomersHandler.h"
 #include "customers/GiftBoxesZone.h"
 #include "platform/Fields.h"
+#include "TestSupport.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
@@ -50,17 +51,7 @@ constexpr auto Green = PortableType::GreenToy;
 constexpr auto MoneyKind = PortableType::Money;
 
 // Captures log lines for the duration of a test.
-struct CustomersLog {
-    CustomersLog() {
-        Log::ResetOnceKeys();
-        Log::SetSink([this](LogLevel, std::string_view m) { lines.emplace_back(m); });
-    }
-    ~CustomersLog() {
-        Log::SetSink(nullptr);
-        Log::ResetOnceKeys();
-    }
-    std::vector<std::string> lines;
-};
+using CustomersLog = LogCapture;
 
 struct Desk {
     ContainerZone* zone = nullptr;

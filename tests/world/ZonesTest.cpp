@@ -2,6 +2,8 @@
 // timing helpers, and the zone registry's numbering and queries.
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <algorithm>
 #include <set>
 #include <stdexcept>
@@ -33,6 +35,8 @@
 namespace ts {
 namespace {
 
+using test::LogCapture;
+
 // Records every action with the frame it ran in, and what the exit hooks were handed.
 class ProbeZone : public Zone {
     TS_COMPONENT(ProbeZone)
@@ -63,18 +67,6 @@ class DerivedConveyorZone : public ConveyorZone {
 };
 
 // Captures log lines for the duration of a test.
-struct LogCapture {
-    LogCapture() {
-        Log::ResetOnceKeys();
-        Log::SetSink([this](LogLevel, std::string_view m) { lines.emplace_back(m); });
-    }
-    ~LogCapture() {
-        Log::SetSink(nullptr);
-        Log::ResetOnceKeys();
-    }
-    std::vector<std::string> lines;
-};
-
 constexpr int kPlayerLayer = 3;
 
 // ---------------------------------------------------------------- triggers and the action loop
