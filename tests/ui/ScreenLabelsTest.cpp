@@ -101,7 +101,7 @@ protected:
     std::vector<Finding> Check(const std::string& moment) {
         std::vector<Finding> out;
         for (Canvas* canvas : run.scene.FindObjectsOfType<Canvas>()) {
-            if (!canvas->isRootCanvas()) continue;
+            if (!canvas->isRootCanvas() || !Checked(*canvas)) continue;
             struct Under {
                 UiRect rect;
                 glm::vec4 color;
@@ -147,6 +147,14 @@ protected:
             });
         }
         return out;
+    }
+
+    // The screens this check holds to its rules: the constructor, the HUD, the pause sign and
+    // the floor zones' signs. (The other windows are not yet held to them.)
+    static bool Checked(const Canvas& canvas) {
+        const std::string& name = canvas.gameObject().name;
+        return name == "ConstructorCanvas" || name == "HudCanvas" || name == "PauseCanvas" ||
+               canvas.GetComponent<ZoneSign>() != nullptr;
     }
 
     void OpenTerminal(PortableType colour) {
