@@ -87,7 +87,7 @@ void ADSHandler::Awake() {
     if (TutorialHandler* tutorial = _tutorialHandler.Get()) {
         EventHandle handle = tutorial->AddFreePlayStartedListener([this] { OnTutorialCompleted(); });
         const Ref<TutorialHandler> ref(tutorial);
-        unsubscribe_.push_back([ref, handle]() mutable {
+        _unsubscribe.push_back([ref, handle]() mutable {
             if (TutorialHandler* t = ref.Get()) t->RemoveFreePlayStartedListener(handle);
         });
     }
@@ -124,7 +124,7 @@ void ADSHandler::Awake() {
     if (UpgradesPopup* upgrades = _upgradesPopup.Get()) {
         EventHandle handle = upgrades->PanelAdded.Add([this](UpgradePanel& panel) { ListenForRewarded(panel); });
         const Ref<UpgradesPopup> ref(upgrades);
-        unsubscribe_.push_back([ref, handle]() mutable {
+        _unsubscribe.push_back([ref, handle]() mutable {
             if (UpgradesPopup* u = ref.Get()) u->PanelAdded.Remove(handle);
         });
     }

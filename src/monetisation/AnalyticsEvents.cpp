@@ -109,12 +109,12 @@ void AnalyticsEvents::Awake() {
             EventHandle bought = panel.UpgradeBought.Add(
                 [this](UpgradeType type, int level, int cost) { OnUpgradeBought(type, level, cost); });
             const Ref<UpgradePanel> panelRef(&panel);
-            unsubscribe_.push_back([panelRef, bought]() mutable {
+            _unsubscribe.push_back([panelRef, bought]() mutable {
                 if (UpgradePanel* p = panelRef.Get()) p->UpgradeBought.Remove(bought);
             });
         });
         const Ref<UpgradesPopup> ref(upgrades);
-        unsubscribe_.push_back([ref, handle]() mutable {
+        _unsubscribe.push_back([ref, handle]() mutable {
             if (UpgradesPopup* u = ref.Get()) u->PanelAdded.Remove(handle);
         });
     }
