@@ -40,13 +40,11 @@ void LoadingScreen::OnDestroy() {
 void LoadingScreen::OnConveyorRestored() {
     Slider* slider = _loadingSlider.Get();
     if (!slider) return;
-    // 1. The value read below is exact even when the events come faster than the tween.
+    // The value read below is exact even when the events come faster than the tween.
     if (_barTween) _barTween.Complete();
     const float next = slider->value() + kStep;
-    // 2.
     _barTween = DoValue(scene().tweens(), *slider, next, kStepSeconds);
     _barTween.SetUpdate(true);
-    // 3.
     if (next < kDoneAt || _fading) return;
     _fading = true;
     CanvasGroup* group = _canvasGroup.Get();

@@ -98,22 +98,15 @@ void SaveLoadSystem::Start() {
     // Money is the first thing any play stores; without it nothing was ever produced either.
     hadProgress_ = scene().preferences().HasKey(PreferenceKeys::PlayerMoney);
     WakeConstructorScreen();
-    // 1.
     InstallListeners();
-    // 2.
     RestoreMoney();
-    // 3. Then what was paid into the zones still for sale.
+    // Then what was paid into the zones still for sale.
     RestoreBoughtZones();
     RestorePaidIntoZones();
-    // 4.
     RestoreTutorial();
-    // 5.
     RestoreUnlockedParts();
-    // 6.
     StartRoutine(ConveyorChain());
-    // 7.
     StartRoutine(UpgradeRestore());
-    // 8.
     RestoreCashDesks();
 }
 
@@ -221,12 +214,10 @@ void SaveLoadSystem::RemoveListeners() {
 // `zone` is null for the pass over zones that registered before the save started.
 void SaveLoadSystem::OnZoneRegistered(Zone* zone) {
     if (zone) {
-        // 1.
         SaveMoney();
-        // 2.
         SaveBoughtZones(true);
     }
-    // 3. One listener per shelf: zones that are gone drop out, new shelves get theirs.
+    // One listener per shelf: zones that are gone drop out, new shelves get theirs.
     ZonesHandler* zones = zonesHandler_.Get();
     if (!zones) return;
     std::erase_if(shelves_, [](const ShelfListener& l) { return !l.zone; });
@@ -237,7 +228,6 @@ void SaveLoadSystem::OnZoneRegistered(Zone* zone) {
         if (!listened)
             shelves_.push_back({shelf, shelf->AddItemsChangedListener([this](ContainerZone* z, int n) { SaveShelf(z, n); })});
     }
-    // 4.
     if (!zone || !zone->GetComponent<CashMachineMarker>()) return;
     if (auto* desk = dynamic_cast<ContainerZone*>(zone)) ListenToDesk(*desk);
 }
@@ -439,19 +429,14 @@ void SaveLoadSystem::RestoreCashDesks() {
 
 Routine SaveLoadSystem::ConveyorChain() {
     for (PortableType kind : kChainKinds) {
-        // 1.
         co_await WaitForSecondsRealtime(kChainWait);
-        // 2.
         if (ToyTemplate* t = toyTemplate_.Get()) {
             const WorkTimer timer(restoreWork_);
             t->_currentType = kind;
             t->ResetForConveyor();
         }
-        // 3.
         co_await WaitForSecondsRealtime(kChainWait);
-        // 4.
         ConveyorRestored.Raise(kind);
-        // 5.
         const WorkTimer timer(restoreWork_);
         ZonesHandler* zones = zonesHandler_.Get();
         ToyTemplate* t = toyTemplate_.Get();
@@ -514,9 +499,7 @@ bool SaveLoadSystem::HasStoredShelf(PortableType kind) {
 void SaveLoadSystem::RestoreShelves(PortableType kind, Toy* templateToy) {
     ZonesHandler* zones = zonesHandler_.Get();
     if (!zones || !templateToy) return;
-    // 1.
     const std::vector<ContainerZone*> shelves = zones->GetContainerZones(kind, true);
-    // 2.
     Scene& s = scene();
     std::vector<ToyPart*> parts;
     for (ContainerZone* shelf : shelves) {

@@ -40,18 +40,15 @@ void BuyZone::Fields(FieldSink& f) {
 }
 
 void BuyZone::Start() {
-    // 1.
     _camerasHandler = scene().FindObjectOfType<CamerasHandler>();
-    // 2.
     if (Button* ads = _buyZoneForAds.Get()) _adsClickHandle = ads->onClick.Add([this] { RequestRewardedAd(); });
-    // 3.
     if (_cost < 0) {
         Log::WarnOnce("BuyZone.Cost:" + gameObject().Path(),
                       gameObject().Path() + ": BuyZone _cost " + std::to_string(_cost) + " is negative; using 0");
         _cost = 0;
     }
     WriteCost();
-    // 4. Computed in floating point, as a fraction of the price.
+    // Computed in floating point, as a fraction of the price.
     _payPerTick = static_cast<int>(std::ceil(std::max(static_cast<double>(_cost) / kPortions, 1.0)));
     _initialCost = _cost;
     if (_pendingCostLeft >= 0) {
@@ -74,9 +71,7 @@ void BuyZone::DoAction(int) {
 void BuyZone::PayTick() {
     Player* player = CurrentPlayer();
     if (!player || _isBought) return;
-    // 1.
     if (_cost < _payPerTick) _payPerTick = _cost;
-    // 2.
     if (player->TrySpend(_payPerTick)) {
         ShowAdsButton();
         _paidThisVisit = true;
@@ -90,10 +85,8 @@ void BuyZone::PayTick() {
         // leaving unpaid.
         _cost -= all;
     }
-    // 3.
     WriteCost();
     CostLeftChanged.Raise(*this, _cost);
-    // 4.
     if (_cost <= 0) Buy(false);
 }
 
@@ -140,12 +133,9 @@ void BuyZone::RequestRewardedAd() {
 
 void BuyZone::Buy(bool isLoading) {
     if (_isBought) return;
-    // 1.
     _isBought = true;
     Bought.Raise(*this);
-    // 2.
     if (ZonesHandler* handler = zonesHandler()) handler->OnBuyZoneBought(*this);
-    // 3.
     if (Zone* original = _zoneToSpawn.Get()) {
         const Transform* point = _spawnPoint.Get();
         const glm::vec3 at = point ? point->position() : transform().position();
@@ -158,14 +148,11 @@ void BuyZone::Buy(bool isLoading) {
             spawned->OnSpawned(isLoading);
         }
     }
-    // 4.
     for (const Ref<GameObject>& o : _objectsToShow)
         if (GameObject* go = o.Get()) go->SetActive(true);
     for (const Ref<GameObject>& o : _objectsToHide)
         if (GameObject* go = o.Get()) go->SetActive(false);
-    // 5.
     if (NewArea* area = _areaToOpen.Get()) area->Open(isLoading);
-    // 6.
     if (!isLoading) {
         CamerasHandler* cameras = _camerasHandler.Get();
         if (!cameras) cameras = scene().FindObjectOfType<CamerasHandler>();
@@ -187,12 +174,9 @@ void BuyZone::Buy(bool isLoading) {
             }
         }
     }
-    // 7.
     for (const Ref<Zone>& z : _zonesToUnlock)
         if (Zone* zone = z.Get()) zone->gameObject().SetActive(true);
-    // 8.
     if (!isLoading && _zoneToSpawn) BoughtWithCost.Raise(_zoneToSpawn.Get(), _initialCost);
-    // 9.
     scene().Destroy(gameObject());
 }
 

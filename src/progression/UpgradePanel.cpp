@@ -44,13 +44,10 @@ void UpgradePanel::Awake() {
 }
 
 void UpgradePanel::Start() {
-    // 1.
     _label = KindLabel();
-    // 2.
     UpdateCost();
     UpdateLevelText();
     UpdateAvailability();
-    // 3.
     if (Player* p = FindPlayer()) _moneyHandle = p->MoneyChanged.Add([this](int) { UpdateAvailability(); });
     if (ZonesHandler* zones = _zonesHandler.Get())
         _zoneHandle = zones->ZoneRegistered.Add([this](Zone*) {
@@ -104,22 +101,18 @@ void UpgradePanel::UpdateAvailability() {
     const bool atMaximum = IsAtMaximum();
     Player* p = FindPlayer();
     const int money = p ? p->GetMoney() : 0;
-    // 1.
     const bool unaffordable = atMaximum || money < _currentCost;
     Image* image = nullptr;
     if (Button* buy = _buyButton.Get()) image = buy->gameObject().GetComponent<Image>();
     if (unaffordable) {
-        // 2.
         if (image) image->SetColor(_unavialibleColor);
         _isAffordable = false;
         if (Button* ads = _buyADSButton.Get()) ads->gameObject().SetActive(_adsReady && !atMaximum);
     } else {
-        // 3.
         if (image) image->SetColor(_avialibleColor);
         if (Button* ads = _buyADSButton.Get()) ads->gameObject().SetActive(false);
         _isAffordable = true;
     }
-    // 4.
     AvailabilityChanged.Raise();
 }
 
@@ -171,17 +164,12 @@ void UpgradePanel::ApplyValue(float value) {
 
 void UpgradePanel::Apply(bool isLoading) {
     if (IsAtMaximum()) return;
-    // 1.
     ApplyValue(_upgradeData->ValueAt(_level));
-    // 2.
     if (!isLoading) UpgradeBought.Raise(_upgradeType, _level, _upgradeData->CostAt(_level));
-    // 3.
     _level += 1;
     UpdateCost();
     UpdateLevelText();
-    // 4.
     if (!isLoading) Upgraded.Raise(*this, _level);
-    // 5.
     UpdateAvailability();
 }
 

@@ -93,21 +93,19 @@ void Carrier::DropLeftovers() {
 bool Carrier::ChooseJob() {
     ZonesHandler* zones = _zonesHandler.Get();
     if (!zones) return false;
-    // 1. Zones of its area that take items and have room.
+    // Zones of its area that take items and have room.
     zones->GetPutZones(PortableType::Any, _areaNumber, _putZones);
-    // 2. Only customer shelves; a shelf of no single kind gives no job, as toys are fetched by kind.
+    // Only customer shelves; a shelf of no single kind gives no job, as toys are fetched by kind.
     std::erase_if(_putZones, [](const ContainerZone* z) {
         return !z->GetComponent<ShelfMarker>() || z->_portableType == PortableType::Any;
     });
     if (_putZones.empty()) return false;
-    // 3.
     ContainerZone* shelf = _putZones[static_cast<size_t>(Random::Global().Range(0, static_cast<int>(_putZones.size())))];
     _carryType = shelf->_portableType;
     _itemsToCarry = shelf->GetCapacity() - shelf->GetCount();
-    // 4. The source may stand in any area.
+    // The source may stand in any area.
     ContainerZone* source = zones->GetNearestTakeZone(transform(), _carryType, -1);
     if (!source) return false;
-    // 5.
     _currentZone = source;
     return true;
 }
@@ -163,7 +161,7 @@ Routine Carrier::GoTo(Ref<Transform> point, bool* arrived) {
 }
 
 Routine Carrier::Take(Ref<ContainerZone> source) {
-    // 1. Never from under the player's feet: the player takes first.
+    // Never from under the player's feet: the player takes first.
     while (true) {
         Container* inventory = _inventory.Get();
         if (!inventory || !inventory->HasFreeSpace() || inventory->Count() >= _itemsToCarry) break;
@@ -176,15 +174,13 @@ Routine Carrier::Take(Ref<ContainerZone> source) {
 
 Routine Carrier::Put(Ref<ContainerZone> destination) {
     while (true) {
-        // 1.
         const Container* inventory = _inventory.Get();
         if (!inventory || inventory->Count() == 0) break;
-        // 2. A full shelf ends the delivery; what is left is thrown away below.
+        // A full shelf ends the delivery; what is left is thrown away below.
         co_await WaitForSecondsRealtime(_takeAndPutSpeed);
         ContainerZone* zone = destination.Get();
         if (!zone || !zone->TakeFrom(_inventory.Get())) break;
     }
-    // 3.
     DropLeftovers();
 }
 

@@ -47,7 +47,6 @@ void WorkerSpawner::OnSpawned(bool isLoading) {
 void WorkerSpawner::SpawnWorker() {
     _pending = false;
     if (_spawnedWorker) return;
-    // 1.
     const ZonesHandler* zones = zonesHandler();
     ICashier* station = zones ? zones->GetNearestZoneOfType<ICashier>(transform()) : nullptr;
     if (!station) {
@@ -62,7 +61,6 @@ void WorkerSpawner::SpawnWorker() {
         return;
     }
     Transform* point = station->GetStandPoint();
-    // 2.
     Transform* parent = _spawnPoint.Get();
     NavMeshAgent* worker = scene().Instantiate(*original, parent ? parent : &transform());
     if (!worker) return;
@@ -70,9 +68,8 @@ void WorkerSpawner::SpawnWorker() {
     _spawnedWorker = worker;
     _station = dynamic_cast<Component*>(station);
     if (point && worker->isActiveAndEnabled()) worker->SetDestination(point->position());
-    // 3. Staffed from now on, while the worker is still walking.
+    // Staffed from now on, while the worker is still walking.
     station->AssignCashier();
-    // 4.
     if (point) StartRoutine(Settle(point, worker));
 }
 

@@ -53,7 +53,7 @@ void TutorialHandler::Awake() {
     if (!_playerInventory)
         if (Player* p = _player.Get()) _playerInventory = p->PlayerInventory;
 
-    // 1. Buy zones of the guided play: each moves the arrows on once.
+    // Buy zones of the guided play: each moves the arrows on once.
     _zonesToBuy.clear();
     for (const Ref<BuyZone>& z : _tutorialZonesToBuy)
         if (z) _zonesToBuy.push_back({z, false});
@@ -74,7 +74,6 @@ void TutorialHandler::Awake() {
         terminalShownHandle_ = terminal->Shown.Add([this] { OnTerminalShown(); });
         _productionHandle = terminal->StartPressed.Add([this] { OnProductionStarted(); });
     }
-    // 4.
     if (ConstructorTutorial* ct = _constructorTutorial.Get()) {
         constructorTutorial_ = ct;
         _constructorFinishedHandle = ct->Finished.Add([this] { OnConstructorTutorialFinished(); });
@@ -85,7 +84,7 @@ void TutorialHandler::Awake() {
         addedHandle_ = inventory->ItemArrived.Add([this](IPortable*, Container*) { OnFirstItemAdded(); });
         _removedHandle = inventory->ItemRemoved.Add([this](IPortable*, Container*) { OnFirstItemRemoved(); });
     }
-    // 7. The first cash desk. One that registered before this component woke is taken at once:
+    // The first cash desk. One that registered before this component woke is taken at once:
     //    waiting for its registration would mean waiting for good.
     if (ZonesHandler* zones = _zonesHandler.Get()) {
         for (const Ref<Zone>& z : zones->Zones())
@@ -103,7 +102,6 @@ void TutorialHandler::Awake() {
                 }
             });
     }
-    // 8.
     if (Player* p = _player.Get()) {
         player_ = p;
         _moneyCollectedHandle = p->MoneyCollected.Add([this] { OnMoneyCollected(); });
@@ -152,19 +150,17 @@ void TutorialHandler::ShowGiftZone(Transform* point) {
 void TutorialHandler::RestoreStage(int stage) {
     if (stage < 1) return;
     CamerasHandler* cameras = _camerasHandler.Get();
-    // 1.
     NextArrow();
     Announce(1);
     if (ConstructorTutorial* ct = constructorTutorial_.Get()) ct->Finished.Remove(_constructorFinishedHandle);
     StopListeningToTerminal();
     SetActive(_terminalExitButton ? Ref<GameObject>(&_terminalExitButton->gameObject()) : Ref<GameObject>(), true);
     if (stage < 2) return;
-    // 2.
     StopListeningToInventoryAdded();
     Announce(2);
     NextArrow();
     if (stage < 3) return;
-    // 3. The guided customer was met: putting a toy down must not bring another one, and the
+    // The guided customer was met: putting a toy down must not bring another one, and the
     //    first money collection must not start the spawner again.
     StopListeningToInventoryRemoved();
     NextArrow();
@@ -176,7 +172,6 @@ void TutorialHandler::RestoreStage(int stage) {
     _isFreePlay = true;
     Announce(3);
     if (stage < 4) return;
-    // 4.
     StopListeningToInventoryAdded();
     StopListeningToInventoryRemoved();
     if (cameras) cameras->HideCashMachine();
@@ -185,16 +180,13 @@ void TutorialHandler::RestoreStage(int stage) {
     ActivateZone(_cashierZone);
     Announce(4);
     if (stage < 5) return;
-    // 5.
     StopListeningToMoney();
     if (cameras) cameras->HideUpgrades();
     ActivateZone(_upgradesZone);
     Announce(5);
     if (stage < 6) return;
-    // 6.
     Announce(6);
     if (stage < 7) return;
-    // 7.
     Announce(7);
     ActivateZone(_cashierZone);
 }
