@@ -4,6 +4,7 @@
 // it and run a few frames.
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -76,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         scene.SetPreferences(std::move(store));
         try {
             ts::LoadSceneFile(scene, std::string(TOYSHOP_CONTENT_DIR) + "/scene.json");
-        } catch (const ts::SceneLoadError&) {
+        } catch (const ts::SceneLoadError& e) {
+            std::fprintf(stderr, "SaveFuzz: the shipped scene did not load: %s\n", e.what());
             std::abort();  // the shipped scene always loads
         }
         ts::fuzz::StepBriefly(scene);
