@@ -156,8 +156,9 @@ void BuyZone::Buy(bool isLoading) {
     if (!isLoading) {
         CamerasHandler* cameras = _camerasHandler.Get();
         if (!cameras) cameras = scene().FindObjectOfType<CamerasHandler>();
-        // Owned by the cameras handler, so the show outlives this zone.
-        if (_needToShowNextZone && cameras)
+        // Owned by the cameras handler, so the show outlives this zone. A next zone that is
+        // gone was bought first (zones can be revealed out of the chain's order): nothing to show.
+        if (_needToShowNextZone && cameras && _nextZoneToShow)
             cameras->StartRoutine(cameras->ShowObject(_preDelayToShow, _nextZoneToShow.Get(), _zoomValue));
         BoughtByPlayer.Raise();
         if (ParticleSystem* fx = _buyFX.Get()) {

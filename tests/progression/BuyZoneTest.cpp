@@ -12,6 +12,7 @@
 #include "platform/ui/Text.h"
 #include "progression/NewArea.h"
 #include "ProgressionRig.h"
+#include "TestSupport.h"
 #include "ui/CamerasHandler.h"
 
 namespace ts {
@@ -385,6 +386,28 @@ TEST_F(BuyZoneTest, TheCameraShowOutlivesTheZoneThatStartedIt) {
     EXPECT_EQ(show->Priority(), CamerasHandler::kShowPriority);
     Seconds(2.5f);
     EXPECT_EQ(show->Priority(), CamerasHandler::kOffPriority);
+}
+
+TEST_F(BuyZoneTest, ANextZoneBoughtAlreadyIsNotShown) {
+    test::LogCapture log(LogLevel::Warning);
+    GameObject& h = scene.CreateObject("Cameras");
+    auto* cameras = h.AddComponent<CamerasHandler>();
+    auto* follow = scene.CreateObject("Player", &h.transform()).AddComponent<VirtualCamera>();
+    auto* show = scene.CreateObject("Show", &h.transform()).AddComponent<VirtualCamera>();
+    show->_priority = 9;
+    cameras->_playerCamera = follow;
+    cameras->_changableCamera = show;
+    BuyZone& next = MakeBuyZone("Next", 0);
+    BuyZone& zone = MakeBuyZone("Zone", 0);
+    zone._needToShowNextZone = true;
+    zone._nextZoneToShow = &next.transform();
+    Frames(1);
+    next.Buy(false);
+    Frames(1);
+    zone.Buy(false);
+    Seconds(1.5f);
+    EXPECT_EQ(show->Priority(), 9);
+    EXPECT_FALSE(log.Has("camera show"));
 }
 
 TEST_F(BuyZoneTest, ABuyWhileLoadingStartsNoCameraShow) {

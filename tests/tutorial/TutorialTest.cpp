@@ -9,6 +9,7 @@
 #include "../autopilot/ShopRun.h"
 #include "constructor/ToyButtonsHandler.h"
 #include "customers/CustomersHandler.h"
+#include "customers/GiftBoxesZone.h"
 #include "persistence/LoadingScreen.h"
 #include "platform/GameObject.h"
 #include "platform/Preferences.h"
@@ -24,6 +25,7 @@
 #include "world/Player.h"
 #include "world/Toy.h"
 #include "world/Zone.h"
+#include "world/ZonesHandler.h"
 
 namespace ts::test {
 namespace {
@@ -56,13 +58,19 @@ struct Guided {
         toy->Init(PortableType::BlueToy, 5, nullptr, nullptr, nullptr);
         return toy;
     }
-    // A zone object the scene lacks, for the steps that reveal one.
-    Zone* MakeHiddenZone(const char* name) {
-        GameObject& o = scene.CreateObject(name);
-        o.SetActive(false);
-        return o.AddComponent<Zone>();
+    // The zones the guided play reveals, as the shop's content places them.
+    GameObject& Object(const char* id) {
+        GameObject* go = scene.FindObjectByStableId(id);
+        EXPECT_NE(go, nullptr) << id;
+        return *go;
     }
 };
+
+// The shop's purchase zones of the cashier, of the upgrades desk and of the gift counter's
+// worker: hidden until the guided play reveals them.
+constexpr const char* kCashierZone = "buy-cashier-1";
+constexpr const char* kUpgradesZone = "buy-upgrades";
+constexpr const char* kGiftWorkerZone = "buy-gift-worker";
 
 TEST(Tutorial, TheFirstToyUpAndDownLeadsToTheGuidedCustomer) {
     Guided g;
@@ -76,11 +84,15 @@ TEST(Tutorial, TheFirstToyUpAndDownLeadsToTheGuidedCustomer) {
     EXPECT_EQ(g.stages, (std::vector<int>{2}));
     EXPECT_FALSE(g.Shown("tutorial-arrow-terminal"));
     EXPECT_TRUE(g.Shown("tutorial-arrow-tray"));
-    // Put down: the guided customer, the text and the entrance camera, then stage 3.
+    EXPECT_FALSE(g.Shown(kCashierZone));
+    // Put down: the guided customer, the text and the entrance camera, then stage 3; the
+    // cashier's purchase zone is for sale from here on.
     const int before = g.run.stats->customersSpawned;
     ASSERT_NE(stack->Take(PortableType::BlueToy), nullptr);
     g.run.Frame();
     EXPECT_EQ(g.run.stats->customersSpawned, before + 1);
+    EXPECT_TRUE(g.Shown(kCashierZone));
+    EXPECT_TRUE(ZonesHandler::IsUsable(g.Object(kCashierZone).GetComponent<BuyZone>()));
     EXPECT_TRUE(g.Shown("tutorial-meet-text"));
     EXPECT_TRUE(g.Live(g.cameras->_shopEntranceCamera));
     EXPECT_TRUE(g.Shown("tutorial-arrow-shelf"));
@@ -119,8 +131,7 @@ TEST(Tutorial, TheFirstCustomerAtTheDeskShowsTheCashHintOnce) {
 
 TEST(Tutorial, MoneyStartsTheCustomersOnceAndFiftyEndsTheGuidedPlay) {
     Guided g;
-    Zone* upgrades = g.MakeHiddenZone("UpgradesZone");
-    g.tutorial->_upgradesZone = upgrades;
+    GameObject& upgrades = g.Object(kUpgradesZone);
     g.run.Seconds(5.0);
     EXPECT_FALSE(g.customers->IsSpawning());
     g.player->SetMoney(10);
@@ -128,10 +139,10 @@ TEST(Tutorial, MoneyStartsTheCustomersOnceAndFiftyEndsTheGuidedPlay) {
     EXPECT_TRUE(g.customers->IsSpawning());
     EXPECT_TRUE(g.tutorial->_isSpawningStarted);
     g.player->MoneyCollected.Raise();  // still short of 50: listening goes on, no second loop
-    EXPECT_FALSE(upgrades->gameObject().activeSelf());
+    EXPECT_FALSE(upgrades.activeSelf());
     g.player->SetMoney(60);
     g.player->MoneyCollected.Raise();
-    EXPECT_TRUE(upgrades->gameObject().activeSelf());
+    EXPECT_TRUE(upgrades.activeSelf());
     g.run.Seconds(1.1);
     EXPECT_TRUE(g.Live(g.cameras->_upgradesCamera));
     g.run.Seconds(3.0);
@@ -142,10 +153,10 @@ TEST(Tutorial, MoneyStartsTheCustomersOnceAndFiftyEndsTheGuidedPlay) {
     EXPECT_EQ(g.freePlay, 1);
     EXPECT_TRUE(g.tutorial->_isFreePlay);
     // Revealed once: hiding it again and collecting more does not bring it back.
-    upgrades->gameObject().SetActive(false);
+    upgrades.SetActive(false);
     g.player->MoneyCollected.Raise();
     g.run.Seconds(6.0);
-    EXPECT_FALSE(upgrades->gameObject().activeSelf());
+    EXPECT_FALSE(upgrades.activeSelf());
     EXPECT_EQ(g.stages, (std::vector<int>{5, 6, 7}));
 }
 
@@ -165,15 +176,12 @@ TEST(Tutorial, ARestoredStageRevealsItsZonesAtOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE("stage " + std::to_string(c.stage));
         Guided g;
-        Zone* cashier = g.MakeHiddenZone("CashierZone");
-        Zone* upgrades = g.MakeHiddenZone("UpgradesZone");
-        g.tutorial->_cashierZone = cashier;
-        g.tutorial->_upgradesZone = upgrades;
         g.scene.preferences().SetInt("Tutorial_stages", c.stage);
         g.run.Frame();
         EXPECT_EQ(g.stages, c.announced);
-        EXPECT_EQ(cashier->gameObject().activeSelf(), c.cashier);
-        EXPECT_EQ(upgrades->gameObject().activeSelf(), c.upgrades);
+        EXPECT_EQ(g.Shown(kCashierZone), c.cashier);
+        EXPECT_EQ(g.Shown(kUpgradesZone), c.upgrades);
+        EXPECT_FALSE(g.Shown(kGiftWorkerZone));
         EXPECT_EQ(g.customers->IsSpawning(), c.spawning);
         EXPECT_EQ(g.tutorial->_isSpawningStarted, c.spawning);
         EXPECT_FALSE(g.Shown("tutorial-meet-text") || g.Shown("tutorial-cash-text"));
@@ -219,10 +227,52 @@ TEST(Tutorial, TheGiftCounterHintShowsItsTextForAWhile) {
     EXPECT_TRUE(g.Shown("gift-text"));
     g.run.Seconds(3.1);
     EXPECT_FALSE(g.Shown("gift-text"));
-    Zone* worker = g.MakeHiddenZone("GiftWorkerZone");
-    g.tutorial->_giftZoneWorkerUnlock = worker;
+}
+
+TEST(Tutorial, ServingTheGiftCounterRevealsItsWorkersZoneUnlessAWorkerIsThere) {
+    {
+        Guided g;
+        g.run.Seconds(5.0);
+        GiftBoxesZone* counter = g.scene.FindObjectOfType<GiftBoxesZone>();
+        ASSERT_NE(counter, nullptr);
+        EXPECT_FALSE(g.Shown(kGiftWorkerZone));
+        counter->ScheduleWorkerHint();
+        g.run.Seconds(1.9);
+        EXPECT_FALSE(g.Shown(kGiftWorkerZone));
+        g.run.Seconds(0.2);
+        EXPECT_TRUE(g.Shown(kGiftWorkerZone));
+        // For sale as any zone: paid in full, it hires the worker.
+        BuyZone* zone = g.Object(kGiftWorkerZone).GetComponent<BuyZone>();
+        ASSERT_NE(zone, nullptr);
+        EXPECT_TRUE(ZonesHandler::IsUsable(zone));
+        zone->Buy(false);
+        g.run.Seconds(1.0);
+        EXPECT_TRUE(counter->IsStaffed());
+    }
+    {
+        Guided g;
+        g.run.Seconds(5.0);
+        GiftBoxesZone* counter = g.scene.FindObjectOfType<GiftBoxesZone>();
+        counter->AssignCashier();
+        counter->ScheduleWorkerHint();
+        g.run.Seconds(3.0);
+        EXPECT_FALSE(g.Shown(kGiftWorkerZone));
+    }
+}
+
+TEST(Tutorial, ARestoredStageLeavesBoughtZonesBought) {
+    // The cashier's (4), the upgrades desk's (2) and the gift worker's (6) zones bought before:
+    // the stage's reveals must not put them up for sale a second time.
+    Guided g;
+    g.scene.preferences().SetInt("Player_money", 10);
+    g.scene.preferences().SetString("Bought_zones", "0-1-2-3-4-5-6-");
+    g.scene.preferences().SetInt("Tutorial_stages", 7);
+    g.run.Frame();
+    for (const char* id : {kCashierZone, kUpgradesZone, kGiftWorkerZone}) EXPECT_FALSE(g.Shown(id)) << id;
     g.tutorial->UnlockGiftZoneWorker();
-    EXPECT_TRUE(worker->gameObject().activeSelf());
+    g.run.Frame();
+    EXPECT_FALSE(g.Shown(kGiftWorkerZone));
+    EXPECT_EQ(g.scene.FindObjectOfType<ZonesHandler>()->BoughtZoneIndices(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
 }
 
 TEST(Tutorial, PartOffersWaitForTheCustomersStep) {
