@@ -11,13 +11,16 @@ loads. Change a price or a position here and run it again:
 
     tools/make_shop.py            # writes content/areas.json
     tools/make_shop.py --check    # exits 1 when the committed file differs
+    tools/make_shop.py --scale 10 --out build/shop-x10   # a shop ten times as big, for measuring
 
 The buy zones' order in ZONES is their identity in saved games: add new zones at the end,
 never reorder or remove one. content/shop.json's registry lists the same ids in the same
 order (the --check run verifies it).
 """
+import argparse
 import json
 import os
+import shutil
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -521,10 +524,183 @@ def render():
     return json.dumps(build(), indent=1) + "\n"
 
 
+# ---------------------------------------------------------------- scaled shops for measuring
+# `--scale K --out DIR` writes a complete scene folder (DIR/scene.json with everything it
+# includes, the sounds too) holding K copies of the whole shop side by side along x: K times
+# the conveyors, shelves, desks, staff hires and customer allowance. The first copy is the
+# game's own shop, its buy zones open to be bought as usual; the other copies stand already
+# bought (a ZonesBoughtAtStart object buys them as a restore would), their carriers and
+# cashiers hired, waiting for the player to start their conveyors. With --open the first copy
+# is bought too, so a run starts on K full shops. Nothing in content/ changes.
+
+SCALE_PITCH = 48.0  # metres between copies: the width of the ground under one shop
+# Objects of content/shop.json that exist once per game, not once per shop floor.
+SHARED_OBJECTS = {"main-camera", "cameras", "zones", "pool", "player", "ground", "navigation", "customers",
+                  "carriers", "tutorial", "save"}
+SHARED_PREFIXES = ("tutorial-",)
+# Objects of content/areas.json that exist once per game: the upgrades screen.
+SHARED_AREA_OBJECTS = {"upgrades-canvas"}
+# Fields holding words shown or names, never references to objects.
+NOT_REFERENCES = {"name", "type", "_text", "mesh", "_sprite", "mainTexture", "_speedLabel", "_stackLabel",
+                  "_maxText", "_carrierLabel"}
+AREA_FIELDS = ("AreaNumber", "_areaNumber")
+
+
+def copy_prefix(i):
+    return "x%d-" % i
+
+
+def ids_in(o, out):
+    if "id" in o:
+        out.add(o["id"])
+    for c in o.get("children", []):
+        ids_in(c, out)
+    return out
+
+
+def relocated(value, ids, prefix, area_shift, key=None):
+    """A deep copy of `value` with its ids and references to `ids` prefixed and its area numbers shifted."""
+    if isinstance(value, dict):
+        out = {}
+        for k, v in value.items():
+            if k in AREA_FIELDS and isinstance(v, int):
+                out[k] = v + area_shift
+            else:
+                out[k] = relocated(v, ids, prefix, area_shift, k)
+        return out
+    if isinstance(value, list):
+        return [relocated(v, ids, prefix, area_shift, key) for v in value]
+    if isinstance(value, str) and key not in NOT_REFERENCES and value in ids:
+        return prefix + value
+    return value
+
+
+def shop_floor(shop, areas):
+    """The objects of one shop floor: everything of both files but the game's single objects."""
+    floor_objects = [o for o in shop["objects"]
+                     if o["id"] not in SHARED_OBJECTS and not o["id"].startswith(SHARED_PREFIXES)]
+    floor_objects += [o for o in areas["objects"] if o["id"] not in SHARED_AREA_OBJECTS]
+    return floor_objects
+
+
+def area_count(objects):
+    most = 0
+
+    def walk(v):
+        nonlocal most
+        if isinstance(v, dict):
+            for k, x in v.items():
+                if k in AREA_FIELDS and isinstance(x, int):
+                    most = max(most, x)
+                else:
+                    walk(x)
+        elif isinstance(v, list):
+            for x in v:
+                walk(x)
+    walk(objects)
+    return most
+
+
+def scaled(k, open_all):
+    """(patched shop.json, the copies' file) for a shop k times the game's."""
+    with open(SHOP) as f:
+        shop = json.load(f)
+    areas = build()
+    floor_objects = shop_floor(shop, areas)
+    ids = set()
+    for o in floor_objects:
+        ids_in(o, ids)
+    per_copy = area_count(floor_objects)
+    copies, bought, entrances = [], [], []
+    handler = next(o for o in shop["objects"] if o["id"] == "zones")["components"][0]
+    customers = next(o for o in shop["objects"] if o["id"] == "customers")["components"][0]
+    all_zones = list(handler["_allBuyZone"])
+    # A restore buys in the order given; a zone must come after the zone that unlocks it.
+    unlocked_by = {z: oid for oid in ZONE_ORDER for z in ZONES[oid][5].get("unlock", []) if z in ZONES}
+    for n, oid in enumerate(ZONE_ORDER):
+        assert oid not in unlocked_by or ZONE_ORDER.index(unlocked_by[oid]) < n, oid + " comes before what unlocks it"
+    if open_all:
+        bought += ZONE_ORDER
+    for i in range(1, k):
+        prefix = copy_prefix(i)
+        for o in floor_objects:
+            c = relocated(o, ids, prefix, per_copy * i)
+            pos = list(c.get("position", [0, 0, 0]))
+            pos[0] = r2(pos[0] + SCALE_PITCH * i)
+            c["position"] = pos
+            copies.append(c)
+        all_zones += [prefix + z for z in ZONE_ORDER]
+        bought += [prefix + z for z in ZONE_ORDER]
+        entrances += [prefix + e for e in customers["_spawnPoints"]]
+    handler["_allBuyZone"] = all_zones
+    customers["_spawnPoints"] = customers["_spawnPoints"] + entrances
+    # As many customers come as the shop has shelves for: the pause between two arrivals
+    # shrinks with the number of copies (the allowance per shelf stays what it is).
+    customers["_spawnDelayMin"] = r2(customers["_spawnDelayMin"] / k)
+    customers["_spawnDelayMax"] = r2(customers["_spawnDelayMax"] / k)
+    # The ground and the walkable floor stretch over every copy.
+    for oid in ("ground", "navigation"):
+        o = next(o for o in shop["objects"] if o["id"] == oid)
+        o["position"][0] = r2(o["position"][0] + SCALE_PITCH * (k - 1) / 2)
+        if oid == "ground":
+            o["scale"][0] = r2(o["scale"][0] + SCALE_PITCH * (k - 1))
+        else:
+            o["components"][0]["_size"][0] = r2(o["components"][0]["_size"][0] + SCALE_PITCH * (k - 1))
+    if bought:
+        copies.append({"id": "scaled-shop-bought", "name": "ZonesBoughtAtStart",
+                       "components": [{"type": "ZonesBoughtAtStart", "_zones": bought}]})
+    return shop, {"objects": copies}
+
+
+def write_scaled(k, out_dir, open_all):
+    """Writes the scene folder of a shop k times the game's into out_dir."""
+    if k < 1:
+        sys.exit("--scale must be 1 or more, got %d" % k)
+    shop, copies = scaled(k, open_all)
+    os.makedirs(out_dir, exist_ok=True)
+    with open(os.path.join(CONTENT, "scene.json")) as f:
+        scene = json.load(f)
+    for name in scene["include"]:
+        src = os.path.join(CONTENT, name)
+        if name == "shop.json":
+            with open(os.path.join(out_dir, name), "w") as f:
+                json.dump(shop, f, indent=1)
+                f.write("\n")
+        elif name == "areas.json":
+            with open(os.path.join(out_dir, name), "w") as f:
+                f.write(render())
+        else:
+            shutil.copyfile(src, os.path.join(out_dir, name))
+    scene["include"] = scene["include"] + ["copies.json"]
+    with open(os.path.join(out_dir, "copies.json"), "w") as f:
+        json.dump(copies, f, separators=(",", ":"))
+        f.write("\n")
+    with open(os.path.join(out_dir, "scene.json"), "w") as f:
+        json.dump(scene, f, indent=1)
+        f.write("\n")
+    sounds = os.path.join(out_dir, "sounds")
+    os.makedirs(sounds, exist_ok=True)
+    for name in sorted(os.listdir(os.path.join(CONTENT, "sounds"))):
+        shutil.copyfile(os.path.join(CONTENT, "sounds", name), os.path.join(sounds, name))
+
+
 def main():
+    parser = argparse.ArgumentParser(description="Writes content/areas.json, or a scaled shop for measuring.")
+    parser.add_argument("--check", action="store_true", help="exit 1 when the committed content/areas.json differs")
+    parser.add_argument("--scale", type=int, help="write a scene folder of a shop this many times the game's")
+    parser.add_argument("--out", help="the folder --scale writes into")
+    parser.add_argument("--open", action="store_true", help="with --scale: the first copy is bought too")
+    args = parser.parse_args()
     check_chain()
+    if args.scale is not None:
+        if not args.out:
+            parser.error("--scale needs --out DIR")
+        write_scaled(args.scale, args.out, args.open)
+        return
+    if args.out or args.open:
+        parser.error("--out and --open go with --scale")
     text = render()
-    if "--check" in sys.argv[1:]:
+    if args.check:
         with open(OUT) as f:
             if f.read() != text:
                 sys.exit("content/areas.json is out of date: run tools/make_shop.py")

@@ -1,9 +1,11 @@
 #pragma once
-// The game's own shop (content/scene.json) loaded into a fresh scene with memory preferences,
-// the random generator seeded, and optionally the autopilot playing it: what the headless
-// runner does, for tests to step and watch frame by frame.
+// The game's own shop (content/scene.json, or a scene folder laid out like content/) loaded into
+// a fresh scene with memory preferences, the random generator seeded, and optionally the
+// autopilot playing it: what the headless runner does, for tests to step and watch frame by
+// frame.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,8 +44,11 @@ inline std::string ShopSceneFile() { return std::string(TOYSHOP_CONTENT_DIR) + "
 struct ShopRun {
     static constexpr float kStep = 1.0f / 60.0f;
 
-    // `frameTime`: the fixed step of every frame, as the headless runner's --step.
-    explicit ShopRun(uint64_t seed = 7, bool withBot = true, float frameTime = kStep) : step(frameTime) {
+    // `frameTime`: the fixed step of every frame, as the headless runner's --step; `sceneFile`:
+    // the scene to load, its sounds in the folder beside it.
+    explicit ShopRun(uint64_t seed = 7, bool withBot = true, float frameTime = kStep,
+                     const std::string& sceneFile = ShopSceneFile())
+        : step(frameTime) {
         Log::ResetOnceKeys();
         Log::SetSink([this](LogLevel level, std::string_view line) {
             if (level >= LogLevel::Warning) warnings.emplace_back(line);
@@ -53,9 +58,10 @@ struct ShopRun {
         // window on an earlier day; the bot answers it itself.
         if (!withBot) scene.preferences().SetInt("IsPrivacyAccept", 1);
         std::vector<std::string> problems;
-        SoundBank::LoadFolder(std::string(TOYSHOP_CONTENT_DIR) + "/sounds", problems).RegisterLengths(scene.System<AudioClips>());
+        const std::string folder = std::filesystem::path(sceneFile).parent_path().string();
+        SoundBank::LoadFolder(folder + "/sounds", problems).RegisterLengths(scene.System<AudioClips>());
         for (const std::string& p : problems) ADD_FAILURE() << p;
-        LoadSceneFile(scene, ShopSceneFile());
+        LoadSceneFile(scene, sceneFile);
         stats = std::make_unique<GameStats>(scene);
         if (withBot) bot = std::make_unique<Autopilot>(scene, seed);
     }
