@@ -33,8 +33,8 @@ void ToyPart::Awake() {
 }
 
 void ToyPart::RecordRestPose() {
-    if (restPoseRecorded_) return;
-    restPoseRecorded_ = true;
+    if (_restPoseRecorded) return;
+    _restPoseRecorded = true;
     _originalLocalPosition = transform().localPosition();
     _restScale = transform().localScale();
 }

@@ -60,7 +60,7 @@ private:
     // Taken at creation rather than at each Show: a part hidden half-grown would otherwise
     // keep its partial size for good.
     glm::vec3 _restScale{1.0f};
-    bool restPoseRecorded_ = false;
+    bool _restPoseRecorded = false;
 };
 
 }  // namespace ts

@@ -23,14 +23,14 @@ void FeedbackToggles::Fields(FieldSink& f) {
 
 void FeedbackToggles::Awake() {
     if (Button* b = _soundButton.Get()) {
-        boundSound_ = b;
-        soundClick_ = b->onClick.Add([this] { ToggleSound(); });
+        _boundSound = b;
+        _soundClick = b->onClick.Add([this] { ToggleSound(); });
     } else {
         WarnOnce("NoSoundButton", "no _soundButton; sound cannot be switched here");
     }
     if (Button* b = _hapticsButton.Get()) {
-        boundHaptics_ = b;
-        hapticsClick_ = b->onClick.Add([this] { ToggleHaptics(); });
+        _boundHaptics = b;
+        _hapticsClick = b->onClick.Add([this] { ToggleHaptics(); });
     } else {
         WarnOnce("NoHapticsButton", "no _hapticsButton; vibration cannot be switched here");
     }
@@ -39,8 +39,8 @@ void FeedbackToggles::Awake() {
 void FeedbackToggles::OnEnable() { Refresh(); }
 
 void FeedbackToggles::OnDestroy() {
-    if (Button* b = boundSound_.Get()) b->onClick.Remove(soundClick_);
-    if (Button* b = boundHaptics_.Get()) b->onClick.Remove(hapticsClick_);
+    if (Button* b = _boundSound.Get()) b->onClick.Remove(_soundClick);
+    if (Button* b = _boundHaptics.Get()) b->onClick.Remove(_hapticsClick);
 }
 
 void FeedbackToggles::ToggleSound() {

@@ -38,8 +38,8 @@ public:
     void Refresh();
 
 private:
-    Ref<Button> boundSound_, boundHaptics_;
-    EventHandle soundClick_, hapticsClick_;
+    Ref<Button> _boundSound, _boundHaptics;
+    EventHandle _soundClick, _hapticsClick;
 };
 
 }  // namespace ts

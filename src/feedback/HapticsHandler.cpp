@@ -43,24 +43,24 @@ void HapticsHandler::Awake() {
     _terminalPopup = FindInScene<TerminalPopup>(s);
 
     if (Player* player = _player.Get()) {
-        subscriptions_.Listen(player, &Player::MoneyCollected, [this] { OnMoneyCollected(); });
+        _subscriptions.Listen(player, &Player::MoneyCollected, [this] { OnMoneyCollected(); });
         if (Container* stack = player->PlayerInventory.Get()) {
-            subscriptions_.Listen(stack, &Container::ItemArrived, [this](IPortable*, Container*) { Tap(HapticStrength::Light); });
-            subscriptions_.Listen(stack, &Container::ItemRemoved, [this](IPortable*, Container*) { Tap(HapticStrength::Light); });
+            _subscriptions.Listen(stack, &Container::ItemArrived, [this](IPortable*, Container*) { Tap(HapticStrength::Light); });
+            _subscriptions.Listen(stack, &Container::ItemRemoved, [this](IPortable*, Container*) { Tap(HapticStrength::Light); });
         }
     }
     for (const Ref<ToyPartButton>& ref : _toyPartButtons)
-        subscriptions_.Listen(ref.Get(), &ToyPartButton::Bought, [this](ToyPartButton&) { Tap(HapticStrength::Light); });
+        _subscriptions.Listen(ref.Get(), &ToyPartButton::Bought, [this](ToyPartButton&) { Tap(HapticStrength::Light); });
     for (const Ref<UpgradePanel>& ref : _upgradePanels)
-        subscriptions_.Listen(ref.Get(), &UpgradePanel::Upgraded, [this](UpgradePanel&, int) { Tap(HapticStrength::Light); });
-    subscriptions_.Listen(_terminalPopup.Get(), &TerminalPopup::StartPressed, [this] { Tap(HapticStrength::Medium); });
+        _subscriptions.Listen(ref.Get(), &UpgradePanel::Upgraded, [this](UpgradePanel&, int) { Tap(HapticStrength::Light); });
+    _subscriptions.Listen(_terminalPopup.Get(), &TerminalPopup::StartPressed, [this] { Tap(HapticStrength::Medium); });
 }
 
 // Late in the frame, after every pick-up of this frame had its chance.
 void HapticsHandler::LateUpdate() { _canTapMoney = true; }
 
 void HapticsHandler::OnDestroy() {
-    subscriptions_.Clear();
+    _subscriptions.Clear();
 }
 
 void HapticsHandler::OnMoneyCollected() {

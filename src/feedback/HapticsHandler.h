@@ -36,7 +36,7 @@ private:
     void Tap(HapticStrength strength);
     void OnMoneyCollected();
 
-    Subscriptions subscriptions_;
+    Subscriptions _subscriptions;
 };
 
 }  // namespace ts

@@ -53,37 +53,37 @@ void SoundsHandler::Awake() {
     WarnMissingSources();
 
     if (Player* player = _player.Get()) {
-        subscriptions_.Listen(player, &Player::MoneyCollected, [this] { OnMoneyCollected(); });
+        _subscriptions.Listen(player, &Player::MoneyCollected, [this] { OnMoneyCollected(); });
         if (Container* stack = player->PlayerInventory.Get()) {
-            subscriptions_.Listen(stack, &Container::ItemArrived, [this](IPortable*, Container*) {
+            _subscriptions.Listen(stack, &Container::ItemArrived, [this](IPortable*, Container*) {
                 PlaySource(_pickToy, SimpleAudioData::RandomPitch(kToyPitchMin, kToyPitchMax));
             });
-            subscriptions_.Listen(stack, &Container::ItemRemoved, [this](IPortable*, Container*) {
+            _subscriptions.Listen(stack, &Container::ItemRemoved, [this](IPortable*, Container*) {
                 PlaySource(_putToy, SimpleAudioData::RandomPitch(kToyPitchMin, kToyPitchMax));
             });
         }
     }
     for (const Ref<ToyPartButton>& ref : _toyPartButtons)
-        subscriptions_.Listen(ref.Get(), &ToyPartButton::Bought, [this](ToyPartButton&) { PlaySource(_toyPartBought, 1.0f); });
-    subscriptions_.Listen(_upgradesPopup.Get(), &UpgradesPopup::PanelAdded, [this](UpgradePanel& panel) { OnPanelAdded(panel); });
-    subscriptions_.Listen(_terminalPopup.Get(), &TerminalPopup::StartPressed, [this] { PlaySource(_startProduction, 1.0f); });
-    subscriptions_.Listen(_zonesHandler.Get(), &ZonesHandler::BuyZoneBought, [this](BuyZone*) { PlaySource(_zoneBought, 1.0f); });
+        _subscriptions.Listen(ref.Get(), &ToyPartButton::Bought, [this](ToyPartButton&) { PlaySource(_toyPartBought, 1.0f); });
+    _subscriptions.Listen(_upgradesPopup.Get(), &UpgradesPopup::PanelAdded, [this](UpgradePanel& panel) { OnPanelAdded(panel); });
+    _subscriptions.Listen(_terminalPopup.Get(), &TerminalPopup::StartPressed, [this] { PlaySource(_startProduction, 1.0f); });
+    _subscriptions.Listen(_zonesHandler.Get(), &ZonesHandler::BuyZoneBought, [this](BuyZone*) { PlaySource(_zoneBought, 1.0f); });
     if (ConstructorStates* constructor = _constructorStates.Get()) {
-        subscriptions_.Listen(constructor, &ConstructorStates::Opened, [this] {
+        _subscriptions.Listen(constructor, &ConstructorStates::Opened, [this] {
             if (ConstructorSoundOn()) PlaySource(_openConstructor, 1.0f);
         });
-        subscriptions_.Listen(constructor, &ConstructorStates::StateSwitched, [this] {
+        _subscriptions.Listen(constructor, &ConstructorStates::StateSwitched, [this] {
             if (ConstructorSoundOn()) PlaySource(_switchStateConstructor, 1.0f);
         });
-        subscriptions_.Listen(constructor->ToyTemplate.Get(), &ToyTemplate::SelectionChanged, [this] {
+        _subscriptions.Listen(constructor->ToyTemplate.Get(), &ToyTemplate::SelectionChanged, [this] {
             if (ConstructorSoundOn()) PlaySource(_swipeConstructor, 1.0f);
         });
     }
-    subscriptions_.Listen(_customersHandler.Get(), &CustomersHandler::CustomerSpawned, [this] { PlaySource(_customerSpawned); });
+    _subscriptions.Listen(_customersHandler.Get(), &CustomersHandler::CustomerSpawned, [this] { PlaySource(_customerSpawned); });
 }
 
 void SoundsHandler::OnDestroy() {
-    subscriptions_.Clear();
+    _subscriptions.Clear();
 }
 
 void SoundsHandler::PlaySource(const Ref<AudioSource>& source, float pitch) {
@@ -106,7 +106,7 @@ void SoundsHandler::OnPanelAdded(UpgradePanel& panel) {
     for (const Ref<UpgradePanel>& known : _upgradePanels)
         if (known.Get() == &panel) return;
     _upgradePanels.emplace_back(&panel);
-    subscriptions_.Listen(&panel, &UpgradePanel::Upgraded, [this](UpgradePanel&, int) { PlaySource(_upgradeBought, 1.0f); });
+    _subscriptions.Listen(&panel, &UpgradePanel::Upgraded, [this](UpgradePanel&, int) { PlaySource(_upgradeBought, 1.0f); });
 }
 
 bool SoundsHandler::ConstructorSoundOn() const {

@@ -78,7 +78,7 @@ private:
     bool ConstructorSoundOn() const;
     void WarnMissingSources();
 
-    Subscriptions subscriptions_;
+    Subscriptions _subscriptions;
 };
 
 }  // namespace ts

@@ -18,11 +18,11 @@ float Interstitial::RetryDelay(int attempt) { return std::ldexp(1.0f, std::clamp
 void Interstitial::Start() {
     _network = &scene().System<AdNetwork>();
     AdUnitEvents& events = _network->Events(_adUnitId);
-    loaded_ = events.Loaded.Add([this] { OnLoaded(); });
-    loadFailed_ = events.LoadFailed.Add([this] { OnLoadFailed(); });
-    displayed_ = events.Displayed.Add([this] { OnDisplayed(); });
-    clicked_ = events.Clicked.Add([this] { OnClicked(); });
-    hidden_ = events.Hidden.Add([this] { OnHidden(); });
+    _loaded = events.Loaded.Add([this] { OnLoaded(); });
+    _loadFailed = events.LoadFailed.Add([this] { OnLoadFailed(); });
+    _displayed = events.Displayed.Add([this] { OnDisplayed(); });
+    _clicked = events.Clicked.Add([this] { OnClicked(); });
+    _hidden = events.Hidden.Add([this] { OnHidden(); });
     _displayFailed = events.DisplayFailed.Add([this] { OnDisplayFailed(); });
     Load();
 }
@@ -30,11 +30,11 @@ void Interstitial::Start() {
 void Interstitial::OnDestroy() {
     if (!_network || scene().isTearingDown()) return;
     AdUnitEvents& events = _network->Events(_adUnitId);
-    events.Loaded.Remove(loaded_);
-    events.LoadFailed.Remove(loadFailed_);
-    events.Displayed.Remove(displayed_);
-    events.Clicked.Remove(clicked_);
-    events.Hidden.Remove(hidden_);
+    events.Loaded.Remove(_loaded);
+    events.LoadFailed.Remove(_loadFailed);
+    events.Displayed.Remove(_displayed);
+    events.Clicked.Remove(_clicked);
+    events.Hidden.Remove(_hidden);
     events.DisplayFailed.Remove(_displayFailed);
 }
 

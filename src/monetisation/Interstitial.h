@@ -57,7 +57,7 @@ private:
     int _displays = 0;
     AdNetwork* _network = nullptr;
     RoutineHandle _retry;
-    EventHandle loaded_, loadFailed_, displayed_, clicked_, hidden_, _displayFailed;
+    EventHandle _loaded, _loadFailed, _displayed, _clicked, _hidden, _displayFailed;
 };
 
 }  // namespace ts

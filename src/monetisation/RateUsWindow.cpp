@@ -58,7 +58,7 @@ void RateUsWindow::Show() {
         dim->gameObject().SetActive(true);
         scene().tweens().Kill(*dim);
         dim->color.a = 0.0f;
-        fade_ = DoFade(scene().tweens(), *dim, kDimAlpha, kAnimationDuration).SetUpdate(true);
+        _fade = DoFade(scene().tweens(), *dim, kDimAlpha, kAnimationDuration).SetUpdate(true);
     }
     if (Transform* panel = _rateUsPopUp.Get()) {
         panel->gameObject().SetActive(true);
@@ -73,7 +73,7 @@ void RateUsWindow::Close() {
     if (Image* dim = _darkBG.Get()) {
         scene().tweens().Kill(*dim);
         const Ref<Image> ref(dim);
-        fade_ = DoFade(scene().tweens(), *dim, 0.0f, kAnimationDuration).SetUpdate(true).OnComplete([ref] {
+        _fade = DoFade(scene().tweens(), *dim, 0.0f, kAnimationDuration).SetUpdate(true).OnComplete([ref] {
             if (Image* image = ref.Get()) image->gameObject().SetActive(false);
         });
     }

@@ -52,7 +52,7 @@ private:
     void OnExcellent();
 
     bool _open = false;
-    Tween fade_, _scale;
+    Tween _fade, _scale;
     std::vector<std::pair<Ref<Button>, EventHandle>> _clicks;
     std::vector<std::pair<Ref<BuyZone>, EventHandle>> _purchases;
 };

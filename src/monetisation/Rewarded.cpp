@@ -16,13 +16,13 @@ void Rewarded::Fields(FieldSink& f) { f("_adUnitId", _adUnitId); }
 void Rewarded::Start() {
     _network = &scene().System<AdNetwork>();
     AdUnitEvents& events = _network->Events(_adUnitId);
-    loaded_ = events.Loaded.Add([this] { OnLoaded(); });
-    loadFailed_ = events.LoadFailed.Add([this] { OnLoadFailed(); });
-    displayed_ = events.Displayed.Add([this] { OnDisplayed(); });
-    clicked_ = events.Clicked.Add([this] { OnClicked(); });
-    revenue_ = events.RevenuePaid.Add([] {});
-    reward_ = events.RewardReceived.Add([this] { OnRewardReceived(); });
-    hidden_ = events.Hidden.Add([this] { OnHidden(); });
+    _loaded = events.Loaded.Add([this] { OnLoaded(); });
+    _loadFailed = events.LoadFailed.Add([this] { OnLoadFailed(); });
+    _displayed = events.Displayed.Add([this] { OnDisplayed(); });
+    _clicked = events.Clicked.Add([this] { OnClicked(); });
+    _revenue = events.RevenuePaid.Add([] {});
+    _reward = events.RewardReceived.Add([this] { OnRewardReceived(); });
+    _hidden = events.Hidden.Add([this] { OnHidden(); });
     _displayFailed = events.DisplayFailed.Add([this] { OnDisplayFailed(); });
     Load();
 }
@@ -30,13 +30,13 @@ void Rewarded::Start() {
 void Rewarded::OnDestroy() {
     if (!_network || scene().isTearingDown()) return;
     AdUnitEvents& events = _network->Events(_adUnitId);
-    events.Loaded.Remove(loaded_);
-    events.LoadFailed.Remove(loadFailed_);
-    events.Displayed.Remove(displayed_);
-    events.Clicked.Remove(clicked_);
-    events.RevenuePaid.Remove(revenue_);
-    events.RewardReceived.Remove(reward_);
-    events.Hidden.Remove(hidden_);
+    events.Loaded.Remove(_loaded);
+    events.LoadFailed.Remove(_loadFailed);
+    events.Displayed.Remove(_displayed);
+    events.Clicked.Remove(_clicked);
+    events.RevenuePaid.Remove(_revenue);
+    events.RewardReceived.Remove(_reward);
+    events.Hidden.Remove(_hidden);
     events.DisplayFailed.Remove(_displayFailed);
 }
 

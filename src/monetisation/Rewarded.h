@@ -69,7 +69,7 @@ private:
     int _rewards = 0;
     AdNetwork* _network = nullptr;
     RoutineHandle _retry;
-    EventHandle loaded_, loadFailed_, displayed_, clicked_, revenue_, reward_, hidden_, _displayFailed;
+    EventHandle _loaded, _loadFailed, _displayed, _clicked, _revenue, _reward, _hidden, _displayFailed;
 };
 
 }  // namespace ts

@@ -81,22 +81,22 @@ void SaveLoadSystem::Fields(FieldSink& f) {
 
 void SaveLoadSystem::Awake() {
     Scene& s = scene();
-    zonesHandler_ = s.FindObjectOfType<ZonesHandler>();
-    player_ = s.FindObjectOfType<Player>();
-    tutorial_ = s.FindObjectOfType<TutorialHandler>();
-    toyTemplate_ = s.FindObjectOfType<ToyTemplate>(true);
-    upgradesPopup_ = s.FindObjectOfType<UpgradesPopup>(true);
-    partButtons_.clear();
-    for (ToyPartButton* b : s.FindObjectsOfType<ToyPartButton>(true)) partButtons_.emplace_back(b);
-    if (GameObject* notice = _damagedSaveNotice.Get(); notice && !noticeShown_) notice->SetActive(false);
+    _zonesHandler = s.FindObjectOfType<ZonesHandler>();
+    _player = s.FindObjectOfType<Player>();
+    _tutorial = s.FindObjectOfType<TutorialHandler>();
+    _toyTemplate = s.FindObjectOfType<ToyTemplate>(true);
+    _upgradesPopup = s.FindObjectOfType<UpgradesPopup>(true);
+    _partButtons.clear();
+    for (ToyPartButton* b : s.FindObjectsOfType<ToyPartButton>(true)) _partButtons.emplace_back(b);
+    if (GameObject* notice = _damagedSaveNotice.Get(); notice && !_noticeShown) notice->SetActive(false);
 }
 
 void SaveLoadSystem::Start() {
-    const WorkTimer timer(restoreWork_);
-    started_ = true;
-    restoreStart_ = scene().clock().unscaledTime;
+    const WorkTimer timer(_restoreWork);
+    _started = true;
+    _restoreStart = scene().clock().unscaledTime;
     // Money is the first thing any play stores; without it nothing was ever produced either.
-    hadProgress_ = scene().preferences().HasKey(PreferenceKeys::PlayerMoney);
+    _hadProgress = scene().preferences().HasKey(PreferenceKeys::PlayerMoney);
     WakeConstructorScreen();
     InstallListeners();
     RestoreMoney();
@@ -125,19 +125,19 @@ void SaveLoadSystem::WakeConstructorScreen() {
 // ---- listeners ----
 
 void SaveLoadSystem::InstallListeners() {
-    if (ZonesHandler* zones = zonesHandler_.Get()) {
-        registeredHandle_ = zones->ZoneRegistered.Add([this](Zone* zone) { OnZoneRegistered(zone); });
+    if (ZonesHandler* zones = _zonesHandler.Get()) {
+        _registeredHandle = zones->ZoneRegistered.Add([this](Zone* zone) { OnZoneRegistered(zone); });
         // Every purchase is kept, also one that only shows objects or opens an area and so
         // registers no zone of its own.
-        boughtHandle_ = zones->BuyZoneBought.Add([this](BuyZone* bought) {
+        _boughtHandle = zones->BuyZoneBought.Add([this](BuyZone* bought) {
             SaveBoughtZones(true);
             // Nothing is left to pay into a bought zone.
-            if (ZonesHandler* h = zonesHandler_.Get(); h && bought)
+            if (ZonesHandler* h = _zonesHandler.Get(); h && bought)
                 if (const int index = h->IndexOfBuyZone(*bought); index >= 0) scene().preferences().DeleteKey(PaidKey(index));
         });
         for (const Ref<BuyZone>& z : zones->_allBuyZone)
             if (BuyZone* zone = z.Get())
-                buyZones_.push_back({zone, zone->CostLeftChanged.Add([this](BuyZone& changed, int) { SavePaidIntoZone(changed); })});
+                _buyZones.push_back({zone, zone->CostLeftChanged.Add([this](BuyZone& changed, int) { SavePaidIntoZone(changed); })});
         // The zones registered before the save woke get their shelf and desk listeners now.
         for (const Ref<Zone>& z : zones->Zones())
             if (Zone* zone = z.Get()) {
@@ -148,9 +148,9 @@ void SaveLoadSystem::InstallListeners() {
     }
     // Money is kept whenever it changes: income, pick-ups, payments into zones, upgrades and
     // parts bought, so a restart gives back exactly what the player had.
-    if (Player* player = player_.Get()) moneyHandle_ = player->MoneyChanged.Add([this](int) { SaveMoney(); });
-    if (TutorialHandler* tutorial = tutorial_.Get())
-        stageHandle_ = tutorial->AddStageCompletedListener([this](int stage) {
+    if (Player* player = _player.Get()) _moneyHandle = player->MoneyChanged.Add([this](int) { SaveMoney(); });
+    if (TutorialHandler* tutorial = _tutorial.Get())
+        _stageHandle = tutorial->AddStageCompletedListener([this](int stage) {
             // The highest stage reached is kept: a step the player did out of order (the
             // constructor's one after the first sale) must not take the stored stage back.
             Preferences& prefs = scene().preferences();
@@ -158,11 +158,11 @@ void SaveLoadSystem::InstallListeners() {
             if (!ReadInt(PreferenceKeys::TutorialStages, stored) || stage > stored)
                 prefs.SetInt(PreferenceKeys::TutorialStages, stage);
         });
-    for (const Ref<ToyPartButton>& b : partButtons_)
+    for (const Ref<ToyPartButton>& b : _partButtons)
         if (ToyPartButton* button = b.Get())
-            buttons_.push_back({button, button->Bought.Add([this](ToyPartButton& bought) { SaveUnlockedPart(bought); })});
-    if (UpgradesPopup* popup = upgradesPopup_.Get()) {
-        panelAddedHandle_ = popup->PanelAdded.Add([this](UpgradePanel& panel) { ListenToPanel(panel); });
+            _buttons.push_back({button, button->Bought.Add([this](ToyPartButton& bought) { SaveUnlockedPart(bought); })});
+    if (UpgradesPopup* popup = _upgradesPopup.Get()) {
+        _panelAddedHandle = popup->PanelAdded.Add([this](UpgradePanel& panel) { ListenToPanel(panel); });
         // The popup may have announced its own panels before the save started.
         for (const Ref<UpgradePanel>& p : popup->UpgradePanels)
             if (UpgradePanel* panel = p.Get()) ListenToPanel(*panel);
@@ -170,9 +170,9 @@ void SaveLoadSystem::InstallListeners() {
 }
 
 void SaveLoadSystem::ListenToPanel(UpgradePanel& panel) {
-    for (const PanelListener& l : panels_)
+    for (const PanelListener& l : _panels)
         if (l.panel.Get() == &panel) return;
-    panels_.push_back({&panel, panel.Upgraded.Add([this](UpgradePanel& upgraded, int level) {
+    _panels.push_back({&panel, panel.Upgraded.Add([this](UpgradePanel& upgraded, int level) {
                            scene().preferences().SetInt(UpgradeKey(upgraded), level);
                        })});
 }
@@ -183,32 +183,32 @@ std::string SaveLoadSystem::UpgradeKey(const UpgradePanel& panel) {
 }
 
 void SaveLoadSystem::RemoveListeners() {
-    if (ZonesHandler* zones = zonesHandler_.Get()) {
-        zones->ZoneRegistered.Remove(registeredHandle_);
-        zones->BuyZoneBought.Remove(boughtHandle_);
+    if (ZonesHandler* zones = _zonesHandler.Get()) {
+        zones->ZoneRegistered.Remove(_registeredHandle);
+        zones->BuyZoneBought.Remove(_boughtHandle);
     }
-    if (Player* player = player_.Get()) player->MoneyChanged.Remove(moneyHandle_);
-    if (TutorialHandler* tutorial = tutorial_.Get()) tutorial->RemoveStageCompletedListener(stageHandle_);
-    if (UpgradesPopup* popup = upgradesPopup_.Get()) popup->PanelAdded.Remove(panelAddedHandle_);
-    for (PanelListener& l : panels_)
+    if (Player* player = _player.Get()) player->MoneyChanged.Remove(_moneyHandle);
+    if (TutorialHandler* tutorial = _tutorial.Get()) tutorial->RemoveStageCompletedListener(_stageHandle);
+    if (UpgradesPopup* popup = _upgradesPopup.Get()) popup->PanelAdded.Remove(_panelAddedHandle);
+    for (PanelListener& l : _panels)
         if (UpgradePanel* panel = l.panel.Get()) panel->Upgraded.Remove(l.handle);
-    for (BuyZoneListener& l : buyZones_)
+    for (BuyZoneListener& l : _buyZones)
         if (BuyZone* zone = l.zone.Get()) zone->CostLeftChanged.Remove(l.handle);
-    panels_.clear();
-    buyZones_.clear();
-    for (ButtonListener& l : buttons_)
+    _panels.clear();
+    _buyZones.clear();
+    for (ButtonListener& l : _buttons)
         if (ToyPartButton* button = l.button.Get()) button->Bought.Remove(l.handle);
-    for (ShelfListener& l : shelves_)
+    for (ShelfListener& l : _shelves)
         if (ContainerZone* zone = l.zone.Get()) zone->RemoveItemsChangedListener(l.handle);
-    for (DeskListener& l : desks_)
+    for (DeskListener& l : _desks)
         if (ContainerZone* zone = l.zone.Get()) {
             zone->RemovePaymentCompletedListener(l.payment);
             zone->RemovePlayerLeftListener(l.left);
             zone->RemovePlayerLeftListener(l.money);
         }
-    buttons_.clear();
-    shelves_.clear();
-    desks_.clear();
+    _buttons.clear();
+    _shelves.clear();
+    _desks.clear();
 }
 
 // `zone` is null for the pass over zones that registered before the save started.
@@ -218,24 +218,24 @@ void SaveLoadSystem::OnZoneRegistered(Zone* zone) {
         SaveBoughtZones(true);
     }
     // One listener per shelf: zones that are gone drop out, new shelves get theirs.
-    ZonesHandler* zones = zonesHandler_.Get();
+    ZonesHandler* zones = _zonesHandler.Get();
     if (!zones) return;
-    std::erase_if(shelves_, [](const ShelfListener& l) { return !l.zone; });
+    std::erase_if(_shelves, [](const ShelfListener& l) { return !l.zone; });
     for (ContainerZone* shelf : zones->GetContainerZones(PortableType::Any, true)) {
         if (!shelf->GetComponent<ShelfMarker>()) continue;
         const bool listened =
-            std::any_of(shelves_.begin(), shelves_.end(), [&](const ShelfListener& l) { return l.zone.Get() == shelf; });
+            std::any_of(_shelves.begin(), _shelves.end(), [&](const ShelfListener& l) { return l.zone.Get() == shelf; });
         if (!listened)
-            shelves_.push_back({shelf, shelf->AddItemsChangedListener([this](ContainerZone* z, int n) { SaveShelf(z, n); })});
+            _shelves.push_back({shelf, shelf->AddItemsChangedListener([this](ContainerZone* z, int n) { SaveShelf(z, n); })});
     }
     if (!zone || !zone->GetComponent<CashMachineMarker>()) return;
     if (auto* desk = dynamic_cast<ContainerZone*>(zone)) ListenToDesk(*desk);
 }
 
 void SaveLoadSystem::ListenToDesk(ContainerZone& desk) {
-    for (const DeskListener& l : desks_)
+    for (const DeskListener& l : _desks)
         if (l.zone.Get() == &desk) return;
-    DeskListener& d = desks_.emplace_back();
+    DeskListener& d = _desks.emplace_back();
     d.zone = &desk;
     d.payment = desk.AddPaymentCompletedListener([this](ContainerZone* z, int n) { SaveCashDesk(z, n); });
     d.left = desk.AddPlayerLeftListener([this](ContainerZone* z, int n) { SaveCashDesk(z, n); });
@@ -245,7 +245,7 @@ void SaveLoadSystem::ListenToDesk(ContainerZone& desk) {
 // ---- saving ----
 
 void SaveLoadSystem::SaveMoney() {
-    if (Player* player = player_.Get()) scene().preferences().SetInt(PreferenceKeys::PlayerMoney, player->GetMoney());
+    if (Player* player = _player.Get()) scene().preferences().SetInt(PreferenceKeys::PlayerMoney, player->GetMoney());
 }
 
 void SaveLoadSystem::SaveUnlockedPart(ToyPartButton& button) {
@@ -258,7 +258,7 @@ void SaveLoadSystem::SaveUnlockedPart(ToyPartButton& button) {
 }
 
 void SaveLoadSystem::SaveBoughtZones(bool flush) {
-    ZonesHandler* zones = zonesHandler_.Get();
+    ZonesHandler* zones = _zonesHandler.Get();
     if (!zones) return;
     Preferences& prefs = scene().preferences();
     prefs.SetString(PreferenceKeys::BoughtZones, FormatList(zones->BoughtZoneIndices()));
@@ -266,7 +266,7 @@ void SaveLoadSystem::SaveBoughtZones(bool flush) {
 }
 
 void SaveLoadSystem::SavePaidIntoZone(BuyZone& zone) {
-    ZonesHandler* zones = zonesHandler_.Get();
+    ZonesHandler* zones = _zonesHandler.Get();
     const int index = zones ? zones->IndexOfBuyZone(zone) : -1;
     if (index < 0 || zone.IsBought()) return;
     scene().preferences().SetInt(PaidKey(index), zone.PaidAmount());
@@ -304,7 +304,7 @@ bool SaveLoadSystem::ReadInt(std::string_view key, int& out) {
 }
 
 void SaveLoadSystem::RestoreMoney() {
-    Player* player = player_.Get();
+    Player* player = _player.Get();
     int money = 0;
     if (!player || !ReadInt(PreferenceKeys::PlayerMoney, money)) return;
     if (money < 0) {
@@ -321,7 +321,7 @@ void SaveLoadSystem::RestoreMoney() {
 }
 
 void SaveLoadSystem::RestoreBoughtZones() {
-    ZonesHandler* zones = zonesHandler_.Get();
+    ZonesHandler* zones = _zonesHandler.Get();
     Preferences& prefs = scene().preferences();
     if (!zones || !prefs.HasKey(PreferenceKeys::BoughtZones)) return;
     const std::string text = prefs.GetString(PreferenceKeys::BoughtZones);
@@ -340,7 +340,7 @@ void SaveLoadSystem::RestoreBoughtZones() {
 }
 
 void SaveLoadSystem::RestorePaidIntoZones() {
-    ZonesHandler* zones = zonesHandler_.Get();
+    ZonesHandler* zones = _zonesHandler.Get();
     if (!zones) return;
     for (size_t i = 0; i < zones->_allBuyZone.size(); ++i) {
         BuyZone* zone = zones->_allBuyZone[i].Get();
@@ -360,7 +360,7 @@ void SaveLoadSystem::RestorePaidIntoZones() {
 }
 
 void SaveLoadSystem::RestoreTutorial() {
-    TutorialHandler* tutorial = tutorial_.Get();
+    TutorialHandler* tutorial = _tutorial.Get();
     int stage = 0;
     if (!tutorial || !ReadInt(PreferenceKeys::TutorialStages, stage)) return;
     if (stage < 0 || stage > TutorialHandler::kLastStage) {
@@ -377,10 +377,10 @@ void SaveLoadSystem::RestoreUnlockedParts() {
     Preferences& prefs = scene().preferences();
     if (!prefs.HasKey(PreferenceKeys::UnlockedParts)) return;
     for (int id : ParseList(prefs.GetString(PreferenceKeys::UnlockedParts))) {
-        auto it = std::find_if(partButtons_.begin(), partButtons_.end(), [id](const Ref<ToyPartButton>& b) {
+        auto it = std::find_if(_partButtons.begin(), _partButtons.end(), [id](const Ref<ToyPartButton>& b) {
             return b && b->SaveId() == id;
         });
-        if (it == partButtons_.end()) {
+        if (it == _partButtons.end()) {
             WarnOnce("unknownPart:" + std::to_string(id),
                           "saved toy part " + std::to_string(id) + " matches no part button; ignored");
             continue;
@@ -390,7 +390,7 @@ void SaveLoadSystem::RestoreUnlockedParts() {
 }
 
 void SaveLoadSystem::RestoreCashDesks() {
-    ZonesHandler* zones = zonesHandler_.Get();
+    ZonesHandler* zones = _zonesHandler.Get();
     if (!zones) return;
     for (ContainerZone* zone : zones->GetContainerZones(PortableType::Money, true)) {
         const CashMachineMarker* marker = zone->GetComponent<CashMachineMarker>();
@@ -430,20 +430,20 @@ void SaveLoadSystem::RestoreCashDesks() {
 Routine SaveLoadSystem::ConveyorChain() {
     for (PortableType kind : kChainKinds) {
         co_await WaitForSecondsRealtime(kChainWait);
-        if (ToyTemplate* t = toyTemplate_.Get()) {
-            const WorkTimer timer(restoreWork_);
+        if (ToyTemplate* t = _toyTemplate.Get()) {
+            const WorkTimer timer(_restoreWork);
             t->_currentType = kind;
             t->ResetForConveyor();
         }
         co_await WaitForSecondsRealtime(kChainWait);
         ConveyorRestored.Raise(kind);
-        const WorkTimer timer(restoreWork_);
-        ZonesHandler* zones = zonesHandler_.Get();
-        ToyTemplate* t = toyTemplate_.Get();
+        const WorkTimer timer(_restoreWork);
+        ZonesHandler* zones = _zonesHandler.Get();
+        ToyTemplate* t = _toyTemplate.Get();
         if (zones && t && zones->HasConveyor(kind)) {
             // A first start restarts no conveyor: the first toy is the player's to start, and
             // the free head on display would otherwise go into production unasked.
-            if (hadProgress_)
+            if (_hadProgress)
                 for (ConveyorZone* conveyor : zones->GetConveyors(kind)) conveyor->StartProduction(t->BuildToy());
             // The shelf copies come from one more template toy, built only when a shelf of
             // this colour has toys stored.
@@ -454,14 +454,14 @@ Routine SaveLoadSystem::ConveyorChain() {
             }
         }
     }
-    restoreDone_ = true;
-    restoreEnd_ = scene().clock().unscaledTime;
+    _restoreDone = true;
+    _restoreEnd = scene().clock().unscaledTime;
 }
 
 Routine SaveLoadSystem::UpgradeRestore() {
     co_await WaitForSecondsRealtime(kUpgradeRestoreDelay);
-    const WorkTimer timer(restoreWork_);
-    if (UpgradesPopup* popup = upgradesPopup_.Get()) {
+    const WorkTimer timer(_restoreWork);
+    if (UpgradesPopup* popup = _upgradesPopup.Get()) {
         // Applying a level may add nothing to the list, but copy it anyway: a panel's value can
         // reach a carrier that asks for more panels.
         const std::vector<Ref<UpgradePanel>> panels = popup->UpgradePanels;
@@ -484,11 +484,11 @@ Routine SaveLoadSystem::UpgradeRestore() {
             for (int i = panel->_level; i < level; ++i) panel->Apply(true);
         }
     }
-    upgradesRestored_ = true;
+    _upgradesRestored = true;
 }
 
 bool SaveLoadSystem::HasStoredShelf(PortableType kind) {
-    ZonesHandler* zones = zonesHandler_.Get();
+    ZonesHandler* zones = _zonesHandler.Get();
     if (!zones) return false;
     const Preferences& prefs = scene().preferences();
     for (ContainerZone* shelf : zones->GetContainerZones(kind, true))
@@ -497,7 +497,7 @@ bool SaveLoadSystem::HasStoredShelf(PortableType kind) {
 }
 
 void SaveLoadSystem::RestoreShelves(PortableType kind, Toy* templateToy) {
-    ZonesHandler* zones = zonesHandler_.Get();
+    ZonesHandler* zones = _zonesHandler.Get();
     if (!zones || !templateToy) return;
     const std::vector<ContainerZone*> shelves = zones->GetContainerZones(kind, true);
     Scene& s = scene();
@@ -538,8 +538,8 @@ void SaveLoadSystem::RestoreShelves(PortableType kind, Toy* templateToy) {
 // ---- the damaged store ----
 
 void SaveLoadSystem::ReportDamagedStore(const std::string& message) {
-    if (message.empty() || noticeShown_) return;
-    noticeShown_ = true;
+    if (message.empty() || _noticeShown) return;
+    _noticeShown = true;
     // The notice's own words come first; the reason follows.
     if (Text* text = _damagedSaveText.Get()) text->SetText(text->text + "\n" + message);
     GameObject* notice = _damagedSaveNotice.Get();

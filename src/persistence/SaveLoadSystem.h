@@ -93,17 +93,17 @@ public:
     void ReportDamagedStore(const std::string& message);
 
     // True once the conveyor chain has run its five links.
-    bool IsRestoreDone() const { return restoreDone_; }
+    bool IsRestoreDone() const { return _restoreDone; }
     // True once the upgrade levels have been applied again.
-    bool IsUpgradeRestoreDone() const { return upgradesRestored_; }
+    bool IsUpgradeRestoreDone() const { return _upgradesRestored; }
     // The preference key of an upgrade panel: its owner's label followed by its kind label.
     static std::string UpgradeKey(const UpgradePanel& panel);
     // Unscaled seconds the restore took from Start to the last link; negative until done.
-    double RestoreSeconds() const { return restoreDone_ ? restoreEnd_ - restoreStart_ : -1.0; }
+    double RestoreSeconds() const { return _restoreDone ? _restoreEnd - _restoreStart : -1.0; }
 
     // Wall seconds spent in the restore's own work so far (start-up steps, the colour links,
     // the upgrade levels), without the frames around it; for benchmarks and reports.
-    double RestoreWorkSeconds() const { return restoreWork_; }
+    double RestoreWorkSeconds() const { return _restoreWork; }
 
     // "0-3-5-" <-> {0, 3, 5}; pieces that are not integers are dropped.
     static std::vector<int> ParseList(std::string_view text);
@@ -156,28 +156,28 @@ private:
     Routine UpgradeRestore();
     Routine HideNotice(float seconds);
 
-    Ref<ZonesHandler> zonesHandler_;
-    Ref<Player> player_;
-    Ref<TutorialHandler> tutorial_;
-    Ref<ToyTemplate> toyTemplate_;
-    Ref<UpgradesPopup> upgradesPopup_;
-    std::vector<Ref<ToyPartButton>> partButtons_;
+    Ref<ZonesHandler> _zonesHandler;
+    Ref<Player> _player;
+    Ref<TutorialHandler> _tutorial;
+    Ref<ToyTemplate> _toyTemplate;
+    Ref<UpgradesPopup> _upgradesPopup;
+    std::vector<Ref<ToyPartButton>> _partButtons;
 
-    EventHandle registeredHandle_, boughtHandle_, moneyHandle_, stageHandle_, panelAddedHandle_;
-    std::vector<PanelListener> panels_;
-    std::vector<BuyZoneListener> buyZones_;
-    std::vector<ShelfListener> shelves_;
-    std::vector<DeskListener> desks_;
-    std::vector<ButtonListener> buttons_;
+    EventHandle _registeredHandle, _boughtHandle, _moneyHandle, _stageHandle, _panelAddedHandle;
+    std::vector<PanelListener> _panels;
+    std::vector<BuyZoneListener> _buyZones;
+    std::vector<ShelfListener> _shelves;
+    std::vector<DeskListener> _desks;
+    std::vector<ButtonListener> _buttons;
 
-    bool started_ = false;
-    bool hadProgress_ = false;
-    bool upgradesRestored_ = false;
-    double restoreWork_ = 0.0;
-    bool restoreDone_ = false;
-    double restoreStart_ = 0.0;
-    double restoreEnd_ = 0.0;
-    bool noticeShown_ = false;
+    bool _started = false;
+    bool _hadProgress = false;
+    bool _upgradesRestored = false;
+    double _restoreWork = 0.0;
+    bool _restoreDone = false;
+    double _restoreStart = 0.0;
+    double _restoreEnd = 0.0;
+    bool _noticeShown = false;
 };
 
 }  // namespace ts

@@ -71,17 +71,17 @@ void TutorialHandler::Awake() {
     // 2., 3. The terminal: no way out of the first opening until a toy is in production.
     if (TerminalPopup* terminal = _terminalPopup.Get()) {
         _terminal = terminal;
-        terminalShownHandle_ = terminal->Shown.Add([this] { OnTerminalShown(); });
+        _terminalShownHandle = terminal->Shown.Add([this] { OnTerminalShown(); });
         _productionHandle = terminal->StartPressed.Add([this] { OnProductionStarted(); });
     }
     if (ConstructorTutorial* ct = _constructorTutorial.Get()) {
-        constructorTutorial_ = ct;
+        _constructorTutorialListened = ct;
         _constructorFinishedHandle = ct->Finished.Add([this] { OnConstructorTutorialFinished(); });
     }
     // 5., 6.
     if (Container* inventory = _playerInventory.Get()) {
         _inventory = inventory;
-        addedHandle_ = inventory->ItemArrived.Add([this](IPortable*, Container*) { OnFirstItemAdded(); });
+        _addedHandle = inventory->ItemArrived.Add([this](IPortable*, Container*) { OnFirstItemAdded(); });
         _removedHandle = inventory->ItemRemoved.Add([this](IPortable*, Container*) { OnFirstItemRemoved(); });
     }
     // The first cash desk. One that registered before this component woke is taken at once:
@@ -103,7 +103,7 @@ void TutorialHandler::Awake() {
             });
     }
     if (Player* p = _player.Get()) {
-        player_ = p;
+        _playerListened = p;
         _moneyCollectedHandle = p->MoneyCollected.Add([this] { OnMoneyCollected(); });
     }
 }
@@ -119,7 +119,7 @@ void TutorialHandler::OnDestroy() {
         zones->ZoneRegistered.Remove(_zoneRegisteredHandle);
     }
     StopListeningToTerminal();
-    if (ConstructorTutorial* ct = constructorTutorial_.Get()) ct->Finished.Remove(_constructorFinishedHandle);
+    if (ConstructorTutorial* ct = _constructorTutorialListened.Get()) ct->Finished.Remove(_constructorFinishedHandle);
     StopListeningToInventoryAdded();
     StopListeningToInventoryRemoved();
     if (CashMachineMarker* desk = _desk.Get()) desk->RemoveCustomerWaitingListener(_customerWaitingHandle);
@@ -152,7 +152,7 @@ void TutorialHandler::RestoreStage(int stage) {
     CamerasHandler* cameras = _camerasHandler.Get();
     NextArrow();
     Announce(1);
-    if (ConstructorTutorial* ct = constructorTutorial_.Get()) ct->Finished.Remove(_constructorFinishedHandle);
+    if (ConstructorTutorial* ct = _constructorTutorialListened.Get()) ct->Finished.Remove(_constructorFinishedHandle);
     StopListeningToTerminal();
     SetActive(_terminalExitButton ? Ref<GameObject>(&_terminalExitButton->gameObject()) : Ref<GameObject>(), true);
     if (stage < 2) return;
@@ -204,7 +204,7 @@ void TutorialHandler::OnProductionStarted() {
 }
 
 void TutorialHandler::OnConstructorTutorialFinished() {
-    if (ConstructorTutorial* ct = constructorTutorial_.Get()) ct->Finished.Remove(_constructorFinishedHandle);
+    if (ConstructorTutorial* ct = _constructorTutorialListened.Get()) ct->Finished.Remove(_constructorFinishedHandle);
     NextArrow();
     Announce(1);
 }
@@ -255,7 +255,7 @@ void TutorialHandler::OnMoneyCollected() {
         StartSpawning();
         _isSpawningStarted = true;
     }
-    const Player* p = player_.Get();
+    const Player* p = _playerListened.Get();
     if (!p || p->GetMoney() < _upgradesMoney) return;
     ActivateZone(_upgradesZone);
     StopListeningToMoney();
@@ -288,13 +288,13 @@ void TutorialHandler::StartSpawning() {
 
 void TutorialHandler::StopListeningToTerminal() {
     if (TerminalPopup* terminal = _terminal.Get()) {
-        terminal->Shown.Remove(terminalShownHandle_);
+        terminal->Shown.Remove(_terminalShownHandle);
         terminal->StartPressed.Remove(_productionHandle);
     }
 }
 
 void TutorialHandler::StopListeningToInventoryAdded() {
-    if (Container* inventory = _inventory.Get()) inventory->ItemArrived.Remove(addedHandle_);
+    if (Container* inventory = _inventory.Get()) inventory->ItemArrived.Remove(_addedHandle);
 }
 
 void TutorialHandler::StopListeningToInventoryRemoved() {
@@ -302,7 +302,7 @@ void TutorialHandler::StopListeningToInventoryRemoved() {
 }
 
 void TutorialHandler::StopListeningToMoney() {
-    if (Player* p = player_.Get()) p->MoneyCollected.Remove(_moneyCollectedHandle);
+    if (Player* p = _playerListened.Get()) p->MoneyCollected.Remove(_moneyCollectedHandle);
 }
 
 void TutorialHandler::SetActive(const Ref<GameObject>& go, bool on) {

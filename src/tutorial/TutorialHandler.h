@@ -132,14 +132,14 @@ private:
     Ref<ZonesHandler> _zonesHandlerListened;
     EventHandle _zoneRegisteredHandle;
     Ref<TerminalPopup> _terminal;
-    EventHandle terminalShownHandle_, _productionHandle;
-    Ref<ConstructorTutorial> constructorTutorial_;
+    EventHandle _terminalShownHandle, _productionHandle;
+    Ref<ConstructorTutorial> _constructorTutorialListened;
     EventHandle _constructorFinishedHandle;
     Ref<Container> _inventory;
-    EventHandle addedHandle_, _removedHandle;
+    EventHandle _addedHandle, _removedHandle;
     Ref<CashMachineMarker> _desk;
     EventHandle _customerWaitingHandle;
-    Ref<Player> player_;
+    Ref<Player> _playerListened;
     EventHandle _moneyCollectedHandle;
 };
 

@@ -63,21 +63,21 @@ Routine CamerasHandler::ShowObject(float preDelay, Transform* objectToShow, floa
 }
 
 CamerasHandler::ShowTicket::ShowTicket(CamerasHandler& handler) : handler_(&handler) {
-    if (handler.showsRunning_++ == 0)
-        if (VirtualCamera* player = handler._playerCamera.Get()) handler.originFoV_ = player->FieldOfView();
+    if (handler._showsRunning++ == 0)
+        if (VirtualCamera* player = handler._playerCamera.Get()) handler._originFoV = player->FieldOfView();
 }
 
 CamerasHandler::ShowTicket::~ShowTicket() {
     // Also runs when a show is stopped midway or its handler goes: the cameras are put back.
     CamerasHandler* handler = handler_.Get();
-    if (!handler || handler->gameObject().isDestroyed() || --handler->showsRunning_ > 0) return;
+    if (!handler || handler->gameObject().isDestroyed() || --handler->_showsRunning > 0) return;
     handler->EndShows();
 }
 
 void CamerasHandler::EndShows() {
     if (VirtualCamera* player = _playerCamera.Get()) {
         scene().tweens().Kill(*player);
-        player->SetFieldOfView(originFoV_);
+        player->SetFieldOfView(_originFoV);
     }
     if (VirtualCamera* changable = _changableCamera.Get()) {
         scene().tweens().Kill(*changable);

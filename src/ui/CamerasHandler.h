@@ -44,7 +44,7 @@ public:
     void SetChangableCameraFieldOfView(float degrees);
 
     // Camera shows under way (they may overlap).
-    int ShowsRunning() const { return showsRunning_; }
+    int ShowsRunning() const { return _showsRunning; }
 
 private:
     // Held by each running show: the first records the player camera's field of view, the last
@@ -63,8 +63,8 @@ private:
     void EndShows();
     void SetPriority(Ref<VirtualCamera>& camera, const char* name, int priority);
 
-    int showsRunning_ = 0;
-    float originFoV_ = 0.0f;
+    int _showsRunning = 0;
+    float _originFoV = 0.0f;
 };
 
 }  // namespace ts

@@ -30,8 +30,8 @@ void InputHandler::Awake() {
 }
 
 void InputHandler::Start() {
-    Listen(_terminalPopup, terminalShown_, _terminalHidden);
-    Listen(_upgradesPopup, upgradesShown_, _upgradesHidden);
+    Listen(_terminalPopup, _terminalShown, _terminalHidden);
+    Listen(_upgradesPopup, _upgradesShown, _upgradesHidden);
     if (Canvas* canvas = _inputCanvas.Get()) _raycaster = canvas->GetComponent<GraphicRaycaster>();
     if (!_raycaster)
         WarnOnce("noRaycaster", "_inputCanvas has no GraphicRaycaster; popups cannot block the joystick");
@@ -47,8 +47,8 @@ void InputHandler::Update() {
 }
 
 void InputHandler::OnDestroy() {
-    StopListening(_terminalPopup, terminalShown_, _terminalHidden);
-    StopListening(_upgradesPopup, upgradesShown_, _upgradesHidden);
+    StopListening(_terminalPopup, _terminalShown, _terminalHidden);
+    StopListening(_upgradesPopup, _upgradesShown, _upgradesHidden);
 }
 
 void InputHandler::Listen(Ref<Popup>& popup, EventHandle& shown, EventHandle& hidden) {

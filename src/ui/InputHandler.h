@@ -39,8 +39,8 @@ private:
     Ref<Popup> _terminalPopup;
     Ref<Popup> _upgradesPopup;
     Ref<GraphicRaycaster> _raycaster;
-    EventHandle terminalShown_, _terminalHidden;
-    EventHandle upgradesShown_, _upgradesHidden;
+    EventHandle _terminalShown, _terminalHidden;
+    EventHandle _upgradesShown, _upgradesHidden;
 };
 
 }  // namespace ts

@@ -35,8 +35,8 @@ void AdOverlay::Subscribe() {
     if (_subscribed) return;
     _subscribed = true;
     if (Button* close = _closeButton.Get()) {
-        subscribedClose_ = close;
-        closeHandle_ = close->onClick.Add([this] {
+        _subscribedClose = close;
+        _closeHandle = close->onClick.Add([this] {
             AdNetwork& network = scene().System<AdNetwork>();
             if (_debugger) {
                 network.CloseMediationDebugger();
@@ -54,7 +54,7 @@ void AdOverlay::Subscribe() {
 }
 
 void AdOverlay::OnDestroy() {
-    if (Button* close = subscribedClose_.Get()) close->onClick.Remove(closeHandle_);
+    if (Button* close = _subscribedClose.Get()) close->onClick.Remove(_closeHandle);
     if (Button* ad = _subscribedAd.Get()) ad->onClick.Remove(_adHandle);
 }
 

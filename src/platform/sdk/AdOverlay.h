@@ -62,8 +62,8 @@ private:
     bool _presented = false;
     bool _debugger = false;
     bool _subscribed = false;
-    Ref<Button> subscribedClose_, _subscribedAd;
-    EventHandle closeHandle_, _adHandle;
+    Ref<Button> _subscribedClose, _subscribedAd;
+    EventHandle _closeHandle, _adHandle;
 };
 
 }  // namespace ts
