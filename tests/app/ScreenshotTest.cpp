@@ -1,11 +1,16 @@
-// The game draws its shop into a PNG under a virtual display: not blank, not one colour.
+// The game draws its shop into a PNG under a virtual display: not blank, not one colour; and
+// culling and instancing leave every pixel as drawing each mesh on its own would.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -51,5 +56,85 @@ TEST(Screenshot, DefaultShopIsDrawn) {
     EXPECT_LT(largest, samples * 92 / 100) << "one colour covers nearly all of the picture";
     fs::remove_all(dir);
 }
+
+// What one screenshot run left behind: the decoded pixels and the renderer's report line.
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    long drawCalls = -1, drawn = -1, culled = -1;
+};
+
+// Draws the picture (twice, so the report counts a frame) with TOYSHOP_PLAIN_DRAWS set to `plain`.
+Shot TakeShot(const std::filesystem::path& dir, const std::string& name, const std::string& args, bool plain) {
+    const std::filesystem::path png = dir / (name + ".png"), log = dir / (name + ".txt");
+    const std::string cmd = std::string("TOYSHOP_PLAIN_DRAWS=") + (plain ? "1" : "0") + " xvfb-run -a -s '-screen 0 540x960x24' " +
+                            TOYSHOP_GAME_BINARY + " --screenshot " + png.string() + " " + args +
+                            " --render-frames 2 --no-save > " + log.string() + " 2>&1";
+    Shot shot;
+    const int rc = std::system(cmd.c_str());
+    EXPECT_EQ(rc, 0) << "the game failed to draw; its output is in " << log;
+    if (rc != 0) return shot;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(png.string().c_str(), &shot.width, &shot.height, &channels, 3);
+    EXPECT_NE(pixels, nullptr) << "not a readable PNG: " << png;
+    if (!pixels) return shot;
+    shot.rgb.assign(pixels, pixels + static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height) * 3);
+    stbi_image_free(pixels);
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string out = text.str();
+    std::smatch m;
+    if (std::regex_search(out, m, std::regex(R"((\d+) draw calls for (\d+) meshes \((\d+) out of view\))"))) {
+        shot.drawCalls = std::stol(m[1]);
+        shot.drawn = std::stol(m[2]);
+        shot.culled = std::stol(m[3]);
+    }
+    EXPECT_GE(shot.drawCalls, 0) << "no draw counts in the render report: " << out;
+    return shot;
+}
+
+struct SamePictureCase {
+    const char* name;
+    const char* args;
+};
+
+void PrintTo(const SamePictureCase& c, std::ostream* os) { *os << c.name; }
+
+class CulledAndInstancedDrawing : public ::testing::TestWithParam<SamePictureCase> {};
+
+TEST_P(CulledAndInstancedDrawing, GivesThePictureOfPlainDraws) {
+    if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb): no virtual display to draw on";
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("toyshop-same-" + std::to_string(::getpid()) + "-" + GetParam().name);
+    fs::create_directories(dir);
+    const Shot plain = TakeShot(dir, "plain", GetParam().args, true);
+    const Shot fast = TakeShot(dir, "fast", GetParam().args, false);
+    ASSERT_FALSE(plain.rgb.empty());
+    ASSERT_FALSE(fast.rgb.empty());
+    ASSERT_EQ(fast.width, plain.width);
+    ASSERT_EQ(fast.height, plain.height);
+    size_t differing = 0, first = plain.rgb.size();
+    for (size_t i = 0; i < plain.rgb.size(); i += 3)
+        if (plain.rgb[i] != fast.rgb[i] || plain.rgb[i + 1] != fast.rgb[i + 1] || plain.rgb[i + 2] != fast.rgb[i + 2]) {
+            if (differing++ == 0) first = i / 3;
+        }
+    EXPECT_EQ(differing, 0u) << "pixels differ from plain draws, the first at x " << first % static_cast<size_t>(plain.width)
+                             << ", y " << first / static_cast<size_t>(plain.width) << "; pictures in " << dir;
+    // Plain draws are one call per mesh with nothing left out; the fast path must really group
+    // them, and draw no more meshes than plain draws do.
+    EXPECT_EQ(plain.culled, 0);
+    EXPECT_EQ(plain.drawCalls, plain.drawn);
+    EXPECT_LT(fast.drawCalls * 4, plain.drawCalls) << "instancing should need far fewer calls than one per mesh";
+    EXPECT_EQ(fast.drawn + fast.culled, plain.drawn) << "every mesh is either drawn or culled";
+    if (!HasFailure()) fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, CulledAndInstancedDrawing,
+    ::testing::Values(SamePictureCase{"ShopUnderWayWithTheBot", "--bot --seed 7 --seconds 40"},
+                      SamePictureCase{"ShopTenMinutesIntoABotGame", "--bot --seed 7 --seconds 600"},
+                      SamePictureCase{"ShopkeeperAtTheBlueTerminal", "--bot --seed 3 --seconds 15 --terminal blue --owned-parts 2"}),
+    [](const ::testing::TestParamInfo<SamePictureCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

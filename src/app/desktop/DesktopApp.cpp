@@ -290,9 +290,12 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
     if (renders > 1) {
         std::sort(renderMs.begin(), renderMs.end());
         const float median = renderMs[renderMs.size() / 2];
+        const gfx::DrawStats& drawn = frame.scene.lastStats();
         const float p99 = renderMs[std::min(renderMs.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(renderMs.size())))];
         out << "toyshop: render " << renders << " frames at " << width << "x" << height << " on " << rendererName
-            << ": median " << median << " ms, p99 " << p99 << " ms\n";
+            << ": median " << median << " ms, p99 " << p99 << " ms; last frame " << drawn.drawCalls << " draw calls for "
+            << drawn.drawn << " meshes (" << drawn.culled << " out of view)"
+            << (frame.scene.plainDraws() ? ", plain draws" : "") << "\n";
     }
     return 0;
 }

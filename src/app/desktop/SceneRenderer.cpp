@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "app/desktop/Frustum.h"
 #include "platform/Scene.h"
 #include "platform/camera/Camera.h"
 #include "platform/media/Animator.h"
@@ -14,43 +19,52 @@
 namespace ts::gfx {
 namespace {
 
+// Per-instance attributes (locations 2-10) carry what used to be uniforms per draw, so one
+// call draws every copy of a mesh. Colour and texture offset are flat: passed on unchanged,
+// never interpolated.
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in mat3 aNormalMat;
+layout(location = 9) in vec4 aColor;
+layout(location = 10) in vec4 aExtra;
 uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
 out vec3 vNormal;
 out vec3 vWorld;
+flat out vec4 vColor;
+flat out vec4 vExtra;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = aModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = normalize(uNormalMat * aNormal);
+    vNormal = normalize(aNormalMat * aNormal);
+    vColor = aColor;
+    vExtra = aExtra;
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kFragment = R"(
-uniform vec4 uColor;
 uniform vec3 uLightDir;
-uniform int uStripes;
-uniform vec2 uOffset;
-uniform vec3 uFog;
 in vec3 vNormal;
 in vec3 vWorld;
+flat in vec4 vColor;
+flat in vec4 vExtra;
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, -uLightDir), 0.0);
     float sky = 0.5 + 0.5 * n.y;
-    vec3 c = uColor.rgb * (0.42 + 0.18 * sky + 0.5 * diffuse);
-    if (uStripes == 1) {
-        float s = fract((vWorld.x + vWorld.z) * 1.5 + uOffset.x + uOffset.y);
+    vec3 c = vColor.rgb * (0.42 + 0.18 * sky + 0.5 * diffuse);
+    if (vExtra.z > 0.5) {
+        float s = fract((vWorld.x + vWorld.z) * 1.5 + vExtra.x + vExtra.y);
         c *= s < 0.5 ? 0.8 : 1.0;
     }
-    fragColor = vec4(c, uColor.a);
+    fragColor = vec4(c, vColor.a);
 }
 )";
+
+constexpr GLuint kModelLocation = 2, kNormalLocation = 6, kColorLocation = 9, kExtraLocation = 10;
 
 GLuint Compile(GLenum kind, const char* body, std::string& error) {
     const std::string src = std::string(TS_GLSL_VERSION) + body;
@@ -90,6 +104,15 @@ const Animator* AnimatorAbove(const Transform& t) {
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+// The radius around the local origin that holds every vertex of the mesh, a little over so
+// rounding never drops an edge.
+float HoldingRadius(const MeshData& m) {
+    float r2 = 0.0f;
+    for (size_t i = 0; i + 2 < m.vertices.size(); i += 6)
+        r2 = std::max(r2, m.vertices[i] * m.vertices[i] + m.vertices[i + 1] * m.vertices[i + 1] + m.vertices[i + 2] * m.vertices[i + 2]);
+    return std::sqrt(r2) * 1.01f + 1e-4f;
+}
+
 }  // namespace
 
 GLuint CompileProgram(const char* vertexBody, const char* fragmentBody, std::string& error) {
@@ -119,26 +142,36 @@ bool SceneRenderer::Init(std::string& error) {
     program_ = CompileProgram(kVertex, kFragment, error);
     if (!program_) return false;
     uViewProj_ = glGetUniformLocation(program_, "uViewProj");
-    uModel_ = glGetUniformLocation(program_, "uModel");
-    uNormal_ = glGetUniformLocation(program_, "uNormalMat");
-    uColor_ = glGetUniformLocation(program_, "uColor");
     uLight_ = glGetUniformLocation(program_, "uLightDir");
-    uStripes_ = glGetUniformLocation(program_, "uStripes");
-    uOffset_ = glGetUniformLocation(program_, "uOffset");
-    uFog_ = glGetUniformLocation(program_, "uFog");
-    meshes_[Cube] = Upload(MakeCube());
-    meshes_[Sphere] = Upload(MakeSphere());
-    meshes_[Capsule] = Upload(MakeCapsule());
-    meshes_[Cylinder] = Upload(MakeCylinder());
-    meshes_[Plane] = Upload(MakePlane());
-    meshes_[Quad] = Upload(MakeQuad());
-    meshes_[Disc] = Upload(MakeDisc());
+    const std::array<MeshData, MeshCount> shapes{MakeCube(), MakeSphere(), MakeCapsule(), MakeCylinder(),
+                                                 MakePlane(), MakeQuad(), MakeDisc()};
+    for (int m = 0; m < MeshCount; ++m) {
+        meshes_[m] = Upload(shapes[m]);
+        radius_[m] = HoldingRadius(shapes[m]);
+    }
+    // Every mesh reads its instances from one buffer, refilled each frame; a divisor of 1 steps
+    // these attributes once per instance instead of once per vertex.
+    glGenBuffers(1, &instanceBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    for (const GpuMesh& m : meshes_) {
+        glBindVertexArray(m.vao);
+        for (GLuint loc = kModelLocation; loc <= kExtraLocation; ++loc) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribDivisor(loc, 1);
+        }
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (const char* plain = std::getenv("TOYSHOP_PLAIN_DRAWS")) plain_ = *plain && std::string_view(plain) != "0";
     shadows_.reserve(256);
+    for (auto* v : {&opaque_, &translucent_, &shadowItems_, &particles_}) v->reserve(512);
+    upload_.reserve(2048);
     return true;
 }
 
 SceneRenderer::~SceneRenderer() {
     for (auto& m : meshes_) Release(m);
+    if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     if (program_) glDeleteProgram(program_);
 }
 
@@ -151,18 +184,129 @@ SceneRenderer::MeshId SceneRenderer::MeshFor(const std::string& name) const {
     return Cube;  // procedural names without a builder yet draw as boxes
 }
 
-void SceneRenderer::DrawMesh(MeshId mesh, const glm::mat4& model, const glm::vec4& color, bool stripes,
-                             const glm::vec2& offset) {
-    glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(model));
+SceneRenderer::Instance SceneRenderer::MakeInstance(const glm::mat4& model, const glm::vec4& color, bool stripes,
+                                                    const glm::vec2& offset) {
+    Instance in{};
+    std::memcpy(in.model, glm::value_ptr(model), sizeof in.model);
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUniformMatrix3fv(uNormal_, 1, GL_FALSE, glm::value_ptr(normal));
-    glUniform4fv(uColor_, 1, glm::value_ptr(color));
-    glUniform1i(uStripes_, stripes ? 1 : 0);
-    glUniform2fv(uOffset_, 1, glm::value_ptr(offset));
-    const GpuMesh& g = meshes_[mesh];
-    glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-    ++drawCount_;
+    std::memcpy(in.normal, glm::value_ptr(normal), sizeof in.normal);
+    std::memcpy(in.color, glm::value_ptr(color), sizeof in.color);
+    in.extra[0] = offset.x;
+    in.extra[1] = offset.y;
+    in.extra[2] = stripes ? 1.0f : 0.0f;
+    return in;
+}
+
+bool SceneRenderer::Keep(MeshId mesh, const glm::mat4& model, const Frustum& frustum) {
+    if (plain_ || frustum.Sees(WorldSphere(model, radius_[mesh]))) return true;
+    ++stats_.culled;
+    return false;
+}
+
+void SceneRenderer::Gather(Renderer& r, const Frustum& frustum, float now) {
+    const MaterialData& m = r.EffectiveMaterial();
+    const float alpha = m.color.a;
+    if (alpha <= 0.001f) return;  // fully faded: nothing to see
+    const MeshId mesh = MeshFor(r.mesh);
+    const bool stripes = !m.mainTexture.empty();
+    if (alpha < 0.999f) {
+        // Translucent surfaces are drawn as the scene lays them out, without pose or shadow.
+        const glm::mat4 model = r.transform().localToWorldMatrix();
+        if (Keep(mesh, model, frustum)) translucent_.push_back({mesh, MakeInstance(model, m.color.vec(), stripes, m.mainTextureOffset)});
+        return;
+    }
+    glm::mat4 model = r.transform().localToWorldMatrix();
+    if (const Animator* anim = AnimatorAbove(r.transform())) {
+        // Walking bobs the whole body; holding lifts the arms forward.
+        if (anim->GetBool("IsWalk")) model = glm::translate(glm::mat4(1.0f), glm::vec3(0, std::abs(std::sin(now * 12.0f)) * 0.08f, 0)) * model;
+        const std::string& name = r.gameObject().name;
+        if (StartsWith(name, "Arm") && (anim->GetBool("IsHold") || anim->GetBool("IsAssembly")))
+            model = model * glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.5f, 0)) *
+                    glm::rotate(glm::mat4(1.0f), glm::radians(-75.0f), glm::vec3(1, 0, 0)) *
+                    glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.5f, 0));
+    }
+    // The shadow lies on the floor, so it is culled on its own, seen or not its caster.
+    if (r.castShadows && (mesh == Capsule || mesh == Sphere || mesh == Cylinder)) {
+        const glm::vec3 s = r.transform().lossyScale();
+        shadows_.push_back({r.transform().position(), std::max(s.x, s.z) * 1.3f});
+    }
+    if (Keep(mesh, model, frustum)) opaque_.push_back({mesh, MakeInstance(model, m.color.vec(), stripes, m.mainTextureOffset)});
+}
+
+// Each play is a burst of small tumbling bits flying out and falling.
+void SceneRenderer::GatherParticles(const ParticleSystem& ps, const Frustum& frustum) {
+    if (!ps.isPlaying() || ps.duration <= 0) return;
+    float t = ps.PlayingFor();
+    if (ps.loop) t = std::fmod(t, ps.duration);
+    const float f = std::clamp(t / ps.duration, 0.0f, 1.0f);
+    const glm::vec3 origin = ps.transform().position();
+    const uint32_t seed = ps.Id().index * 7919u + ps.PlayCount();
+    const int count = std::clamp(ps.burstCount, 0, 200);
+    for (int i = 0; i < count; ++i) {
+        const uint32_t k = static_cast<uint32_t>(i);
+        const float angle = Hash01(seed, k, 1) * 6.2831853f;
+        const float up = 0.4f + Hash01(seed, k, 2) * 0.6f;
+        const float speed = 2.0f + Hash01(seed, k, 3) * 2.5f;
+        const glm::vec3 dir = glm::normalize(glm::vec3(std::cos(angle) * (1 - up), up, std::sin(angle) * (1 - up)));
+        const glm::vec3 p = origin + dir * speed * t + glm::vec3(0, -4.9f * t * t, 0);
+        if (p.y < 0) continue;
+        glm::vec4 colour = ps.color.vec();
+        const float hue = Hash01(seed, k, 4);
+        if (colour.r > 0.99f && colour.g > 0.99f && colour.b > 0.99f)  // white means confetti colours
+            colour = glm::vec4(0.5f + 0.5f * std::cos(6.28f * hue), 0.5f + 0.5f * std::cos(6.28f * (hue + 0.33f)),
+                               0.5f + 0.5f * std::cos(6.28f * (hue + 0.66f)), 1.0f);
+        const float size = 0.2f * (1.0f - 0.5f * f);
+        const glm::mat4 model = glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), p), t * 8.0f + hue * 6.0f,
+                                                       glm::normalize(glm::vec3(hue, 1.0f, 0.5f))),
+                                           glm::vec3(size, size, size * 0.3f));
+        if (Keep(Cube, model, frustum)) particles_.push_back({Cube, MakeInstance(model, colour, false, {})});
+    }
+}
+
+void SceneRenderer::Pack(const std::vector<Item>& items, bool group, std::vector<Batch>& batches) {
+    if (group && !plain_) {
+        // A stable bucket by mesh: each mesh's instances stay in the order they were walked.
+        std::array<GLsizei, MeshCount> counts{};
+        for (const Item& it : items) ++counts[it.mesh];
+        std::array<size_t, MeshCount> next{};
+        size_t at = upload_.size();
+        for (int m = 0; m < MeshCount; ++m) {
+            next[m] = at;
+            if (counts[m] > 0) batches.push_back({static_cast<MeshId>(m), static_cast<GLsizei>(at), counts[m]});
+            at += static_cast<size_t>(counts[m]);
+        }
+        upload_.resize(at);
+        for (const Item& it : items) upload_[next[it.mesh]++] = it.instance;
+        return;
+    }
+    for (const Item& it : items) {
+        const auto at = static_cast<GLsizei>(upload_.size());
+        upload_.push_back(it.instance);
+        if (!plain_ && !batches.empty() && batches.back().mesh == it.mesh && batches.back().first + batches.back().count == at)
+            ++batches.back().count;
+        else
+            batches.push_back({it.mesh, at, 1});
+    }
+}
+
+void SceneRenderer::DrawBatches(const std::vector<Batch>& batches) {
+    constexpr auto stride = static_cast<GLsizei>(sizeof(Instance));
+    for (const Batch& b : batches) {
+        const GpuMesh& g = meshes_[b.mesh];
+        glBindVertexArray(g.vao);
+        // ES 3.0 has no base instance: the attributes are pointed at the batch's first instance.
+        const size_t base = static_cast<size_t>(b.first) * sizeof(Instance);
+        auto at = [&](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(kModelLocation + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + c * 4 * sizeof(float)));
+        for (GLuint c = 0; c < 3; ++c)
+            glVertexAttribPointer(kNormalLocation + c, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + c * 3 * sizeof(float)));
+        glVertexAttribPointer(kColorLocation, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+        glVertexAttribPointer(kExtraLocation, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, extra)));
+        glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, b.count);
+        ++stats_.drawCalls;
+        stats_.drawn += static_cast<size_t>(b.count);
+    }
 }
 
 void SceneRenderer::Draw(Scene& scene, int width, int height) {
@@ -178,6 +322,40 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
                     glm::lookAt(glm::vec3(0, 18, -14), glm::vec3(0, 0, 2), glm::vec3(0, 1, 0));
     }
     if (nudge != glm::vec2(0.0f)) viewProj_ = glm::translate(glm::mat4(1.0f), glm::vec3(nudge, 0.0f)) * viewProj_;
+    const Frustum frustum(viewProj_);
+    stats_ = {};
+    shadows_.clear();
+    for (auto* v : {&opaque_, &translucent_, &shadowItems_, &particles_}) v->clear();
+
+    // The one walk of the frame: every live component once, renderers and particles gathered.
+    const float now = static_cast<float>(scene.clock().unscaledTime);
+    scene.ForEachComponent<Component>([&](Component& c) {
+        if (auto* r = dynamic_cast<Renderer*>(&c)) {
+            if (r->enabled()) Gather(*r, frustum, now);
+        } else if (const auto* ps = dynamic_cast<const ParticleSystem*>(&c)) {
+            GatherParticles(*ps, frustum);
+        }
+    });
+    for (const Shadow& s : shadows_) {
+        if (s.position.y < -0.5f) continue;
+        const float lift = std::max(0.0f, s.position.y);
+        const float size = s.size / (1.0f + lift * 0.3f);
+        const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(s.position.x, 0.02f, s.position.z)),
+                                           glm::vec3(size, 1.0f, size));
+        if (Keep(Disc, model, frustum)) shadowItems_.push_back({Disc, MakeInstance(model, glm::vec4(0.05f, 0.05f, 0.1f, 0.28f), false, {})});
+    }
+
+    // Opaque meshes grouped by mesh (the depth test makes their order free); shadows, then
+    // translucent surfaces in scene order, blended; particles last.
+    upload_.clear();
+    opaqueBatches_.clear();
+    blendedBatches_.clear();
+    particleBatches_.clear();
+    Pack(opaque_, true, opaqueBatches_);
+    Pack(shadowItems_, false, blendedBatches_);
+    Pack(translucent_, false, blendedBatches_);
+    Pack(particles_, true, particleBatches_);
+
     glViewport(0, 0, width, height);
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -189,84 +367,19 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj_));
     const glm::vec3 light = glm::normalize(glm::vec3(-0.35f, -1.0f, 0.45f));
     glUniform3fv(uLight_, 1, glm::value_ptr(light));
-    drawCount_ = 0;
-    shadows_.clear();
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data(), GL_STREAM_DRAW);
 
-    const float now = static_cast<float>(scene.clock().unscaledTime);
-    scene.ForEachComponent<Renderer>([&](Renderer& r) {
-        if (!r.enabled()) return;
-        const MaterialData& m = r.EffectiveMaterial();
-        const MeshId mesh = MeshFor(r.mesh);
-        glm::mat4 model = r.transform().localToWorldMatrix();
-        if (const Animator* anim = AnimatorAbove(r.transform())) {
-            // Walking bobs the whole body; holding lifts the arms forward.
-            if (anim->GetBool("IsWalk")) model = glm::translate(glm::mat4(1.0f), glm::vec3(0, std::abs(std::sin(now * 12.0f)) * 0.08f, 0)) * model;
-            const std::string& name = r.gameObject().name;
-            if (StartsWith(name, "Arm") && (anim->GetBool("IsHold") || anim->GetBool("IsAssembly")))
-                model = model * glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.5f, 0)) *
-                        glm::rotate(glm::mat4(1.0f), glm::radians(-75.0f), glm::vec3(1, 0, 0)) *
-                        glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.5f, 0));
-        }
-        if (m.color.a < 0.999f) return;  // translucent ones go in the second pass
-        DrawMesh(mesh, model, m.color.vec(), !m.mainTexture.empty(), m.mainTextureOffset);
-        if (r.castShadows && (mesh == Capsule || mesh == Sphere || mesh == Cylinder)) {
-            const glm::vec3 s = r.transform().lossyScale();
-            shadows_.push_back({r.transform().position(), std::max(s.x, s.z) * 1.3f});
-        }
-    });
-
-    // Blob shadows and translucent surfaces, blended over the opaque pass.
+    DrawBatches(opaqueBatches_);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Shadow& s : shadows_) {
-        if (s.position.y < -0.5f) continue;
-        const float lift = std::max(0.0f, s.position.y);
-        const float size = s.size / (1.0f + lift * 0.3f);
-        const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(s.position.x, 0.02f, s.position.z)),
-                                           glm::vec3(size, 1.0f, size));
-        DrawMesh(Disc, model, glm::vec4(0.05f, 0.05f, 0.1f, 0.28f), false, {});
-    }
-    scene.ForEachComponent<Renderer>([&](Renderer& r) {
-        if (!r.enabled()) return;
-        const MaterialData& m = r.EffectiveMaterial();
-        if (m.color.a >= 0.999f || m.color.a <= 0.001f) return;
-        DrawMesh(MeshFor(r.mesh), r.transform().localToWorldMatrix(), m.color.vec(), !m.mainTexture.empty(),
-                 m.mainTextureOffset);
-    });
+    DrawBatches(blendedBatches_);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-
-    // Particles: each play is a burst of small tumbling bits flying out and falling.
-    scene.ForEachComponent<ParticleSystem>([&](ParticleSystem& ps) {
-        if (!ps.isPlaying() || ps.duration <= 0) return;
-        float t = ps.PlayingFor();
-        if (ps.loop) t = std::fmod(t, ps.duration);
-        const float f = std::clamp(t / ps.duration, 0.0f, 1.0f);
-        const glm::vec3 origin = ps.transform().position();
-        const uint32_t seed = ps.Id().index * 7919u + ps.PlayCount();
-        const int count = std::clamp(ps.burstCount, 0, 200);
-        for (int i = 0; i < count; ++i) {
-            const uint32_t k = static_cast<uint32_t>(i);
-            const float angle = Hash01(seed, k, 1) * 6.2831853f;
-            const float up = 0.4f + Hash01(seed, k, 2) * 0.6f;
-            const float speed = 2.0f + Hash01(seed, k, 3) * 2.5f;
-            const glm::vec3 dir = glm::normalize(glm::vec3(std::cos(angle) * (1 - up), up, std::sin(angle) * (1 - up)));
-            const glm::vec3 p = origin + dir * speed * t + glm::vec3(0, -4.9f * t * t, 0);
-            if (p.y < 0) continue;
-            glm::vec4 colour = ps.color.vec();
-            const float hue = Hash01(seed, k, 4);
-            if (colour.r > 0.99f && colour.g > 0.99f && colour.b > 0.99f)  // white means confetti colours
-                colour = glm::vec4(0.5f + 0.5f * std::cos(6.28f * hue), 0.5f + 0.5f * std::cos(6.28f * (hue + 0.33f)),
-                                   0.5f + 0.5f * std::cos(6.28f * (hue + 0.66f)), 1.0f);
-            const float size = 0.2f * (1.0f - 0.5f * f);
-            const glm::mat4 model = glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), p), t * 8.0f + hue * 6.0f,
-                                                           glm::normalize(glm::vec3(hue, 1.0f, 0.5f))),
-                                               glm::vec3(size, size, size * 0.3f));
-            DrawMesh(Cube, model, colour, false, {});
-        }
-    });
+    DrawBatches(particleBatches_);
     glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 }  // namespace ts::gfx

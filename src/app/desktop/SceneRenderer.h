@@ -2,6 +2,12 @@
 // Draws the scene's 3D content through its main camera: every active mesh renderer with its
 // material colour (scrolling texture offsets as moving stripes), a directional light, and soft
 // blob shadows under round things (characters, toys, money).
+//
+// One walk of the scene a frame gathers what is drawn; whatever lies wholly outside the
+// camera's view is dropped, and the rest goes out as instanced draws, one per mesh for the
+// opaque pass. Translucent surfaces keep the scene's order (they blend), merging only
+// neighbours of the same mesh. With plain draws on (TOYSHOP_PLAIN_DRAWS=1, or SetPlainDraws),
+// every mesh is drawn on its own and nothing is culled: the picture must not change.
 #include <array>
 #include <glm/glm.hpp>
 #include <string>
@@ -13,9 +19,19 @@
 namespace ts {
 class Scene;
 class Renderer;
+class ParticleSystem;
 }  // namespace ts
 
 namespace ts::gfx {
+
+class Frustum;
+
+// What the last frame cost the GPU side, for reports and for tests of culling and batching.
+struct DrawStats {
+    size_t drawCalls = 0;  // glDraw* calls of the 3D pass
+    size_t drawn = 0;      // meshes drawn (instances), shadows and particles included
+    size_t culled = 0;     // meshes left out because the camera cannot see them
+};
 
 class SceneRenderer {
 public:
@@ -27,24 +43,57 @@ public:
     // Shifts the whole picture by this much (clip-space units); the desktop's haptic nudge.
     glm::vec2 nudge{0.0f};
     const glm::mat4& viewProjection() const { return viewProj_; }
-    size_t lastDrawCount() const { return drawCount_; }
+    size_t lastDrawCount() const { return stats_.drawCalls; }
+    const DrawStats& lastStats() const { return stats_; }
+    // Every mesh its own draw call, nothing culled: the reference the optimised path must match.
+    void SetPlainDraws(bool plain) { plain_ = plain; }
+    bool plainDraws() const { return plain_; }
 
 private:
     enum MeshId { Cube, Sphere, Capsule, Cylinder, Plane, Quad, Disc, MeshCount };
     MeshId MeshFor(const std::string& name) const;
-    void DrawMesh(MeshId mesh, const glm::mat4& model, const glm::vec4& color, bool stripes, const glm::vec2& offset);
+
+    // One drawn mesh as the vertex shader takes it; plain floats so the byte layout is fixed.
+    struct Instance {
+        float model[16];
+        float normal[9];  // inverse-transpose of the model's 3x3, for lighting
+        float color[4];
+        float extra[4];  // texture offset x and y, 1 for stripes, unused
+    };
+    struct Item {
+        MeshId mesh;
+        Instance instance;
+    };
+    struct Batch {
+        MeshId mesh;
+        GLsizei first, count;
+    };
+    static Instance MakeInstance(const glm::mat4& model, const glm::vec4& color, bool stripes, const glm::vec2& offset);
+    bool Keep(MeshId mesh, const glm::mat4& model, const Frustum& frustum);
+    void Gather(Renderer& r, const Frustum& frustum, float now);
+    void GatherParticles(const ParticleSystem& ps, const Frustum& frustum);
+    // Appends `items` to the upload and to `batches`: grouped by mesh when `group` (order kept
+    // within a mesh), else neighbours of one mesh merged, else one draw each.
+    void Pack(const std::vector<Item>& items, bool group, std::vector<Batch>& batches);
+    void DrawBatches(const std::vector<Batch>& batches);
 
     GLuint program_ = 0;
-    GLint uViewProj_ = -1, uModel_ = -1, uNormal_ = -1, uColor_ = -1, uLight_ = -1, uStripes_ = -1, uOffset_ = -1,
-          uFog_ = -1;
+    GLint uViewProj_ = -1, uLight_ = -1;
     std::array<GpuMesh, MeshCount> meshes_{};
+    std::array<float, MeshCount> radius_{};  // holds the mesh around its origin, for culling
+    GLuint instanceBuffer_ = 0;
     glm::mat4 viewProj_{1.0f};
-    size_t drawCount_ = 0;
+    bool plain_ = false;
+    DrawStats stats_;
     struct Shadow {
         glm::vec3 position;
         float size;
     };
     std::vector<Shadow> shadows_;
+    // Reused every frame: what the walk gathered, what goes to the GPU, and the draw calls.
+    std::vector<Item> opaque_, translucent_, shadowItems_, particles_;
+    std::vector<Instance> upload_;
+    std::vector<Batch> opaqueBatches_, blendedBatches_, particleBatches_;
 };
 
 GLuint CompileProgram(const char* vertexBody, const char* fragmentBody, std::string& error);

@@ -1,0 +1,55 @@
+#pragma once
+// What a camera can see, as six planes taken from its view-projection matrix, and the bounding
+// spheres the renderer tests against them. Header-only and free of GL so tests can hold it.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <glm/glm.hpp>
+
+namespace ts::gfx {
+
+struct BoundingSphere {
+    glm::vec3 center{0.0f};
+    float radius = 0.0f;
+};
+
+// A sphere of `localRadius` around the local origin, carried through `model`. The radius grows
+// by the model's largest stretch: the square root of the top eigenvalue of A^T A (A the 3x3
+// part), bounded by its largest absolute row sum. That is exact for scale and rotation and still
+// holds for the shear a rotated child of an unevenly scaled parent gets.
+inline BoundingSphere WorldSphere(const glm::mat4& model, float localRadius) {
+    const glm::mat3 a(model);
+    const glm::mat3 g = glm::transpose(a) * a;
+    float stretch = 0.0f;
+    for (int row = 0; row < 3; ++row)
+        stretch = std::max(stretch, std::abs(g[0][row]) + std::abs(g[1][row]) + std::abs(g[2][row]));
+    return {glm::vec3(model[3]), localRadius * std::sqrt(stretch)};
+}
+
+class Frustum {
+public:
+    // Planes of clip space (-w <= x, y, z <= w), pointing inwards, normalised so a plane's
+    // value at a point is its distance in world units.
+    explicit Frustum(const glm::mat4& viewProjection) {
+        const glm::mat4 t = glm::transpose(viewProjection);  // rows of the matrix as columns
+        planes_ = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+        for (glm::vec4& p : planes_) {
+            const float n = glm::length(glm::vec3(p));
+            if (n > 0.0f) p /= n;
+        }
+    }
+
+    // False only when the sphere lies wholly outside one plane; a sphere across a corner
+    // outside two planes counts as seen, which costs a draw and never a missing object.
+    bool Sees(const BoundingSphere& s) const {
+        if (!std::isfinite(s.radius) || !std::isfinite(s.center.x + s.center.y + s.center.z)) return true;
+        for (const glm::vec4& p : planes_)
+            if (glm::dot(glm::vec3(p), s.center) + p.w < -s.radius) return false;
+        return true;
+    }
+
+private:
+    std::array<glm::vec4, 6> planes_{};
+};
+
+}  // namespace ts::gfx

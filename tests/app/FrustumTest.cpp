@@ -1,0 +1,85 @@
+// The renderer's view test: what lies wholly outside the camera's view is dropped, and anything
+// that may still show a pixel is kept.
+#include "app/desktop/Frustum.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <limits>
+#include <string>
+
+namespace {
+
+using ts::gfx::BoundingSphere;
+using ts::gfx::Frustum;
+using ts::gfx::WorldSphere;
+
+// A camera at the origin looking down -Z, 90 degrees of view up and down, square picture,
+// near plane 1 and far plane 100: at depth d the view spans -d..d on both axes.
+glm::mat4 Camera() {
+    return glm::perspective(glm::radians(90.0f), 1.0f, 1.0f, 100.0f) *
+           glm::lookAt(glm::vec3(0.0f), glm::vec3(0, 0, -1), glm::vec3(0, 1, 0));
+}
+
+struct ViewCase {
+    const char* name;
+    glm::vec3 center;
+    float radius;
+    bool seen;
+};
+
+void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.name; }
+
+class FrustumSees : public ::testing::TestWithParam<ViewCase> {};
+
+TEST_P(FrustumSees, OnlyWhatMayShow) {
+    const ViewCase& c = GetParam();
+    EXPECT_EQ(Frustum(Camera()).Sees({c.center, c.radius}), c.seen);
+}
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Spheres, FrustumSees,
+    ::testing::Values(ViewCase{"StraightAheadIsSeen", {0, 0, -10}, 0.5f, true},
+                      ViewCase{"BehindTheCameraIsCulled", {0, 0, 10}, 0.5f, false},
+                      ViewCase{"BeyondTheFarPlaneIsCulled", {0, 0, -102}, 1.0f, false},
+                      ViewCase{"ReachingBackOverTheFarPlaneIsSeen", {0, 0, -102}, 3.0f, true},
+                      ViewCase{"NearerThanTheNearPlaneIsCulled", {0, 0, -0.2f}, 0.5f, false},
+                      ViewCase{"ReachingPastTheNearPlaneIsSeen", {0, 0, -0.2f}, 0.9f, true},
+                      // At depth 10 the left edge is x = -10; the plane is 45 degrees, so a centre
+                      // at x = -12 lies 2 / sqrt(2) = 1.41 outside it.
+                      ViewCase{"JustOffTheLeftEdgeIsCulled", {-12, 0, -10}, 1.3f, false},
+                      ViewCase{"OffTheLeftEdgeButReachingInIsSeen", {-12, 0, -10}, 1.5f, true},
+                      ViewCase{"JustOffTheRightEdgeIsCulled", {12, 0, -10}, 1.3f, false},
+                      ViewCase{"AboveTheTopEdgeIsCulled", {0, 12, -10}, 1.3f, false},
+                      ViewCase{"BelowTheBottomEdgeButReachingInIsSeen", {0, -12, -10}, 1.5f, true},
+                      ViewCase{"AroundTheCameraIsSeen", {0, 0, 0}, 5.0f, true},
+                      ViewCase{"WithABrokenCentreIsSeenRatherThanLost", {kNaN, 0, -10}, 0.5f, true}),
+    [](const ::testing::TestParamInfo<ViewCase>& info) { return std::string(info.param.name); });
+
+// The sphere a model carries must hold every point of the unit-radius ball it came from,
+// whatever the scale, rotation or shear.
+TEST(WorldSphere, HoldsTheWholeMeshUnderScaleRotationAndShear) {
+    glm::mat4 sheared(1.0f);
+    sheared[1][0] = 0.7f;  // x grows with y
+    const glm::mat4 models[] = {
+        glm::translate(glm::mat4(1.0f), glm::vec3(3, -2, 5)),
+        glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(1, 2, 3)), glm::vec3(4.0f, 0.5f, 1.0f)),
+        glm::rotate(glm::scale(glm::mat4(1.0f), glm::vec3(0.2f, 3.0f, 1.5f)), 0.9f, glm::normalize(glm::vec3(1, 2, 3))),
+        glm::translate(glm::mat4(1.0f), glm::vec3(-4, 0, 1)) * sheared * glm::scale(glm::mat4(1.0f), glm::vec3(2.0f)),
+    };
+    for (const glm::mat4& model : models) {
+        const BoundingSphere s = WorldSphere(model, 1.0f);
+        for (int i = 0; i < 26; ++i) {
+            // Points on the unit sphere: the cube's corners, edge middles and face centres, normalised.
+            const glm::vec3 dir = glm::normalize(glm::vec3(i % 3 - 1, (i / 3) % 3 - 1, (i / 9) % 3 - 1) +
+                                                 (i == 13 ? glm::vec3(0, 0, 1) : glm::vec3(0.0f)));
+            const glm::vec3 p = glm::vec3(model * glm::vec4(dir, 1.0f));
+            EXPECT_LE(glm::length(p - s.center), s.radius * 1.0001f);
+        }
+    }
+}
+
+}  // namespace
