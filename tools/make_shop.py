@@ -398,7 +398,7 @@ def upgrade_panel(oid, kind, owner, pos):
         {"type": "Shadow", "_effectColor": [0, 0, 0, 0.2], "_effectDistance": [0, -4]},
         {"type": "UpgradePanel", "_upgradeData": "upgrade-" + kind, "_buyButton": oid + "-buy", "_buyADSButton": oid + "-ads",
          "_costText": oid + "-cost", "_upgradesCount": oid + "-level", "_upgradesObject": oid + "-owner", "_upgradeType": kind,
-         "_unavialibleColor": [0.7, 0.7, 0.72, 1], "_avialibleColor": [0.3, 0.8, 0.35, 1],
+         "_unavialibleColor": [0.42, 0.42, 0.45, 1], "_avialibleColor": [0.12, 0.5, 0.2, 1],
          "_speedLabel": "Speed", "_stackLabel": "Stack", "_maxText": "MAX"}], "children": [
         {"id": oid + "-owner", "name": "Owner", "position": [0, 52, 0], "components": [
             {"type": "RectTransform", "_sizeDelta": [210, 30]}, {"type": "Text", "_text": owner, "_fontSize": 22, "_color": [0.3, 0.3, 0.36, 1]}]},
@@ -428,7 +428,7 @@ def upgrades_popup():
         {"id": "upgrades-title", "name": "Title", "position": [0, 385, 0], "components": [
             {"type": "RectTransform", "_sizeDelta": [380, 48]}, {"type": "Text", "_text": "UPGRADES", "_fontSize": 34, "_color": [0.15, 0.15, 0.2, 1]}]},
         {"id": "upgrades-exit", "name": "ExitButton", "position": [215, 385, 0], "components": [
-            {"type": "RectTransform", "_sizeDelta": [56, 56]}, {"type": "Image", "_sprite": "close", "_color": [0.9, 0.3, 0.3, 1]}, {"type": "Button"}], "children": [
+            {"type": "RectTransform", "_sizeDelta": [56, 56]}, {"type": "Image", "_sprite": "close", "_color": [0.78, 0.18, 0.18, 1]}, {"type": "Button"}], "children": [
             {"id": "upgrades-exit-label", "name": "Label", "components": [
                 {"type": "RectTransform", "_sizeDelta": [50, 50]}, {"type": "Text", "_text": "X", "_fontSize": 28}]}]},
         {"id": "upgrades-content", "name": "Panels", "components": [{"type": "RectTransform", "_sizeDelta": [480, 760]}],

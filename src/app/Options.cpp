@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -42,8 +43,15 @@ std::string UsageText() {
            "                    conveyor's terminal, so the picture shows its constructor\n"
            "  --owned-parts N   with --terminal: the first N heads, bodies and legs of that colour are\n"
            "                    owned and the last of each chosen, as a restored save leaves them\n"
+           "  --open WINDOW     with --screenshot: then bring up a window and let it settle: consent,\n"
+           "                    rating, settings, upgrades, offer, ad, debugger or pause\n"
            "  --fresh           start over: the old save is moved aside first\n"
            "  --help            show this text\n";
+}
+
+const std::vector<std::string>& OpenableWindows() {
+    static const std::vector<std::string> names = {"consent", "rating", "settings", "upgrades", "offer", "ad", "debugger", "pause"};
+    return names;
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -134,6 +142,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.ownedParts = static_cast<int>(n);
+        } else if (a == "--open") {
+            const std::string* v = value("a window");
+            if (!v) return std::nullopt;
+            const auto& names = OpenableWindows();
+            if (std::find(names.begin(), names.end(), *v) == names.end()) {
+                error = "--open wants consent, rating, settings, upgrades, offer, ad, debugger or pause, got \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.open = *v;
         } else if (a == "--fresh") {
             o.fresh = true;
         } else {
@@ -143,6 +160,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     if ((!o.terminal.empty() && o.screenshot.empty()) || (o.ownedParts > 0 && o.terminal.empty())) {
         error = "--terminal goes with --screenshot, and --owned-parts with --terminal";
+        return std::nullopt;
+    }
+    if (!o.open.empty() && o.screenshot.empty()) {
+        error = "--open goes with --screenshot";
         return std::nullopt;
     }
     if (o.noSave && !o.save.empty()) {

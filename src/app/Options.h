@@ -23,11 +23,14 @@ struct Options {
     int renderFrames = 1;    // screenshots: frames drawn (and timed) before the picture
     std::string terminal;    // screenshots: stand on this colour's conveyor terminal (blue, red, ...)
     int ownedParts = 0;      // with terminal: parts of each kind owned, as a restored save has them
+    std::string open;        // screenshots: then bring up this window (consent, rating, settings, ...)
 };
 
 // Parses argv. On a bad option returns nullopt and sets `error` to one line saying what is wrong.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
 std::string UsageText();
+// The windows --open brings up, in the words it takes.
+const std::vector<std::string>& OpenableWindows();
 
 // Where the game keeps the player's progress: $XDG_DATA_HOME/toyshop, else ~/.local/share/toyshop.
 // Neither set (to an absolute path): nullopt, with the reason in `error`.

@@ -137,6 +137,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"AStepTooSmallToCount", [](const fs::path&) { return std::vector<std::string>{"--no-save", "--step", "1e-300"}; },
                 {"--step", "1e-300"}},
         Refusal{"AnEmptySaveName", [](const fs::path&) { return std::vector<std::string>{"--save", ""}; }, {"--save", "empty"}},
+        Refusal{"AWindowToOpenWithoutAPicture", [](const fs::path&) { return std::vector<std::string>{"--no-save", "--open", "rating"}; },
+                {"--open", "--screenshot"}},
+        Refusal{"AWindowTheGameDoesNotHave",
+                [](const fs::path& dir) {
+                    return std::vector<std::string>{"--no-save", "--screenshot", (dir / "shot.png").string(), "--open", "inventory"};
+                },
+                {"--open", "inventory"}},
         Refusal{"ASceneThatIsAFolder",
                 [](const fs::path& dir) {
                     fs::create_directory(dir / "content");

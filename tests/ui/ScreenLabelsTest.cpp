@@ -1,8 +1,11 @@
 // Every label the player can see in the game's own scene fits its box and reads against what is
 // drawn behind it. Widths come from the font the window draws with (DejaVu Sans Bold, measured
-// as the renderer measures); the line box is placed as the renderer places it. Checked with the
-// constructor open for each colour and after a restore, with every tutorial hint and the pause
-// sign shown, and over the floor zones' signs.
+// as the renderer measures); the line box is placed as the renderer places it. Every canvas of
+// the scene is walked each time, with each screen brought up as play brings it up: the loading
+// cover, the constructor for each colour and after a restore, its tutorial hints, the pause
+// sign, the floor zones' signs, the consent, rating and settings windows, the advertisement
+// cover and banner, the booster buttons idle and running with their offers, the upgrades popup
+// with its carrier panels, the guide's texts and the buy zones' signs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +30,25 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "boosters/Booster.h"
+#include "boosters/BoosterVisual.h"
+#include "boosters/Boosters.h"
+#include "boosters/OfferWindow.h"
+#include "monetisation/GDPRWindow.h"
+#include "monetisation/RateUsWindow.h"
+#include "monetisation/SettingsPopup.h"
+#include "persistence/SaveLoadSystem.h"
+#include "platform/Transform.h"
+#include "platform/sdk/AdNetwork.h"
+#include "platform/sdk/AdOverlay.h"
+#include "platform/sdk/BannerView.h"
+#include "platform/ui/Button.h"
+#include "progression/BuyZone.h"
+#include "progression/UpgradePanel.h"
+#include "progression/UpgradesPopup.h"
+#include "staff/CarriersHandler.h"
+#include "tutorial/TutorialHandler.h"
+#include "world/Player.h"
 #include "ui/PauseScreen.h"
 #include "ui/ZoneSign.h"
 #include "ui/ZoneSigns.h"
@@ -51,10 +73,18 @@ public:
         ok_ = true;
     }
     bool ok() const { return ok_; }
+    // The widest of the lines split at '\n'.
     float Width(const std::string& text, float height) const {
-        float w = 0;
-        for (unsigned char c : text) w += advances_[(c < 32 ? '?' : c) - 32];
-        return w * height;
+        float widest = 0, w = 0;
+        for (unsigned char c : text) {
+            if (c == '\n') {
+                widest = std::max(widest, w);
+                w = 0;
+                continue;
+            }
+            w += advances_[(c < 32 ? '?' : c) - 32];
+        }
+        return std::max(widest, w) * height;
     }
 
 private:
@@ -98,10 +128,12 @@ protected:
     // Walks every visible label of every canvas and notes each that spills out of its box or
     // reads below 4.5:1 against the images drawn under it (over a black and a white world, for
     // plates that let the world show through).
+    // The root canvas of every visible label is noted in `shown`.
     std::vector<Finding> Check(const std::string& moment) {
         std::vector<Finding> out;
+        shown.clear();
         for (Canvas* canvas : run.scene.FindObjectsOfType<Canvas>()) {
-            if (!canvas->isRootCanvas() || !Checked(*canvas)) continue;
+            if (!canvas->isRootCanvas()) continue;
             struct Under {
                 UiRect rect;
                 glm::vec4 color;
@@ -113,18 +145,26 @@ protected:
                     return;
                 }
                 const auto* text = dynamic_cast<const Text*>(&v.graphic);
-                if (!text || text->text.empty() || v.alpha * text->color.a < 0.05f) return;
+                // Text is drawn at its size times the scale of its rect; one scaled to nothing
+                // (a closed popup) is not drawn.
+                const float textScale = std::abs(v.frame.scale.y);
+                if (!text || text->text.empty() || v.alpha * text->color.a < 0.05f || textScale < 0.02f) return;
+                shown.insert(canvas->gameObject().name);
                 const std::string where = moment + ": " + text->gameObject().Path() + " \"" + text->text + "\"";
-                // The line box: centred across, 0.6 of its height above the rect's middle.
-                const float size = text->fontSize;
+                // The line box: centred across, 0.6 of its height above the rect's middle; more
+                // lines grow the block by half a line box up and down each.
+                const int lines = static_cast<int>(std::count(text->text.begin(), text->text.end(), '\n')) + 1;
+                const float size = text->DrawnSize(textScale, font.Width(text->text, text->fontSize * textScale), lines,
+                                                   v.rect.width(), v.rect.height());
                 const float width = font.Width(text->text, size);
+                const float more = 0.5f * size * static_cast<float>(lines - 1);
                 const glm::vec2 c = v.rect.center();
                 const float slack = 0.5f;
-                if (width > v.rect.width() + slack || c.y + kTextTopAboveCentre * size > v.rect.max.y + slack ||
-                    c.y - (1.0f - kTextTopAboveCentre) * size < v.rect.min.y - slack) {
+                if (width > v.rect.width() + slack || c.y + kTextTopAboveCentre * size + more > v.rect.max.y + slack ||
+                    c.y - (1.0f - kTextTopAboveCentre) * size - more < v.rect.min.y - slack) {
                     std::ostringstream s;
-                    s << "a line " << width << " x " << size << " does not fit its box " << v.rect.width() << " x "
-                      << v.rect.height();
+                    s << "text " << width << " x " << (size + 2 * more) << " does not fit its box " << v.rect.width()
+                      << " x " << v.rect.height();
                     out.push_back({where, s.str()});
                 }
                 // A label straight over the 3D world reads against whatever is there; the check
@@ -149,12 +189,12 @@ protected:
         return out;
     }
 
-    // The screens this check holds to its rules: the constructor, the HUD, the pause sign and
-    // the floor zones' signs. (The other windows are not yet held to them.)
-    static bool Checked(const Canvas& canvas) {
-        const std::string& name = canvas.gameObject().name;
-        return name == "ConstructorCanvas" || name == "HudCanvas" || name == "PauseCanvas" ||
-               canvas.GetComponent<ZoneSign>() != nullptr;
+    // Checks the scene as it stands and fails the test on any finding; `canvas` must be among
+    // the canvases that showed a label (so a window that failed to come up is not passed).
+    void ExpectAllFitAndRead(const std::string& moment, const std::string& canvas) {
+        const auto findings = Check(moment);
+        EXPECT_TRUE(findings.empty()) << Report(findings);
+        EXPECT_TRUE(shown.count(canvas)) << moment << ": no label of " << canvas << " was on screen";
     }
 
     void OpenTerminal(PortableType colour) {
@@ -178,6 +218,7 @@ protected:
     static constexpr float kTextTopAboveCentre = Text::kLineTopAboveCentre;
     FontWidths font{kFontFile};
     ShopRun run{7, false};
+    std::multiset<std::string> shown;  // one entry per label on screen
 };
 
 TEST_F(ScreenLabels, ConstructorOfEveryColourFitsAndReads) {
@@ -248,6 +289,182 @@ TEST_F(ScreenLabels, FloorZoneSignsFitAndRead) {
     EXPECT_EQ(shown, wanted);
     const auto findings = Check("shop floor");
     EXPECT_TRUE(findings.empty()) << Report(findings);
+}
+
+// The loading cover is up from the first frame until the shop is restored.
+class ScreenLabelsAtStart : public ScreenLabels {
+protected:
+    void SetUp() override {
+        if (!font.ok()) GTEST_SKIP() << "no font at " << kFontFile << " (install fonts-dejavu-core)";
+        run.scene.screen().width = 540;
+        run.scene.screen().height = 960;
+        run.Frame();
+    }
+};
+
+TEST_F(ScreenLabelsAtStart, LoadingCoverFitsAndReads) {
+    ExpectAllFitAndRead("loading", "LoadingScreen");
+}
+
+TEST_F(ScreenLabels, ConsentWindowFitsAndReads) {
+    auto* consent = run.scene.FindObjectOfType<GDPRWindow>(true);
+    ASSERT_NE(consent, nullptr);
+    consent->Reopen();
+    run.Seconds(0.5);
+    ASSERT_TRUE(consent->IsShown());
+    ExpectAllFitAndRead("consent", consent->gameObject().name);
+}
+
+TEST_F(ScreenLabels, RatingWindowFitsAndReads) {
+    auto* rating = run.scene.FindObjectOfType<RateUsWindow>(true);
+    ASSERT_NE(rating, nullptr);
+    rating->Show();
+    run.Seconds(1.0);
+    ASSERT_TRUE(rating->IsOpen());
+    ExpectAllFitAndRead("rating", rating->gameObject().name);
+}
+
+TEST_F(ScreenLabels, SettingsPopupFitsAndReads) {
+    auto* settings = run.scene.FindObjectOfType<SettingsPopup>(true);
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(settings->_openButton.Get() && settings->_settingsPopup.Get());
+    settings->_openButton->onClick.Raise();
+    run.Seconds(1.0);
+    ASSERT_TRUE(settings->_settingsPopup->activeInHierarchy());
+    ExpectAllFitAndRead("settings", settings->gameObject().name);
+}
+
+TEST_F(ScreenLabels, AdvertisementCoverAndBannerFitAndRead) {
+    auto* overlay = run.scene.FindObjectOfType<AdOverlay>(true);
+    ASSERT_NE(overlay, nullptr);
+    const std::string canvas = overlay->gameObject().name;
+    // Both kinds, with the longest countdown an ad runs and once it may be closed.
+    for (bool rewarded : {false, true}) {
+        const std::string kind = rewarded ? "rewarded ad" : "interstitial ad";
+        overlay->Present(rewarded, 30.0f);
+        run.Frame();
+        ExpectAllFitAndRead(kind + " counting down", canvas);
+        overlay->Refresh(0.0f);
+        run.Frame();
+        ExpectAllFitAndRead(kind + " closable", canvas);
+        overlay->Dismiss();
+    }
+    run.scene.System<AdNetwork>().ShowMediationDebugger();
+    run.Frame();
+    ASSERT_TRUE(overlay->IsDebugger());
+    ExpectAllFitAndRead("mediation debugger", canvas);
+    run.scene.System<AdNetwork>().CloseMediationDebugger();
+    auto* banner = run.scene.FindObjectOfType<BannerView>(true);
+    ASSERT_NE(banner, nullptr);
+    banner->SetShown(true);
+    run.Frame();
+    ExpectAllFitAndRead("banner", banner->gameObject().name);
+}
+
+TEST_F(ScreenLabels, BoosterButtonsRunningAndTheirOffersFitAndRead) {
+    auto* boosters = run.scene.FindObjectOfType<Boosters>(true);
+    ASSERT_NE(boosters, nullptr);
+    ASSERT_FALSE(boosters->_uiBoosters.empty());
+    auto* offer = boosters->_offerWindow.Get();
+    ASSERT_NE(offer, nullptr);
+    for (const auto& ref : boosters->_uiBoosters) {
+        Booster* booster = ref.Get();
+        ASSERT_NE(booster, nullptr);
+        const std::string name = booster->gameObject().name;
+        // Its offer, at the longest duration it grows to.
+        for (int i = 0; i < 10; ++i) booster->GrowDuration();
+        boosters->ShowOffer(*booster);
+        run.Seconds(1.0);
+        ASSERT_TRUE(offer->IsShown) << name;
+        ExpectAllFitAndRead(name + " offer", Canvas::RootOf(offer->transform())->gameObject().name);
+        offer->OnExitPressed();
+        run.Seconds(1.0);
+        // Running, with the longest countdown it shows.
+        booster->Activate(static_cast<float>(Booster::kMaxDurationMinutes * 60));
+        run.Frame();
+        const BoosterVisual* look = booster->_boosterVisual.Get();
+        ASSERT_TRUE(look && look->_timerText.Get());
+        EXPECT_TRUE(look->_timerText->gameObject().activeInHierarchy() && !look->_timerText->text.empty()) << name;
+        ExpectAllFitAndRead(name + " running", "HudCanvas");
+    }
+    // The shop's rack of instant money, offered in the last area with its biggest bonus.
+    offer->Show(boosters->_moneyRackIcon, Boosters::kInstantMoneyTitle, Boosters::kFreeClaimLabel,
+                "+" + std::to_string(Boosters::InstantMoneyBonus(10)) + " money", [] {}, [] {});
+    run.Seconds(1.0);
+    ExpectAllFitAndRead("instant money offer", Canvas::RootOf(offer->transform())->gameObject().name);
+}
+
+TEST_F(ScreenLabels, UpgradesPopupWithCarrierPanelsFitsAndReads) {
+    auto* popup = run.scene.FindObjectOfType<UpgradesPopup>(true);
+    ASSERT_NE(popup, nullptr);
+    auto* carriers = run.scene.FindObjectOfType<CarriersHandler>(true);
+    ASSERT_NE(carriers, nullptr);
+    // A carrier of every area the shop hires them in adds its panels.
+    for (int area = 1; area <= 3; ++area) ASSERT_NE(carriers->SpawnCarrier(area, false, nullptr), nullptr);
+    popup->Open();
+    run.Seconds(1.0);
+    const std::string canvas = Canvas::RootOf(popup->transform())->gameObject().name;
+    ExpectAllFitAndRead("upgrades", canvas);
+    // Affordable prices take their own colour.
+    auto* player = run.scene.FindObjectOfType<Player>();
+    ASSERT_NE(player, nullptr);
+    player->AddMoney(10'000'000);
+    run.Frame();
+    ExpectAllFitAndRead("upgrades affordable", canvas);
+    // Level by level up to the top, where the panels show their last words.
+    for (int level = 1;; ++level) {
+        bool moved = false;
+        for (const auto& ref : popup->UpgradePanels)
+            if (UpgradePanel* panel = ref.Get(); panel && !panel->IsAtMaximum()) {
+                panel->Apply(true);
+                panel->UpdateCost();
+                panel->UpdateLevelText();
+                moved = true;
+            }
+        run.Frame();
+        ExpectAllFitAndRead("upgrades after " + std::to_string(level) + " levels", canvas);
+        if (!moved) break;
+        ASSERT_LT(level, 100) << "panels never reach their top level";
+    }
+}
+
+TEST_F(ScreenLabels, GuideTextsAndDamagedSaveNoticeFitAndRead) {
+    auto* tutorial = run.scene.FindObjectOfType<TutorialHandler>(true);
+    ASSERT_NE(tutorial, nullptr);
+    for (const Ref<GameObject>* text : {&tutorial->_meetCustomersText, &tutorial->_cashText, &tutorial->_giftBoxText}) {
+        ASSERT_TRUE(text->Get());
+        GameObject& o = *text->Get();
+        o.SetActive(true);
+        ExpectAllFitAndRead(o.name, Canvas::RootOf(o.transform())->gameObject().name);
+        o.SetActive(false);
+    }
+    for (const auto& arrow : tutorial->_tutorialArrows) {
+        ASSERT_TRUE(arrow.Get());
+        arrow->SetActive(true);
+    }
+    EXPECT_TRUE(Check("guide arrows").empty()) << Report(Check("guide arrows"));
+    auto* save = run.scene.FindObjectOfType<SaveLoadSystem>(true);
+    ASSERT_NE(save, nullptr);
+    save->ReportDamagedStore("file is not a database");
+    run.Frame();
+    ExpectAllFitAndRead("damaged save notice", "SaveNoticeCanvas");
+}
+
+TEST_F(ScreenLabels, EveryBuyZoneSignFitsAndReads) {
+    // Every zone still to buy, shown at once, as the chain reveals them one by one.
+    Check("first day");
+    const size_t before = shown.size();
+    int zones = 0;
+    for (BuyZone* zone : run.scene.FindObjectsOfType<BuyZone>(true)) {
+        for (Transform* t = &zone->transform(); t; t = t->parent()) t->gameObject().SetActive(true);
+        ++zones;
+    }
+    ASSERT_GT(zones, 10);
+    run.Frame();
+    const auto findings = Check("buy zones");
+    EXPECT_TRUE(findings.empty()) << Report(findings);
+    // Their signs and prices came into view with them.
+    EXPECT_GT(shown.size(), before);
 }
 
 }  // namespace

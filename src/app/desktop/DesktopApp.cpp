@@ -26,11 +26,19 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/UiSpace.h"
+#include "boosters/Booster.h"
+#include "boosters/Boosters.h"
 #include "constructor/ToyPartButton.h"
 #include "constructor/ToyTemplate.h"
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
 #include "shopfloor/ConveyorZone.h"
+#include "monetisation/GDPRWindow.h"
+#include "monetisation/RateUsWindow.h"
+#include "monetisation/SettingsPopup.h"
+#include "platform/sdk/AdOverlay.h"
+#include "platform/ui/Button.h"
+#include "progression/UpgradesPopup.h"
 #include "ui/PauseScreen.h"
 #include "world/Player.h"
 
@@ -222,6 +230,46 @@ bool StandOnTerminal(Scene& scene, const Options& options, float step, std::stri
 }
 }  // namespace
 
+namespace {
+// For pictures of a window: brings it up the way play does, then lets its animation finish.
+bool OpenWindow(Scene& scene, const std::string& name, float step, std::string& error) {
+    bool opened = false;
+    // A first game asks for consent before anything else: answered, as a player would.
+    if (auto* consent = scene.FindObjectOfType<GDPRWindow>(true); consent && consent->IsShown() && name != "consent") {
+        consent->Accept();
+        for (int f = 0; f < static_cast<int>(1.0f / step); ++f) scene.Step(step);
+    }
+    if (name == "consent") {
+        if (auto* w = scene.FindObjectOfType<GDPRWindow>(true)) w->Reopen(), opened = true;
+    } else if (name == "rating") {
+        if (auto* w = scene.FindObjectOfType<RateUsWindow>(true)) w->Show(), opened = true;
+    } else if (name == "settings") {
+        auto* w = scene.FindObjectOfType<SettingsPopup>(true);
+        if (w && w->_openButton.Get()) w->_openButton->onClick.Raise(), opened = true;
+    } else if (name == "upgrades") {
+        if (auto* w = scene.FindObjectOfType<UpgradesPopup>(true)) w->Open(), opened = true;
+    } else if (name == "offer") {
+        auto* boosters = scene.FindObjectOfType<Boosters>(true);
+        Booster* first = boosters && !boosters->_uiBoosters.empty() ? boosters->_uiBoosters.front().Get() : nullptr;
+        if (first) boosters->ShowOffer(*first), opened = true;
+    } else if (name == "ad") {
+        if (auto* w = scene.FindObjectOfType<AdOverlay>(true)) w->Present(true, 30.0f), opened = true;
+    } else if (name == "debugger") {
+        scene.System<AdNetwork>().ShowMediationDebugger();
+        opened = scene.FindObjectOfType<AdOverlay>(true) != nullptr;
+    } else if (name == "pause") {
+        if (auto* w = scene.FindObjectOfType<PauseScreen>(true)) w->SetPaused(true), opened = true;
+    }
+    if (!opened) {
+        error = "the scene has no " + name + " window to open";
+        return false;
+    }
+    // Real seconds: windows animate on unscaled time, the pause included.
+    for (int f = 0; f < static_cast<int>(1.5f / step); ++f) scene.Step(step);
+    return true;
+}
+}  // namespace
+
 bool DisplayAvailable() {
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
@@ -260,6 +308,10 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
         scene.Step(step);
     }
     if (!options.terminal.empty() && !StandOnTerminal(scene, options, step, error)) {
+        err << "toyshop: " << error << "\n";
+        return 2;
+    }
+    if (!options.open.empty() && !OpenWindow(scene, options.open, step, error)) {
         err << "toyshop: " << error << "\n";
         return 2;
     }

@@ -173,14 +173,37 @@ void UiRenderer::DrawCanvas(Scene& scene, Canvas& canvas) {
             DrawImage(*image, min, max, image->color.vec(), v.alpha);
         } else if (const auto* text = dynamic_cast<const Text*>(&v.graphic)) {
             if (text->text.empty()) return;
-            const float px = std::max(4.0f, text->fontSize * scale);
-            const float w = painter_.MeasureText(text->text, px);
-            const glm::vec2 origin((min.x + max.x - w) * 0.5f, (min.y + max.y) * 0.5f - px * Text::kLineTopAboveCentre);
-            if (shadow && shadow->enabled()) {
-                const glm::vec2 d(shadow->effectDistance.x * scale, -shadow->effectDistance.y * scale);
-                painter_.Text(text->text, origin + d, px, Mul(shadow->effectColor.vec(), v.alpha * text->color.a));
+            // Text grows and shrinks with its rect: the canvas's scaling and every scale above it
+            // (a popup scaled in from nothing shows no text until it has a size).
+            const float unit = std::abs(v.frame.scale.y) * scale;
+            if (!(text->fontSize * unit >= 0.5f)) return;
+            // Lines stack one line box apart, each centred across; the block sits where one
+            // line would, grown evenly up and down.
+            const std::string_view all = text->text;
+            const size_t lines = static_cast<size_t>(std::count(all.begin(), all.end(), '\n')) + 1;
+            float widest = 0.0f;
+            if (text->bestFit) {
+                for (size_t start = 0; start <= all.size();) {
+                    const size_t end = std::min(all.find('\n', start), all.size());
+                    widest = std::max(widest, painter_.MeasureText(all.substr(start, end - start), text->fontSize * unit));
+                    start = end + 1;
+                }
             }
-            painter_.Text(text->text, origin, px, Mul(text->color.vec(), v.alpha));
+            const float px = std::max(4.0f, text->DrawnSize(unit, widest, static_cast<int>(lines), max.x - min.x, max.y - min.y));
+            float top = (min.y + max.y) * 0.5f - px * Text::kLineTopAboveCentre - px * 0.5f * static_cast<float>(lines - 1);
+            for (size_t start = 0; start <= all.size(); top += px) {
+                size_t end = all.find('\n', start);
+                if (end == std::string_view::npos) end = all.size();
+                const std::string_view line = all.substr(start, end - start);
+                start = end + 1;
+                const float w = painter_.MeasureText(line, px);
+                const glm::vec2 origin((min.x + max.x - w) * 0.5f, top);
+                if (shadow && shadow->enabled()) {
+                    const glm::vec2 d(shadow->effectDistance.x * scale, -shadow->effectDistance.y * scale);
+                    painter_.Text(line, origin + d, px, Mul(shadow->effectColor.vec(), v.alpha * text->color.a));
+                }
+                painter_.Text(line, origin, px, Mul(text->color.vec(), v.alpha));
+            }
         }
     });
 }

@@ -173,7 +173,8 @@ std::string AdNetwork::MediationDebuggerText() const {
     std::string text = std::string("Network: ") + (initialized_ ? "initialised" : "not initialised") + "\n";
     if (bannerCreated_) text += "Banner " + Shortened(bannerUnit_) + (bannerShown_ ? " shown\n" : " hidden\n");
     for (const UnitInfo& u : Units()) {
-        text += EnumName(u.format) + " " + Shortened(u.unitId) + " " + EnumName(u.state) + ": " + std::to_string(u.loads) +
+        // Two lines a unit: each fits the cover's width.
+        text += EnumName(u.format) + " " + Shortened(u.unitId) + " " + EnumName(u.state) + "\n" + std::to_string(u.loads) +
                 " loads, " + std::to_string(u.fills) + " filled, " + std::to_string(u.failures) + " failed, " +
                 std::to_string(u.shows) + " shown\n";
     }

@@ -13,12 +13,25 @@ class Text : public Graphic {
 public:
     std::string text;
     float fontSize = 24.0f;  // pixels of the canvas
+    // Best fit: text too wide or too tall for its rect is drawn smaller, down to minFontSize,
+    // so that a long number stays inside its box.
+    bool bestFit = false;
+    float minFontSize = 10.0f;
 
-    // One line, centred across its rect; its line box (fontSize tall, ascent to descent) starts
-    // this share of fontSize above the rect's middle. Front ends and the label checks use it.
+    // A line is centred across its rect; its line box (fontSize tall, ascent to descent) starts
+    // this share of fontSize above the rect's middle. Lines split at '\n' stack one line box
+    // apart, the block grown evenly above and below where one line would be. Front ends and the
+    // label checks use it.
     static constexpr float kLineTopAboveCentre = 0.6f;
 
-    // Designer fields: _text, _fontSize, plus Graphic's _color and _raycastTarget.
+    // The size the text is drawn at where one unit of fontSize is `unit` long (the scale down
+    // to the screen or to the canvas): fontSize * unit, or with bestFit as much less as it takes
+    // for the widest line (widthAtFullSize wide at the full size) and the block of `lines` line
+    // boxes to fit boxWidth x boxHeight (same units), never below minFontSize * unit.
+    float DrawnSize(float unit, float widthAtFullSize, int lines, float boxWidth, float boxHeight) const;
+
+    // Designer fields: _text, _fontSize, _bestFit, _minFontSize, plus Graphic's _color and
+    // _raycastTarget.
     // Labels do not catch the pointer unless told to, so a label over a button lets the tap
     // reach the button's own image.
     Text() { raycastTarget = false; }
