@@ -353,7 +353,9 @@ def terminal(heads, bodies, legs):
     # A tutorial hint: a dark label with an arrow whose tip touches what it points at.
     def hint(oid, name, pos, s, arrow):
         arrow_at, label_at, sprite = {
-            "down": ([0, -26], [0, 14], "arrow"),   # label above, arrow below pointing down
+            # arrow in the gap above the card pointing down; the label on the card's picture,
+            # clear of its name and price and of the row above
+            "down": ([0, 33], [0, -33], "arrow"),
             "left": ([-52, 0], [22, 0], "arrow-left"),  # arrow on the left pointing left
         }[arrow]
         return ui(oid, name, [150, 72], pos, [], [
@@ -363,7 +365,8 @@ def terminal(heads, bodies, legs):
             ]),
         ], anchor=(0.5, 0), active=False)
     children = [
-        ui("terminal-panel", "Panel", [0, 580], [0, 0], [image([0.98, 0.96, 1.0, 0.94], None)], anchor=(0, 0),
+        # Opaque: signs of the shop floor behind it would show through as ghost words.
+        ui("terminal-panel", "Panel", [0, 580], [0, 0], [image([0.98, 0.96, 1.0, 1], None)], anchor=(0, 0),
            anchor_max=(1, 0), pivot=(0.5, 0)),
         ui("terminal-costholder", "CostHolder", [170, 56], [0, 630], [image([1, 1, 1, 0.9], None, raycast=False)], [
             ui("terminal-coin", "Coin", [36, 36], [-45, 0], [image([1, 1, 1, 1], "money", raycast=False)]),
@@ -384,8 +387,8 @@ def terminal(heads, bodies, legs):
         ui("terminal-exit", "ExitButton", [56, 56], [228, 548], [image([0.75, 0.15, 0.15, 1], "close"), {"type": "Button"}],
            [ui("terminal-exit-label", "Label", [50, 50], [0, 0], [text("X", 28)])], anchor=(0.5, 0)),
         # The blue tutorial's head (second in its strip) and the start button are what they point at.
-        hint("hint-buy", "BuyHint", [-104, 302], "Buy it!", "down"),
-        hint("hint-drop", "TapHint", [-104, 302], "Tap it", "down"),
+        hint("hint-buy", "BuyHint", [-104, 243], "Buy it!", "down"),
+        hint("hint-drop", "TapHint", [-104, 243], "Tap it", "down"),
         hint("hint-start", "StartHint", [187, 72], "Start!", "left"),
     ]
     return ui("terminal", "TerminalPopup", [0, 0], [600, 0], [

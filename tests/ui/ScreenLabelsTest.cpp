@@ -139,9 +139,25 @@ protected:
                 glm::vec4 color;
             };
             std::vector<Under> under;
+            // What is drawn, in order: plates and the ink of labels, to find a label that
+            // something drawn after it covers.
+            struct Drawn {
+                UiRect rect;
+                std::string path;
+                bool label;
+            };
+            std::vector<Drawn> drawn;
+            std::vector<std::pair<size_t, std::string>> labels;  // index into drawn, finding's place
+            auto visible = [](const UiVisit& v, UiRect r) {
+                if (v.clipped) r = r.Intersect(v.clip);
+                return r;
+            };
             WalkCanvas(*canvas, [&](const UiVisit& v) {
                 if (const auto* image = dynamic_cast<const Image*>(&v.graphic)) {
                     if (FillsItsRect(*image)) under.push_back({v.rect, image->color.vec() * glm::vec4(1, 1, 1, v.alpha)});
+                    // (A dim that darkens the screen under a window lets what it dims show.)
+                    if (FillsItsRect(*image) && v.alpha * image->color.a >= 0.75f)
+                        drawn.push_back({visible(v, v.rect), image->gameObject().Path(), false});
                     return;
                 }
                 const auto* text = dynamic_cast<const Text*>(&v.graphic);
@@ -160,6 +176,10 @@ protected:
                 const float more = 0.5f * size * static_cast<float>(lines - 1);
                 const glm::vec2 c = v.rect.center();
                 const float slack = 0.5f;
+                const UiRect ink{{c.x - 0.5f * width, c.y - (1.0f - kTextTopAboveCentre) * size - more},
+                                 {c.x + 0.5f * width, c.y + kTextTopAboveCentre * size + more}};
+                labels.emplace_back(drawn.size(), where);
+                drawn.push_back({visible(v, ink), text->gameObject().Path(), true});
                 if (width > v.rect.width() + slack || c.y + kTextTopAboveCentre * size + more > v.rect.max.y + slack ||
                     c.y - (1.0f - kTextTopAboveCentre) * size - more < v.rect.min.y - slack) {
                     std::ostringstream s;
@@ -185,6 +205,21 @@ protected:
                     out.push_back({where, s.str()});
                 }
             });
+            // A label is hidden where a plate or another label drawn after it lies over a
+            // fifth or more of its ink.
+            for (const auto& [index, where] : labels) {
+                const UiRect& ink = drawn[index].rect;
+                const float area = std::max(ink.width(), 0.0f) * std::max(ink.height(), 0.0f);
+                if (!(area > 0.0f)) continue;
+                for (size_t later = index + 1; later < drawn.size(); ++later) {
+                    const UiRect both = ink.Intersect(drawn[later].rect);
+                    const float covered = std::max(both.width(), 0.0f) * std::max(both.height(), 0.0f);
+                    if (covered >= 0.2f * area) {
+                        out.push_back({where, "covered by " + drawn[later].path + " drawn over it"});
+                        break;
+                    }
+                }
+            }
         }
         return out;
     }

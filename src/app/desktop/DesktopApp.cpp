@@ -28,12 +28,16 @@
 #include "platform/ui/UiSpace.h"
 #include "boosters/Booster.h"
 #include "boosters/Boosters.h"
+#include "constructor/ConstructorTutorial.h"
 #include "constructor/ToyPartButton.h"
 #include "constructor/ToyTemplate.h"
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
 #include "shopfloor/ConveyorZone.h"
 #include "monetisation/GDPRWindow.h"
+#include "persistence/LoadingScreen.h"
+#include "persistence/SaveLoadSystem.h"
+#include "tutorial/TutorialHandler.h"
 #include "monetisation/RateUsWindow.h"
 #include "monetisation/SettingsPopup.h"
 #include "platform/sdk/AdOverlay.h"
@@ -190,6 +194,19 @@ struct DesktopGame {
 }  // namespace
 
 namespace {
+// A first game asks for consent before anything else: pictures of other screens answer it
+// first, as a player would, once the shop is open.
+void AnswerConsent(Scene& scene, float step) {
+    // The loading cover comes down once the save has put the shop back (it sets up each colour's
+    // constructor in turn, which a screen opened meanwhile would show): waited for first.
+    const LoadingScreen* cover = scene.FindObjectOfType<LoadingScreen>(true);
+    for (int f = 0; f < static_cast<int>(30.0f / step) && cover && cover->gameObject().activeInHierarchy(); ++f) scene.Step(step);
+    auto* consent = scene.FindObjectOfType<GDPRWindow>(true);
+    if (!consent || !consent->IsShown()) return;
+    consent->Accept();
+    for (int f = 0; f < static_cast<int>(1.0f / step); ++f) scene.Step(step);
+}
+
 // For pictures of the constructor: the shopkeeper walks onto a conveyor's terminal (its area is
 // opened if it is still closed). With ownedParts, the colour's first parts of each kind are
 // owned and the last of each chosen, through the calls a restored save makes.
@@ -207,6 +224,7 @@ bool StandOnTerminal(Scene& scene, const Options& options, float step, std::stri
         error = "the scene has no " + options.terminal + " conveyor or no player to stand on it";
         return false;
     }
+    AnswerConsent(scene, step);
     for (Transform* t = &line->transform(); t; t = t->parent()) t->gameObject().SetActive(true);
     if (options.ownedParts > 0) {
         if (ToyTemplate* tpl = scene.FindObjectOfType<ToyTemplate>(true)) {
@@ -234,11 +252,7 @@ namespace {
 // For pictures of a window: brings it up the way play does, then lets its animation finish.
 bool OpenWindow(Scene& scene, const std::string& name, float step, std::string& error) {
     bool opened = false;
-    // A first game asks for consent before anything else: answered, as a player would.
-    if (auto* consent = scene.FindObjectOfType<GDPRWindow>(true); consent && consent->IsShown() && name != "consent") {
-        consent->Accept();
-        for (int f = 0; f < static_cast<int>(1.0f / step); ++f) scene.Step(step);
-    }
+    if (name != "consent") AnswerConsent(scene, step);
     if (name == "consent") {
         if (auto* w = scene.FindObjectOfType<GDPRWindow>(true)) w->Reopen(), opened = true;
     } else if (name == "rating") {
@@ -300,6 +314,11 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
     scene.screen().height = height;
     const float step = static_cast<float>(options.step);
     const long frames = static_cast<long>(options.seconds / options.step + 0.5);
+    // Parts owned means the guided first play was behind the player when the save was made.
+    if (options.ownedParts > 0) {
+        scene.preferences().SetInt(std::string(PreferenceKeys::TutorialStages), TutorialHandler::kLastStage);
+        scene.preferences().SetInt(ConstructorTutorial::kBlueFinishedKey, 1);
+    }
     // With --bot the autopilot plays those seconds, so the picture shows a game under way.
     std::unique_ptr<Autopilot> bot;
     if (options.bot) bot = std::make_unique<Autopilot>(scene, options.seed);
