@@ -1,6 +1,7 @@
 // Colliders, trigger contacts and ray casts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 #include <stdexcept>
 #include <string>
@@ -545,6 +546,250 @@ TEST_F(PhysicsTest, StaticObstaclesAreEnabledStaticSolidsOnly) {
     ASSERT_EQ(out.size(), 1u);
     EXPECT_NEAR(out[0].min.x, 1.75f, 1e-4);
     EXPECT_NEAR(out[0].max.z, 2, 1e-4);
+}
+
+// ---------------------------------------------------------------- colliders that do not move
+
+// A static wall and a static zone under one holder, both 1 m boxes at A = (1, 0, 0); moving
+// probes (solids for the zone, triggers for the wall) wait at A and at B = (10, 0, 0).
+struct StaticChangeCase {
+    const char* name;
+    // Brings the wall and the zone from A to B.
+    void (*change)(Scene& scene, GameObject& holder, std::vector<GameObject*>& placed);
+};
+
+void PrintTo(const StaticChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class PhysicsStaticChange : public PhysicsTest, public ::testing::WithParamInterface<StaticChangeCase> {
+protected:
+    static constexpr glm::vec3 kA{1, 0, 0};
+    static constexpr glm::vec3 kB{10, 0, 0};
+    static constexpr int kProbeLayer = 5;
+
+    Collider& Probe(const std::string& name, glm::vec3 at, bool trigger) {
+        GameObject& o = scene.CreateObject(name);
+        o.layer = kProbeLayer;  // out of the ray casts below
+        o.transform().SetPosition(at);
+        auto* c = o.AddComponent<SphereCollider>();
+        c->_radius = 0.2f;
+        c->_isTrigger = trigger;
+        return *c;
+    }
+    std::vector<Collider*> SolidsAround(glm::vec3 at) {
+        std::vector<Collider*> out;
+        physics().QueryStaticSolids(Bounds{at - glm::vec3(0.3f), at + glm::vec3(0.3f)}, out);
+        return out;
+    }
+    Collider* RayDownAt(glm::vec3 at) {
+        RaycastHit hit;
+        const uint32_t allButProbes = ~(1u << kProbeLayer);
+        return physics().Raycast(Ray{at + glm::vec3(0, 5, 0), {0, -1, 0}}, 10, allButProbes, hit) ? hit.collider : nullptr;
+    }
+};
+
+TEST_P(PhysicsStaticChange, IsFoundInItsNewPlaceAndNotInTheOld) {
+    GameObject& holder = scene.CreateObject("Holder");
+    std::vector<GameObject*> placed;
+    std::vector<Collider*> colliders;
+    for (const char* name : {"Wall", "Zone"}) {
+        GameObject& o = scene.CreateObject(name, &holder.transform());
+        o.transform().SetLocalPosition(kA);
+        auto* c = o.AddComponent<BoxCollider>();
+        c->_isStatic = true;
+        c->_isTrigger = std::string(name) == "Zone";
+        o.AddComponent<ContactLog>();
+        placed.push_back(&o);
+        colliders.push_back(c);
+    }
+    Collider& wall = *colliders[0];
+    Collider& zone = *colliders[1];
+    Collider& solidAtA = Probe("SolidAtA", kA, false);
+    Collider& solidAtB = Probe("SolidAtB", kB, false);
+    Collider& triggerAtA = Probe("TriggerAtA", kA, true);
+    Collider& triggerAtB = Probe("TriggerAtB", kB, true);
+    scene.Step(kFrame);
+    ASSERT_TRUE(physics().IsTouching(zone, solidAtA));
+    ASSERT_TRUE(physics().IsTouching(triggerAtA, wall));
+    ASSERT_EQ(SolidsAround(kA), (std::vector<Collider*>{&wall}));
+    ASSERT_EQ(RayDownAt(kA), &wall);
+    journal().clear();
+
+    GetParam().change(scene, holder, placed);
+    // Asked before the next physics phase, as the character controller does during Update.
+    EXPECT_EQ(SolidsAround(kB), (std::vector<Collider*>{&wall}));
+    EXPECT_TRUE(SolidsAround(kA).empty());
+    EXPECT_EQ(RayDownAt(kB), &wall);
+    EXPECT_EQ(RayDownAt(kA), nullptr);
+
+    scene.Step(kFrame);
+    EXPECT_TRUE(physics().IsTouching(zone, solidAtB));
+    EXPECT_FALSE(physics().IsTouching(zone, solidAtA));
+    EXPECT_TRUE(physics().IsTouching(triggerAtB, wall));
+    EXPECT_FALSE(physics().IsTouching(triggerAtA, wall));
+    Journal heard = journal();
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, (Journal{"Wall+TriggerAtB", "Wall-TriggerAtA", "Zone+SolidAtB", "Zone-SolidAtA"}));
+
+    // Settled: nothing more to tell.
+    journal().clear();
+    scene.Step(kFrame);
+    EXPECT_TRUE(journal().empty());
+    // The zone and the wall at B, and the probes at each place with each other.
+    EXPECT_EQ(physics().contactCount(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, PhysicsStaticChange,
+    ::testing::Values(
+        StaticChangeCase{"MovedDirectly",
+                         [](Scene&, GameObject&, std::vector<GameObject*>& placed) {
+                             for (GameObject* o : placed) o->transform().SetPosition({10, 0, 0});
+                         }},
+        StaticChangeCase{"MovedThroughItsParent",
+                         [](Scene&, GameObject& holder, std::vector<GameObject*>&) {
+                             holder.transform().SetPosition({9, 0, 0});
+                         }},
+        StaticChangeCase{"MovedThroughItsGrandparent",
+                         [](Scene& scene, GameObject& holder, std::vector<GameObject*>&) {
+                             GameObject& top = scene.CreateObject("Top");
+                             holder.transform().SetParent(&top.transform());
+                             // Read once in between, so the move below starts from fresh world values.
+                             (void)holder.transform().position();
+                             top.transform().SetPosition({9, 0, 0});
+                         }},
+        StaticChangeCase{"MovedToAnotherParent",
+                         [](Scene& scene, GameObject&, std::vector<GameObject*>& placed) {
+                             GameObject& other = scene.CreateObject("Other");
+                             other.transform().SetPosition({9, 0, 0});
+                             for (GameObject* o : placed) o->transform().SetParent(&other.transform(), false);
+                         }},
+        StaticChangeCase{"CarriedByTheScaleOfItsParent",
+                         // Scaled ten times about the origin: the 1 m boxes at 1 become 10 m boxes
+                         // at 10, reaching from 5 to 15.
+                         [](Scene&, GameObject& holder, std::vector<GameObject*>&) {
+                             holder.transform().SetLocalScale({10, 10, 10});
+                         }},
+        StaticChangeCase{"TurnedWithItsParent",
+                         [](Scene&, GameObject& holder, std::vector<GameObject*>& placed) {
+                             for (GameObject* o : placed) o->transform().SetLocalPosition({0, 0, 10});
+                             // They stood at (0, 0, 10) for a moment only; a quarter turn brings them to B.
+                             holder.transform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+                         }},
+        StaticChangeCase{"ShiftedByItsCentreValue",
+                         [](Scene&, GameObject&, std::vector<GameObject*>& placed) {
+                             for (GameObject* o : placed) o->GetComponent<Collider>()->_center = {9, 0, 0};
+                         }},
+        StaticChangeCase{"SwitchedOffMovedAndSwitchedOn",
+                         [](Scene&, GameObject&, std::vector<GameObject*>& placed) {
+                             for (GameObject* o : placed) {
+                                 o->GetComponent<Collider>()->SetEnabled(false);
+                                 o->transform().SetPosition({10, 0, 0});
+                                 o->GetComponent<Collider>()->SetEnabled(true);
+                             }
+                         }},
+        StaticChangeCase{"DeactivatedMovedAndReactivated",
+                         [](Scene&, GameObject& holder, std::vector<GameObject*>&) {
+                             holder.SetActive(false);
+                             holder.transform().SetPosition({9, 0, 0});
+                             holder.SetActive(true);
+                         }},
+        StaticChangeCase{"MovedInAnEarlierFrameWhileSwitchedOff",
+                         [](Scene& scene, GameObject& holder, std::vector<GameObject*>& placed) {
+                             for (GameObject* o : placed) o->GetComponent<Collider>()->SetEnabled(false);
+                             scene.Step(kFrame);
+                             holder.transform().SetPosition({9, 0, 0});
+                             scene.Step(kFrame);
+                             for (GameObject* o : placed) o->GetComponent<Collider>()->SetEnabled(true);
+                         }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, AColliderThatStartsMovingIsNoLongerFoundWhereItWasFiled) {
+    auto& wall = Add("Wall", {0, 0, 0}, false, true);
+    Add("Zone", {5, 0, 0}, true, true);
+    scene.Step(kFrame);
+    std::vector<Collider*> found;
+    physics().QueryStaticSolids(Bounds{{-1, -1, -1}, {1, 1, 1}}, found);
+    ASSERT_EQ(found, (std::vector<Collider*>{&wall}));
+    // No longer static: a moving solid, which the static zone now senses.
+    wall._isStatic = false;
+    wall.transform().SetPosition({5, 0, 0});
+    found.clear();
+    physics().QueryStaticSolids(Bounds{{-10, -1, -10}, {10, 1, 10}}, found);
+    EXPECT_TRUE(found.empty());
+    scene.Step(kFrame);
+    EXPECT_EQ(journal(), (Journal{"Zone+Wall", "Wall+Zone"}));
+}
+
+TEST_F(PhysicsTest, KeptStaticShapesMatchAFreshLookAtTheSceneThroughRandomChanges) {
+    // Spheres only, so the expected contacts follow from transform positions and scales alone,
+    // without the colliders' own kept shapes.
+    Random rng(11);
+    std::vector<GameObject*> holders;
+    for (int i = 0; i < 6; ++i) {
+        GameObject& h = scene.CreateObject("h" + std::to_string(i));
+        h.transform().SetPosition({rng.Range(-6.f, 6.f), 0, rng.Range(-6.f, 6.f)});
+        holders.push_back(&h);
+    }
+    std::vector<SphereCollider*> all;
+    for (int i = 0; i < 90; ++i) {
+        const bool isStatic = i % 3 != 0;
+        GameObject& o = scene.CreateObject("c" + std::to_string(i), isStatic ? &holders[i % holders.size()]->transform() : nullptr);
+        o.transform().SetPosition({rng.Range(-8.f, 8.f), rng.Range(-0.5f, 0.5f), rng.Range(-8.f, 8.f)});
+        auto* c = o.AddComponent<SphereCollider>();
+        c->_radius = rng.Range(0.2f, 1.2f);
+        c->_isStatic = isStatic;
+        c->_isTrigger = i % 2 == 0;
+        all.push_back(c);
+    }
+    auto worldRadius = [](const SphereCollider& c) {
+        const glm::vec3 s = glm::abs(c.transform().lossyScale());
+        return c._radius * std::max({s.x, s.y, s.z});
+    };
+    auto live = [](const SphereCollider& c) { return c.isActiveAndEnabled(); };
+    int nearMisses = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        for (int k = 0; k < 6; ++k) {
+            SphereCollider& c = *all[static_cast<size_t>(rng.Range(0, static_cast<int>(all.size())))];
+            GameObject& h = *holders[static_cast<size_t>(rng.Range(0, static_cast<int>(holders.size())))];
+            switch (rng.Range(0, 7)) {
+                case 0: c.transform().SetPosition(c.transform().position() + glm::vec3(rng.Range(-2.f, 2.f), 0, rng.Range(-2.f, 2.f))); break;
+                case 1: h.transform().SetPosition(h.transform().position() + glm::vec3(rng.Range(-2.f, 2.f), 0, rng.Range(-2.f, 2.f))); break;
+                case 2: h.transform().SetLocalScale(glm::vec3(rng.Range(0.5f, 1.8f))); break;
+                case 3: c.SetEnabled(!c.enabled()); break;
+                case 4: h.SetActive(!h.activeSelf()); break;
+                case 5: if (c._isStatic) c.transform().SetParent(&h.transform()); break;
+                default: c._radius = rng.Range(0.2f, 1.2f);
+            }
+        }
+        // Ask between frames too, as the controller does.
+        const glm::vec3 at{rng.Range(-8.f, 8.f), 0, rng.Range(-8.f, 8.f)};
+        const Bounds region{at - glm::vec3(1.5f), at + glm::vec3(1.5f)};
+        std::vector<Collider*> found;
+        physics().QueryStaticSolids(region, found);
+        std::vector<Collider*> expectedFound;
+        for (SphereCollider* c : all) {
+            if (!c->_isStatic || c->_isTrigger || !live(*c)) continue;
+            const glm::vec3 p = c->transform().position();
+            const float r = worldRadius(*c);
+            if (Bounds{p - glm::vec3(r), p + glm::vec3(r)}.Intersects(region)) expectedFound.push_back(c);
+        }
+        std::sort(found.begin(), found.end());
+        std::sort(expectedFound.begin(), expectedFound.end());
+        ASSERT_EQ(found, expectedFound) << "frame " << frame;
+
+        scene.Step(kFrame);
+        for (SphereCollider* t : all)
+            for (SphereCollider* o : all) {
+                if (!t->_isTrigger || o->_isTrigger) continue;
+                const float gap = glm::distance(t->transform().position(), o->transform().position()) - worldRadius(*t) - worldRadius(*o);
+                if (std::abs(gap) < 1e-3f) continue;  // too close to call across rounding
+                nearMisses += gap > 0 && gap < 0.5f;
+                const bool should = live(*t) && live(*o) && !(t->_isStatic && o->_isStatic) && gap < 0;
+                ASSERT_EQ(physics().IsTouching(*t, *o), should)
+                    << "frame " << frame << ": " << t->gameObject().name << " / " << o->gameObject().name;
+            }
+    }
+    EXPECT_GT(nearMisses, 20);  // the changes kept bringing shapes close, so misses were tested too
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ void Transform::RefreshWorld() const {
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
+    ++worldVersion_;
     worldStale_ = false;
 }
 

@@ -3,6 +3,7 @@
 // cached: a change of the local pose or the parent marks the transform and everything below it
 // stale, and the next read recomputes from the nearest fresh ancestor. A stale transform's
 // descendants are all stale, so marking stops at the first one already marked.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
@@ -51,6 +52,13 @@ public:
     glm::mat4 worldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+    // Changes whenever the world pose may have changed (this transform or an ancestor moved,
+    // turned, scaled or was reparented). Something kept in world space, such as a collider's
+    // shape, stays good while the number it was built at is still current.
+    uint32_t worldVersion() const {
+        if (worldStale_) RefreshWorld();
+        return worldVersion_;
+    }
     glm::vec3 TransformDirection(const glm::vec3& local) const;
     glm::vec3 forward() const;  // +Z
     glm::vec3 right() const;    // +X
@@ -93,6 +101,7 @@ private:
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScale_{1.0f};
+    mutable uint32_t worldVersion_ = 0;  // bumped by every recompute
     mutable bool worldStale_ = true;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/Fields.h"
@@ -45,7 +46,28 @@ Collider::Pose Collider::WorldPose() const {
     return p;
 }
 
-WorldShape Collider::worldShape() const {
+namespace {
+// Bit for bit, so a NaN the designer typed counts as unchanged rather than as new every frame.
+bool SameBits(const glm::vec3& a, const glm::vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
+
+bool Collider::ShapeIsCurrent() const {
+    return _shapeBuilt && transform().worldVersion() == _shapeVersion && SameBits(_center, _shapeCenter) &&
+           SameBits(ShapeValues(), _shapeValues);
+}
+
+const WorldShape& Collider::worldShape() const {
+    if (!ShapeIsCurrent()) {
+        _shape = ComputeShape();
+        _shapeVersion = transform().worldVersion();
+        _shapeCenter = _center;
+        _shapeValues = ShapeValues();
+        _shapeBuilt = true;
+    }
+    return _shape;
+}
+
+WorldShape Collider::ComputeShape() const {
     WorldShape s;
     s.kind = shape();
     const Pose pose = WorldPose();
@@ -79,6 +101,8 @@ void BoxCollider::Fields(FieldSink& f) {
     f("_size", _size);
 }
 
+glm::vec3 BoxCollider::ShapeValues() const { return _size; }
+
 bool BoxCollider::hasBadSize() const { return BadLength(_size.x) || BadLength(_size.y) || BadLength(_size.z); }
 
 void BoxCollider::BuildShape(const Pose& pose, WorldShape& s) const {
@@ -98,6 +122,8 @@ void SphereCollider::Fields(FieldSink& f) {
     f("_radius", _radius);
 }
 
+glm::vec3 SphereCollider::ShapeValues() const { return {_radius, 0, 0}; }
+
 bool SphereCollider::hasBadSize() const { return BadLength(_radius); }
 
 void SphereCollider::BuildShape(const Pose& pose, WorldShape& s) const {
@@ -115,6 +141,8 @@ void CapsuleCollider::Fields(FieldSink& f) {
     f("_radius", _radius);
     f("_height", _height);
 }
+
+glm::vec3 CapsuleCollider::ShapeValues() const { return {_radius, _height, 0}; }
 
 bool CapsuleCollider::hasBadSize() const { return BadLength(_radius) || BadLength(_height); }
 

@@ -44,8 +44,9 @@ public:
     Bounds worldBounds() const;
     // True when the world-space point lies inside the shape (surface included).
     bool ContainsPoint(const glm::vec3& world) const;
-    // The world-space shape; `empty` is set for a collider with a bad size.
-    WorldShape worldShape() const;
+    // The world-space shape; `empty` is set for a collider with a bad size. Kept between calls
+    // and built again only when the transform's world pose or the shape's own values changed.
+    const WorldShape& worldShape() const;
     // True when the designer values make the shape unusable (negative or non-finite).
     virtual bool hasBadSize() const = 0;
 
@@ -67,13 +68,26 @@ protected:
     Pose WorldPose() const;
     // Fills the shape from the pose; only called when the size is good.
     virtual void BuildShape(const Pose& pose, WorldShape& s) const = 0;
+    // The shape's own size values (size, or radius and height), to notice when code changes them.
+    virtual glm::vec3 ShapeValues() const = 0;
 
 private:
     friend class Physics;
     // Physics bookkeeping: slot in its list (-1 when not registered) and registration number.
     int _physicsSlot = -1;
     uint32_t _physicsSeq = 0;
+    // How the collider stood when Physics last filed it with the colliders that do not move.
+    bool _filedStatic = false;
+    bool _filedTrigger = false;
     bool _warnedBadSize = false;
+    // worldShape() as last built, and what it was built from.
+    WorldShape ComputeShape() const;
+    bool ShapeIsCurrent() const;
+    mutable WorldShape _shape;
+    mutable glm::vec3 _shapeCenter{0};
+    mutable glm::vec3 _shapeValues{0};
+    mutable uint32_t _shapeVersion = 0;
+    mutable bool _shapeBuilt = false;
     // Logs the bad size once (per object path and type); returns true when the shape is empty.
     bool CheckBadSize();
 };
@@ -88,6 +102,7 @@ public:
 
 protected:
     void BuildShape(const Pose& pose, WorldShape& s) const override;
+    glm::vec3 ShapeValues() const override;
 };
 
 class SphereCollider : public Collider {
@@ -100,6 +115,7 @@ public:
 
 protected:
     void BuildShape(const Pose& pose, WorldShape& s) const override;
+    glm::vec3 ShapeValues() const override;
 };
 
 // Upright capsule (along the object's Y axis). A height below twice the radius makes a sphere.
@@ -114,6 +130,7 @@ public:
 
 protected:
     void BuildShape(const Pose& pose, WorldShape& s) const override;
+    glm::vec3 ShapeValues() const override;
 };
 
 }  // namespace ts

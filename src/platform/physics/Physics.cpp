@@ -33,8 +33,10 @@ void Physics::Register(Collider& c) {
     c.CheckBadSize();
     c._physicsSeq = nextSeq_++;
     c._physicsSlot = static_cast<int>(colliders_.size());
+    c._filedStatic = false;
     colliders_.push_back(&c);
     ++liveCount_;
+    if (c._isStatic) staticsChanged_ = true;
 }
 
 void Physics::Unregister(Collider& c) {
@@ -43,6 +45,8 @@ void Physics::Unregister(Collider& c) {
     c._physicsSlot = -1;
     --liveCount_;
     needsCompact_ = true;
+    if (c._filedStatic) staticsChanged_ = true;  // its entry would point at a collider gone
+    c._filedStatic = false;
     // Reports still waiting in this phase are void; the contacts already reported end now.
     for (size_t i = dispatchIndex_; i < events_.size(); ++i) {
         PendingEvent& ev = events_[i];
@@ -72,96 +76,147 @@ void Physics::Compact() {
     colliders_.resize(w);
 }
 
-// ---------------------------------------------------------------- contacts
+// ---------------------------------------------------------------- grids
 
-void Physics::UpdateContacts() {
-    if (inPass_) return;  // a callback stepping the scene does not start a second pass
-    Compact();
-    inPass_ = true;
-    BuildEntries();
-    FindContacts();
-    Dispatch();
-    inPass_ = false;
-}
-
-void Physics::BuildEntries() {
-    entries_.clear();
-    // A static solid can only touch a trigger that moves; skip them all when none does.
-    bool anyMovingTrigger = false;
-    for (Collider* c : colliders_)
-        if (c && c->_isTrigger && !c->_isStatic) {
-            anyMovingTrigger = true;
-            break;
-        }
-    for (Collider* c : colliders_) {
-        if (!c) continue;
-        if (!c->_isTrigger && c->_isStatic && !anyMovingTrigger) continue;
-        if (c->CheckBadSize()) continue;
-        Entry e;
-        e.shape = c->worldShape();
-        if (e.shape.empty) continue;
-        e.bounds = shapes::BoundsOf(e.shape);
-        e.collider = c;
-        e.object = &c->gameObject();
-        e.seq = c->_physicsSeq;
-        e.trigger = c->_isTrigger;
-        e.isStatic = c->_isStatic;
-        entries_.push_back(e);
-    }
-}
-
-int32_t Physics::CellOf(float v) const {
+int32_t Physics::Grid::CellOf(float v) const {
     // Clamped so far-off (or broken) positions cannot overflow the cell numbers.
     return static_cast<int32_t>(std::floor(std::clamp(v * inverseCell_, -1.0e6f, 1.0e6f)));
 }
 
-void Physics::BuildGrid() {
-    constexpr int kMaxCellsPerEntry = 64;
+namespace {
+constexpr int64_t kMaxCellsPerEntry = 64;
+}  // namespace
+
+void Physics::Grid::Build(const std::vector<Entry>& entries) {
     // Cells about twice the mean footprint: most entries cover one to four cells.
     double sum = 0;
     size_t counted = 0;
-    for (const Entry& e : entries_) {
+    for (const Entry& e : entries) {
         const glm::vec3 size = e.bounds.size();
         const float extent = std::max(size.x, size.z);
         if (!std::isfinite(extent)) continue;
         sum += std::min(extent, 64.0f);  // one huge floor slab should not coarsen the grid for all
         ++counted;
     }
-    cellSize_ = counted ? std::clamp(static_cast<float>(2.0 * sum / static_cast<double>(counted)), 0.25f, 64.0f) : 1.0f;
-    inverseCell_ = 1.0f / cellSize_;
-    looseRefs_.clear();
-    oversize_.clear();
-    for (uint32_t i = 0; i < entries_.size(); ++i) {
-        const Bounds& b = entries_[i].bounds;
+    const float cellSize =
+        counted ? std::clamp(static_cast<float>(2.0 * sum / static_cast<double>(counted)), 0.25f, 64.0f) : 1.0f;
+    inverseCell_ = 1.0f / cellSize;
+    loose_.clear();
+    oversize.clear();
+    for (uint32_t i = 0; i < entries.size(); ++i) {
+        const Bounds& b = entries[i].bounds;
         const int32_t x0 = CellOf(b.min.x), x1 = CellOf(b.max.x), z0 = CellOf(b.min.z), z1 = CellOf(b.max.z);
         if (static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > kMaxCellsPerEntry) {
-            oversize_.push_back(i);
+            oversize.push_back(i);
             continue;
         }
-        const bool trigger = entries_[i].trigger;
+        const bool trigger = entries[i].trigger;
         for (int32_t x = x0; x <= x1; ++x)
-            for (int32_t z = z0; z <= z1; ++z) {
-                const uint32_t h = (static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(z) * 19349663u);
-                looseRefs_.push_back({x, z, x0, z0, i, h, trigger});
-            }
+            for (int32_t z = z0; z <= z1; ++z) loose_.push_back({x, z, x0, z0, i, Hash(x, z), trigger});
     }
     size_t buckets = 64;
-    while (buckets < looseRefs_.size() * 2) buckets *= 2;
-    const uint32_t mask = static_cast<uint32_t>(buckets - 1);
+    while (buckets < loose_.size() * 2) buckets *= 2;
+    mask_ = static_cast<uint32_t>(buckets - 1);
     // Counting sort by bucket: count, turn counts into starts, then place.
-    bucketStart_.assign(buckets + 1, 0);
-    for (const CellRef& r : looseRefs_) ++bucketStart_[(r.hash & mask) + 1];
-    for (size_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
-    refs_.resize(looseRefs_.size());
-    for (const CellRef& r : looseRefs_) refs_[bucketStart_[r.hash & mask]++] = r;
+    bucketStart.assign(buckets + 1, 0);
+    for (const CellRef& r : loose_) ++bucketStart[(r.hash & mask_) + 1];
+    for (size_t k = 0; k < buckets; ++k) bucketStart[k + 1] += bucketStart[k];
+    refs.resize(loose_.size());
+    for (const CellRef& r : loose_) refs[bucketStart[r.hash & mask_]++] = r;
     // Placing advanced each start to the next bucket's start: shift back by one.
-    for (size_t b = buckets; b > 0; --b) bucketStart_[b] = bucketStart_[b - 1];
-    bucketStart_[0] = 0;
+    for (size_t k = buckets; k > 0; --k) bucketStart[k] = bucketStart[k - 1];
+    bucketStart[0] = 0;
 }
 
-void Physics::TestPair(uint32_t a, uint32_t b) {
-    const Entry& ea = entries_[a];
-    const Entry& eb = entries_[b];
+template <class Fn>
+void Physics::Grid::ForEachNear(const Bounds& region, size_t entryCount, Fn&& fn) const {
+    if (entryCount == 0) return;
+    const int32_t x0 = CellOf(region.min.x), x1 = CellOf(region.max.x);
+    const int32_t z0 = CellOf(region.min.z), z1 = CellOf(region.max.z);
+    if (static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > kMaxCellsPerEntry) {
+        for (uint32_t i = 0; i < entryCount; ++i) fn(i);
+        return;
+    }
+    for (int32_t x = x0; x <= x1; ++x)
+        for (int32_t z = z0; z <= z1; ++z) {
+            const uint32_t bucket = Hash(x, z) & mask_;
+            for (uint32_t i = bucketStart[bucket], end = bucketStart[bucket + 1]; i < end; ++i) {
+                const CellRef& r = refs[i];
+                if (r.cx != x || r.cz != z) continue;  // another cell in the same bucket
+                // An entry sharing several cells with the region is reported once: in the first.
+                if (std::max(r.x0, x0) != x || std::max(r.z0, z0) != z) continue;
+                fn(r.entry);
+            }
+        }
+    for (uint32_t i : oversize) fn(i);
+}
+
+// ---------------------------------------------------------------- contacts
+
+void Physics::UpdateContacts() {
+    if (inPass_) return;  // a callback stepping the scene does not start a second pass
+    Compact();
+    inPass_ = true;
+    RefreshStatics();
+    BuildMovingEntries();
+    FindContacts();
+    Dispatch();
+    inPass_ = false;
+}
+
+Physics::Entry Physics::MakeEntry(Collider& c, const WorldShape& shape) {
+    Entry e;
+    e.shape = shape;
+    e.bounds = shapes::BoundsOf(shape);
+    e.collider = &c;
+    e.object = &c.gameObject();
+    e.seq = c._physicsSeq;
+    e.trigger = c._isTrigger;
+    e.isStatic = c._isStatic;
+    return e;
+}
+
+void Physics::RefreshStatics() {
+    if (!staticsChanged_) {
+        for (const Collider* c : colliders_) {
+            if (!c) continue;
+            if (c->_isStatic != c->_filedStatic ||
+                (c->_isStatic && (c->_isTrigger != c->_filedTrigger || !c->ShapeIsCurrent()))) {
+                staticsChanged_ = true;
+                break;
+            }
+        }
+        if (!staticsChanged_) return;
+    }
+    staticsChanged_ = false;
+    staticTriggers_.clear();
+    staticSolids_.clear();
+    for (Collider* c : colliders_) {
+        if (!c) continue;
+        c->_filedStatic = c->_isStatic;
+        c->_filedTrigger = c->_isTrigger;
+        if (!c->_isStatic || c->CheckBadSize()) continue;
+        const WorldShape& shape = c->worldShape();  // rebuilt only for the ones that changed
+        if (shape.empty) continue;
+        (c->_isTrigger ? staticTriggers_ : staticSolids_).push_back(MakeEntry(*c, shape));
+    }
+    staticTriggerGrid_.Build(staticTriggers_);
+    staticSolidGrid_.Build(staticSolids_);
+}
+
+void Physics::BuildMovingEntries() {
+    entries_.clear();
+    for (Collider* c : colliders_) {
+        if (!c || c->_isStatic) continue;
+        if (c->CheckBadSize()) continue;
+        // Moving shapes change most frames: built fresh, without the cache's bookkeeping.
+        const WorldShape shape = c->ComputeShape();
+        if (shape.empty) continue;
+        entries_.push_back(MakeEntry(*c, shape));
+    }
+}
+
+void Physics::TestPair(const Entry& ea, const Entry& eb) {
     if (ea.trigger == eb.trigger) return;  // triggers sense solids only
     if (ea.isStatic && eb.isStatic) return;
     if (ea.object == eb.object) return;
@@ -174,31 +229,42 @@ void Physics::TestPair(uint32_t a, uint32_t b) {
 
 void Physics::FindContacts() {
     found_.clear();
-    BuildGrid();
-    const size_t buckets = bucketStart_.size() - 1;
+    // Moving against moving, through this frame's grid.
+    movingGrid_.Build(entries_);
+    const std::vector<CellRef>& refs = movingGrid_.refs;
+    const std::vector<uint32_t>& bucketStart = movingGrid_.bucketStart;
+    const size_t buckets = bucketStart.size() - 1;
     for (size_t bucket = 0; bucket < buckets; ++bucket) {
-        const uint32_t begin = bucketStart_[bucket], end = bucketStart_[bucket + 1];
+        const uint32_t begin = bucketStart[bucket], end = bucketStart[bucket + 1];
         for (uint32_t i = begin; i < end; ++i) {
-            const CellRef& ri = refs_[i];
+            const CellRef& ri = refs[i];
             for (uint32_t j = i + 1; j < end; ++j) {
-                const CellRef& rj = refs_[j];
+                const CellRef& rj = refs[j];
                 if (ri.trigger == rj.trigger) continue;                // triggers sense solids only
                 if (ri.cx != rj.cx || ri.cz != rj.cz) continue;        // another cell in the same bucket
                 // A pair sharing several cells is tested once: in the first cell of its overlap.
                 if (std::max(ri.x0, rj.x0) != ri.cx || std::max(ri.z0, rj.z0) != ri.cz) continue;
-                TestPair(ri.entry, rj.entry);
+                TestPair(entries_[ri.entry], entries_[rj.entry]);
             }
         }
     }
-    for (size_t k = 0; k < oversize_.size(); ++k) {
-        const uint32_t big = oversize_[k];
+    const std::vector<uint32_t>& oversize = movingGrid_.oversize;
+    for (size_t k = 0; k < oversize.size(); ++k) {
+        const uint32_t big = oversize[k];
         for (uint32_t other = 0; other < entries_.size(); ++other) {
             if (other == big) continue;
             // Two oversize entries meet once, from the earlier one.
-            const auto seen = oversize_.begin() + static_cast<std::ptrdiff_t>(k);
-            if (std::find(oversize_.begin(), seen, other) != seen) continue;
-            TestPair(big, other);
+            const auto seen = oversize.begin() + static_cast<std::ptrdiff_t>(k);
+            if (std::find(oversize.begin(), seen, other) != seen) continue;
+            TestPair(entries_[big], entries_[other]);
         }
+    }
+    // Moving against the kept static grids: a moving trigger meets static solids, a moving
+    // solid meets static triggers.
+    for (const Entry& m : entries_) {
+        const std::vector<Entry>& statics = m.trigger ? staticSolids_ : staticTriggers_;
+        const Grid& grid = m.trigger ? staticSolidGrid_ : staticTriggerGrid_;
+        grid.ForEachNear(m.bounds, statics.size(), [&](uint32_t k) { TestPair(m, statics[k]); });
     }
     std::sort(found_.begin(), found_.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
     found_.erase(std::unique(found_.begin(), found_.end(), [](const Contact& x, const Contact& y) { return x.key == y.key; }),
@@ -307,7 +373,7 @@ bool Physics::Raycast(const Ray& rayIn, float maxDistance, uint32_t layerMask, R
     float best = maxDistance;
     for (Collider* c : colliders_) {
         if (!c || (c->_isTrigger && !hitTriggers) || !LayerInMask(c->gameObject(), layerMask)) continue;
-        const WorldShape s = c->worldShape();
+        const WorldShape& s = c->worldShape();
         if (s.empty) continue;
         float entry = 0;
         if (!shapes::RayBounds(shapes::BoundsOf(s), ray, best, entry)) continue;
@@ -333,7 +399,7 @@ size_t Physics::RaycastAll(const Ray& rayIn, float maxDistance, uint32_t layerMa
     const Ray ray{rayIn.origin, rayIn.direction / len};
     for (Collider* c : colliders_) {
         if (!c || (c->_isTrigger && !hitTriggers) || !LayerInMask(c->gameObject(), layerMask)) continue;
-        const WorldShape s = c->worldShape();
+        const WorldShape& s = c->worldShape();
         if (s.empty) continue;
         float entry = 0, t = 0;
         glm::vec3 n{0};
@@ -358,17 +424,20 @@ void Physics::CollectStaticObstacles(std::vector<Bounds>& out) const {
     out.clear();
     for (Collider* c : colliders_) {
         if (!c || c->_isTrigger || !c->_isStatic) continue;
-        const WorldShape s = c->worldShape();
+        const WorldShape& s = c->worldShape();
         if (!s.empty) out.push_back(shapes::BoundsOf(s));
     }
 }
 
-void Physics::QueryStaticSolids(const Bounds& region, std::vector<Collider*>& out) const {
-    for (Collider* c : colliders_) {
-        if (!c || c->_isTrigger || !c->_isStatic) continue;
-        const WorldShape s = c->worldShape();
-        if (!s.empty && shapes::BoundsOf(s).Intersects(region)) out.push_back(c);
-    }
+void Physics::QueryStaticSolids(const Bounds& region, std::vector<Collider*>& out) {
+    RefreshStatics();
+    queryHits_.clear();
+    staticSolidGrid_.ForEachNear(region, staticSolids_.size(), [&](uint32_t k) {
+        if (staticSolids_[k].bounds.Intersects(region)) queryHits_.push_back(k);
+    });
+    // The list is in registration order, and so are its indices.
+    std::sort(queryHits_.begin(), queryHits_.end());
+    for (uint32_t k : queryHits_) out.push_back(staticSolids_[k].collider);
 }
 
 bool RaycastFromScreen(Scene& scene, glm::vec2 screenPixels, RaycastHit& hit, float maxDistance, uint32_t layerMask,

@@ -2,7 +2,7 @@
 // Trigger contacts, ray casts and static-collider queries for one scene
 // (scene.System<Physics>(); colliders register themselves while enabled).
 //
-// Contacts. Each Physics phase reads every registered collider's world shape (so anything that
+// Contacts. Each Physics phase reads every moving collider's world shape (so anything that
 // moved an object since, a tween, an agent, the controller or a plain transform write, is seen)
 // and finds, for every trigger, the solid (non-trigger) colliders overlapping it. Triggers do not
 // sense other triggers, and a pair of two `_isStatic` colliders never touches: zones see the
@@ -11,8 +11,11 @@
 // collider as argument) and then of the other's object (the trigger as argument); disabled
 // components hear them too, so a switched-off zone still learns that its occupant left. All
 // exits of a phase come before its enters; within each, triggers in registration order, then the
-// other colliders in registration order. Pairs are found through a hashed uniform grid on the
-// floor plane, so the cost follows the number of nearby pairs, not all pairs.
+// other colliders in registration order. Pairs are found through hashed uniform grids on the
+// floor plane, so the cost follows the number of nearby pairs, not all pairs. The `_isStatic`
+// colliders keep their world shapes and their grid cells from frame to frame: they are filed
+// again only when one of them moves (itself or through a parent), is switched on or off or has
+// its size or flags changed, so a shop full of shelves costs little while nothing is built.
 //
 // A collider that stops taking part (its component disabled, its object deactivated or
 // destroyed) ends its contacts at once: the exits are reported right then, so no zone keeps a
@@ -63,7 +66,7 @@ public:
     void CollectStaticObstacles(std::vector<Bounds>& out) const;
     // The enabled, non-empty, non-trigger `_isStatic` colliders whose bounds meet `region`
     // (appended to `out`, registration order).
-    void QueryStaticSolids(const Bounds& region, std::vector<Collider*>& out) const;
+    void QueryStaticSolids(const Bounds& region, std::vector<Collider*>& out);
 
     // The trigger currently reports `other` as inside it.
     bool IsTouching(const Collider& trigger, const Collider& other) const;
@@ -89,13 +92,35 @@ private:
         bool trigger;
         bool isStatic;
     };
-    // One floor cell an entry covers (broadphase: a hashed uniform grid on the XZ plane).
+    // One floor cell an entry covers.
     struct CellRef {
         int32_t cx, cz;
         int32_t x0, z0;  // the entry's first cell, to tell which shared cell owns a pair
         uint32_t entry;
         uint32_t hash;
         bool trigger;
+    };
+    // A hashed uniform grid on the floor (XZ) plane over one list of entries.
+    class Grid {
+    public:
+        void Build(const std::vector<Entry>& entries);
+        // Calls fn(index) once for every entry sharing a cell with `region`, and for every entry
+        // too large to file by cells; for a region covering too many cells, for every entry.
+        template <class Fn>
+        void ForEachNear(const Bounds& region, size_t entryCount, Fn&& fn) const;
+
+        std::vector<CellRef> refs;          // grouped by hash bucket
+        std::vector<uint32_t> bucketStart;  // bucket b holds refs[bucketStart[b], bucketStart[b + 1])
+        std::vector<uint32_t> oversize;     // entries covering too many cells: tested against all
+
+    private:
+        int32_t CellOf(float v) const;
+        static uint32_t Hash(int32_t x, int32_t z) {
+            return (static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(z) * 19349663u);
+        }
+        float inverseCell_ = 1;
+        uint32_t mask_ = 0;
+        std::vector<CellRef> loose_;
     };
     struct PendingEvent {
         Contact contact;
@@ -106,12 +131,13 @@ private:
     static uint64_t KeyOf(const Collider& trigger, const Collider& other) {
         return (static_cast<uint64_t>(trigger._physicsSeq) << 32) | other._physicsSeq;
     }
+    static Entry MakeEntry(Collider& c, const WorldShape& shape);
     void Compact();
-    void BuildEntries();
-    void BuildGrid();
+    // Files the colliders that do not move again if any of them moved, changed or came or went.
+    void RefreshStatics();
+    void BuildMovingEntries();
     void FindContacts();
-    void TestPair(uint32_t a, uint32_t b);
-    int32_t CellOf(float v) const;
+    void TestPair(const Entry& a, const Entry& b);
     void Dispatch();
     void Deliver(const Contact& c, bool enter, const PendingEvent* ev);
     void DeliverTo(GameObject& object, Collider& argument, bool enter, const PendingEvent* ev);
@@ -124,14 +150,16 @@ private:
     bool needsCompact_ = false;
     uint32_t nextSeq_ = 1;
 
+    // The `_isStatic` colliders, in registration order, with their grids: kept from frame to
+    // frame and filed again only when one of them changes.
+    std::vector<Entry> staticTriggers_, staticSolids_;
+    Grid staticTriggerGrid_, staticSolidGrid_;
+    bool staticsChanged_ = true;
+
     // Per-phase scratch, kept so steady frames do not allocate.
-    std::vector<Entry> entries_;
-    float cellSize_ = 1;
-    float inverseCell_ = 1;
-    std::vector<CellRef> looseRefs_;
-    std::vector<CellRef> refs_;           // looseRefs_ grouped by hash bucket
-    std::vector<uint32_t> bucketStart_;   // bucket b holds refs_[bucketStart_[b], bucketStart_[b + 1])
-    std::vector<uint32_t> oversize_;      // entries covering too many cells: tested against all
+    std::vector<Entry> entries_;  // the moving colliders
+    Grid movingGrid_;
+    std::vector<uint32_t> queryHits_;
     std::vector<Contact> found_;
     std::vector<PendingEvent> events_;
     size_t dispatchIndex_ = 0;

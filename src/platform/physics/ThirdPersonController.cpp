@@ -200,7 +200,7 @@ glm::vec2 ThirdPersonController::Slide(glm::vec2 from, glm::vec2 delta, float fe
     scene().System<Physics>().QueryStaticSolids(region, _nearby);
     for (Collider* c : _nearby) {
         if (c->transform().IsChildOf(transform())) continue;
-        const WorldShape s = c->worldShape();
+        const WorldShape& s = c->worldShape();
         const Bounds b = shapes::BoundsOf(s);
         if (b.max.y <= feetY + stepOffset || b.min.y >= feetY + height) continue;
         _outlines.push_back(shapes::FloorOutline(s));
