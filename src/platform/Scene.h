@@ -97,7 +97,7 @@ public:
         for (const auto& o : objects_) {
             if (o->destroyQueued_ || (!includeInactive && !o->activeInHierarchy())) continue;
             for (const auto& c : o->components_)
-                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) fn(*t);
+                if (auto* t = detail::ComponentCast<T>(c.get()); t && !c->destroyed_) fn(*t);
         }
     }
 
