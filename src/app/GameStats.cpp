@@ -198,14 +198,14 @@ void GameStats::OnBuyZoneBought() {
 }
 
 bool GameStats::EveryZoneBought() const {
-    bool left = false;
-    scene_.ForEachComponent<BuyZone>(
-        [&](BuyZone& zone) {
-            if (!left && !zone.IsBought() && !zone.gameObject().isDestroyed() && !IsTemplate(zone.gameObject(), prefabRoot_.Get()))
-                left = true;
-        },
-        true);
-    return !left;
+    // Every buy zone of the shop is watched (those of the scene from the start, copies when they
+    // register), so the watched ones are all there is to look at: a purchase frame does not
+    // walk the whole scene.
+    for (const Purchase& p : purchases_) {
+        const BuyZone* zone = p.zone.Get();
+        if (zone && !zone->IsBought() && !zone->gameObject().isDestroyed()) return false;
+    }
+    return true;
 }
 
 void GameStats::Watch(Zone& zone) {
