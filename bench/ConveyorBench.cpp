@@ -115,7 +115,7 @@ void BM_HudAndInputFrame(benchmark::State& state) {
     input->_dynamicJoystick = joystick;
     input->_starterAssetsInputs = scene.CreateObject("Player").AddComponent<StarterAssetsInputs>();
     input->_inputCanvas = canvas.GetComponent<Canvas>();
-    Log::SetSink([](LogLevel, std::string_view) {});
+    const test::LogCapture quiet;
     h.SetActive(true);
     for (int i = 0; i < 120; ++i) scene.Step(kFrame);
     const long before = AllocationCount();
@@ -125,7 +125,6 @@ void BM_HudAndInputFrame(benchmark::State& state) {
         scene.Step(kFrame);
     }
     ReportAllocations(state, before);
-    Log::SetSink(nullptr);
 }
 BENCHMARK(BM_HudAndInputFrame);
 

@@ -266,12 +266,10 @@ TEST_F(Cameras, FieldOfViewChangesAndTweensReachTheMainCamera) {
 }
 
 TEST_F(Cameras, ImpossibleFieldOfViewIsRefusedWithOneWarning) {
-    std::vector<std::string> lines;
-    Log::ResetOnceKeys();
-    Log::SetSink([&](LogLevel, std::string_view m) { lines.emplace_back(m); });
+    const test::LogCapture logged;
+    const std::vector<std::string>& lines = logged.lines;
     VirtualCamera* v = AddVcam("v", 10, {0, 0, 0}, 50.0f);
     for (float bad : {0.0f, -10.0f, 180.0f, std::nanf("")}) v->SetFieldOfView(bad);
-    Log::SetSink(nullptr);
     EXPECT_FLOAT_EQ(v->FieldOfView(), 50.0f);
     EXPECT_EQ(lines.size(), 1u);
 }

@@ -16,6 +16,7 @@
 #include "platform/physics/ShapeMath.h"
 #include "platform/physics/StarterAssetsInputs.h"
 #include "platform/physics/ThirdPersonController.h"
+#include "TestSupport.h"
 
 namespace ts::test {
 namespace {
@@ -26,7 +27,6 @@ constexpr float kRadius = 0.3f;
 class CharacterTest : public ::testing::Test {
 public:
     void SetUp() override { Log::ResetOnceKeys(); }
-    void TearDown() override { Log::SetSink(nullptr); }
 
     // A character on a large floor slab whose top is at y = 0.
     void Build(Json controller = Json::object(), glm::vec3 start = {0, 0, 0}) {
@@ -220,10 +220,8 @@ TEST_F(CharacterTest, ChangedMoveSpeedAppliesFromTheNextFrame) {
 }
 
 TEST_F(CharacterTest, BadMoveSpeedStandsStillAndWarnsOnce) {
-    std::vector<std::string> warnings;
-    Log::SetSink([&](LogLevel level, std::string_view m) {
-        if (level == LogLevel::Warning) warnings.emplace_back(m);
-    });
+    const LogCapture logged(LogLevel::Warning, LogCapture::Only::ThisLevel);
+    const std::vector<std::string>& warnings = logged.lines;
     Build({{"_moveSpeed", -3}});
     input->MoveInput({0, 1});
     Run(0.5f);

@@ -139,14 +139,12 @@ TEST_F(Invokes, ACallCanScheduleItselfAgainAndIsNoLongerPendingWhileItRuns) {
 }
 
 TEST_F(Invokes, UnknownNameLogsOnceAndDoesNothing) {
-    std::vector<std::string> lines;
-    Log::ResetOnceKeys();
-    Log::SetSink([&](LogLevel, std::string_view m) { lines.emplace_back(m); });
+    const test::LogCapture logged;
+    const std::vector<std::string>& lines = logged.lines;
     Invoke(*bell, "Knock", 0.5f);
     Invoke(*bell, "Knock", 0.1f);
     EXPECT_FALSE(IsInvoking(*bell, "Knock"));
     Frames(4);
-    Log::SetSink(nullptr);
     EXPECT_TRUE(Calls().empty());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("Knock"), std::string::npos);

@@ -14,20 +14,12 @@
 #include "platform/media/MeshRenderer.h"
 #include "platform/media/ParticleSystem.h"
 #include "platform/media/SkinnedMeshRenderer.h"
+#include "TestSupport.h"
 
 namespace ts {
 namespace {
 
 constexpr float kDt = 0.25f;
-
-struct LogLines {
-    LogLines() {
-        Log::ResetOnceKeys();
-        Log::SetSink([this](LogLevel, std::string_view m) { lines.emplace_back(m); });
-    }
-    ~LogLines() { Log::SetSink(nullptr); }
-    std::vector<std::string> lines;
-};
 
 class Media : public ::testing::Test {
 protected:
@@ -191,7 +183,7 @@ TEST_F(Media, StopEndsOneShotsTooAndTellsTheFrontEndOnce) {
 }
 
 TEST_F(Media, UnknownClipLogsOnceAndPlaysForNoTime) {
-    LogLines log;
+    test::LogCapture log;
     auto* s = Add<AudioSource>("speaker");
     s->clip = "missing";
     s->Play();
@@ -205,7 +197,7 @@ TEST_F(Media, UnknownClipLogsOnceAndPlaysForNoTime) {
 }
 
 TEST_F(Media, InactiveSourceCannotPlayAndDeactivatingStopsIt) {
-    LogLines log;
+    test::LogCapture log;
     scene.System<AudioClips>().Set("pick", 5.0f);
     auto* s = Add<AudioSource>();
     s->clip = "pick";
@@ -235,7 +227,7 @@ TEST_F(Media, PlayOnAwakeSourceFromASceneFileStartsWhenLoaded) {
 }
 
 TEST_F(Media, ClipLengthsRefuseNonsense) {
-    LogLines log;
+    test::LogCapture log;
     auto& clips = scene.System<AudioClips>();
     clips.Set("a", 1.0f);
     clips.Set("a", -1.0f);

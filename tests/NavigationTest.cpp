@@ -16,6 +16,7 @@
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/physics/Collider.h"
+#include "TestSupport.h"
 
 namespace ts::test {
 namespace {
@@ -61,13 +62,6 @@ float Planar(const glm::vec3& a, const glm::vec3& b) { return glm::distance(glm:
 
 class Navigation : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Log::ResetOnceKeys();
-        Log::SetSink([this](LogLevel level, std::string_view m) {
-            if (level >= LogLevel::Warning) warnings.emplace_back(m);
-        });
-    }
-    void TearDown() override { Log::SetSink(nullptr); }
 
     // A floor centred on `centre` with static boxes taken from `boxes`.
     NavMesh& Floor(glm::vec3 centre, glm::vec3 size, float agentRadius = 0.3f, float cellSize = 0.25f) {
@@ -111,7 +105,8 @@ protected:
     Scene& scene() { return *world; }
     std::unique_ptr<Scene> world = std::make_unique<Scene>();
     std::vector<Bounds> boxes;
-    std::vector<std::string> warnings;
+    LogCapture logged{LogLevel::Warning};
+    std::vector<std::string>& warnings = logged.lines;
 };
 
 // ---------------------------------------------------------------- paths

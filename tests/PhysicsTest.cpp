@@ -15,6 +15,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/ShapeMath.h"
+#include "TestSupport.h"
 
 namespace ts::test {
 namespace {
@@ -55,7 +56,6 @@ protected:
         ContactLog::Journal().clear();
         Log::ResetOnceKeys();
     }
-    void TearDown() override { Log::SetSink(nullptr); }
     std::vector<std::string>& journal() { return ContactLog::Journal(); }
 
     template <class C = BoxCollider>
@@ -270,10 +270,8 @@ TEST_F(PhysicsTest, ACallbackThatSwitchesOffTheNextOccupantVoidsItsPendingEnter)
 }
 
 TEST_F(PhysicsTest, AThrowingCallbackIsLoggedAndTheOthersStillHear) {
-    std::vector<std::string> errors;
-    Log::SetSink([&](LogLevel level, std::string_view m) {
-        if (level == LogLevel::Error) errors.emplace_back(m);
-    });
+    const LogCapture logged(LogLevel::Error, LogCapture::Only::ThisLevel);
+    const std::vector<std::string>& errors = logged.lines;
     auto& zone = Add("Zone", {0, 0, 0}, true, true);
     zone.gameObject().AddComponent<Thrower>();
     zone.gameObject().AddComponent<ContactLog>();
@@ -398,10 +396,8 @@ struct BadSizeCase {
 class PhysicsBadSize : public PhysicsTest, public ::testing::WithParamInterface<BadSizeCase> {};
 
 TEST_P(PhysicsBadSize, LogsOnceAndNeverCollides) {
-    std::vector<std::string> warnings;
-    Log::SetSink([&](LogLevel level, std::string_view m) {
-        if (level == LogLevel::Warning) warnings.emplace_back(m);
-    });
+    const LogCapture logged(LogLevel::Warning, LogCapture::Only::ThisLevel);
+    const std::vector<std::string>& warnings = logged.lines;
     Add("Zone", {0, 0, 0}, true, true);
     GameObject& shop = scene.CreateObject("Shop");
     GameObject& bad = scene.CreateObject("Bad", &shop.transform());
@@ -517,8 +513,8 @@ TEST_F(PhysicsTest, RaycastHitsTurnedBoxOnItsFaceAndCapsuleOnItsSide) {
 
 TEST_F(PhysicsTest, RaycastFromScreenCastsThroughTheMainCamera) {
     RaycastHit hit;
-    std::vector<std::string> warnings;
-    Log::SetSink([&](LogLevel, std::string_view m) { warnings.emplace_back(m); });
+    const LogCapture logged;
+    const std::vector<std::string>& warnings = logged.lines;
     EXPECT_FALSE(RaycastFromScreen(scene, {270, 480}, hit));
     EXPECT_EQ(warnings.size(), 1u);
 

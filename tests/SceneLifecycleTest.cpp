@@ -126,14 +126,13 @@ TEST_F(SceneLifecycle, ReparentingUnderInactiveParentDeactivates) {
 }
 
 TEST_F(SceneLifecycle, ExceptionInUpdateIsLoggedAndFrameGoesOn) {
-    std::vector<std::string> lines;
-    Log::SetSink([&](LogLevel, std::string_view m) { lines.emplace_back(m); });
+    const LogCapture logged;
+    const std::vector<std::string>& lines = logged.lines;
     GameObject& o = scene.CreateObject("bad");
     auto* t = o.AddComponent<Thrower>();
     auto* r = AddRecorder(scene.CreateObject("good"), "good");
     scene.Step(1 / 60.f);
     scene.Step(1 / 60.f);
-    Log::SetSink(nullptr);
     EXPECT_EQ(t->calls, 2);
     EXPECT_EQ(r->updates, 2);
     ASSERT_FALSE(lines.empty());

@@ -12,13 +12,16 @@
 namespace ts::test {
 
 // Collects every log line written while it lives (the once-only keys are reset on both ends, so
-// a warning one test provoked does not silence another's). Lines below `minimum` are dropped.
+// a warning one test provoked does not silence another's). Lines below `minimum` are dropped;
+// with Only::ThisLevel, every line but those of exactly that level. Nothing reaches the console
+// meanwhile, so a capture nobody reads keeps expected warnings out of the test output.
 class LogCapture {
 public:
-    explicit LogCapture(LogLevel minimum = LogLevel::Debug) {
+    enum class Only { ThisLevelAndAbove, ThisLevel };
+    explicit LogCapture(LogLevel minimum = LogLevel::Debug, Only only = Only::ThisLevelAndAbove) {
         Log::ResetOnceKeys();
-        Log::SetSink([this, minimum](LogLevel level, std::string_view message) {
-            if (level >= minimum) lines.emplace_back(message);
+        Log::SetSink([this, minimum, only](LogLevel level, std::string_view message) {
+            if (only == Only::ThisLevel ? level == minimum : level >= minimum) lines.emplace_back(message);
         });
     }
     ~LogCapture() {
@@ -36,6 +39,8 @@ public:
         return n;
     }
     bool Has(std::string_view part) const { return Count(part) > 0; }
+    // Every line kept.
+    int Total() const { return static_cast<int>(lines.size()); }
 
     std::vector<std::string> lines;
 };

@@ -482,13 +482,12 @@ TEST_F(Tweens, ACallbackCompletingItsOwnTargetsOtherTweensRunsTheirCallbacks) {
 }
 
 TEST_F(Tweens, AThrowingCallbackIsLoggedAndTheTickGoesOn) {
-    std::vector<std::string> lines;
-    Log::SetSink([&](LogLevel, std::string_view m) { lines.emplace_back(m); });
+    const LogCapture logged;
+    const std::vector<std::string>& lines = logged.lines;
     float other = -1;
     engine().DelayedCall(0.1f, [] { throw std::runtime_error("boom"); });
     engine().Value(0, 1, 0.1f, [&](float v) { other = v; });
     Tick(0.1f);
-    Log::SetSink(nullptr);
     EXPECT_EQ(other, 1.0f);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("boom"), std::string::npos);

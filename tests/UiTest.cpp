@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,8 +66,6 @@ public:
 
 class UiFixture : public ::testing::Test {
 protected:
-    ~UiFixture() override { Log::SetSink(nullptr); }
-
     GameObject& MakeCanvas(const char* name, int sortingOrder = 0) {
         GameObject& o = scene.CreateObject(name);
         auto* c = o.AddComponent<Canvas>();
@@ -98,14 +97,12 @@ protected:
         events().PointerUp(0, p);
         scene.Step(kDt);
     }
-    void CaptureWarnings() {
-        Log::ResetOnceKeys();
-        Log::SetSink([this](LogLevel level, std::string_view) { warnings += level == LogLevel::Warning; });
-    }
+    void CaptureWarnings() { captured.emplace(LogLevel::Warning, test::LogCapture::Only::ThisLevel); }
+    int Warnings() const { return captured ? captured->Total() : 0; }
 
     Scene scene;
     std::vector<std::string> journal;
-    int warnings = 0;
+    std::optional<test::LogCapture> captured;
 };
 
 // ---- layout ----
@@ -185,7 +182,7 @@ TEST_F(UiLayout, NegativeSizeIsClampedToZeroWithOneWarning) {
     rt->sizeDelta = {-30, 10};
     EXPECT_EQ(rt->rect().size(), glm::vec2(0, 10));
     rt->rect();
-    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(Warnings(), 1);
 }
 
 TEST_F(UiLayout, SetUiPositionPutsThePivotOnThePointUnderAScaledParent) {
@@ -557,7 +554,7 @@ TEST_F(UiFixture, NanFillWarnsOnceAndDirectWritesReadClamped) {
     auto* img = scene.CreateObject("I").AddComponent<Image>();
     img->SetFillAmount(NAN);
     img->SetFillAmount(NAN);
-    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(Warnings(), 1);
     img->fillAmount = 3.0f;
     EXPECT_FLOAT_EQ(img->fill(), 1.0f);
 }

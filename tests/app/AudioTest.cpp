@@ -20,6 +20,7 @@
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/media/AudioSource.h"
+#include "TestSupport.h"
 
 namespace ts::test {
 namespace {
@@ -195,7 +196,6 @@ public:
 class AudioPlayerTest : public ::testing::Test {
 protected:
     AudioPlayerTest() {
-        Log::SetSink([](LogLevel, std::string_view) {});
         for (const char* name : {"coin", "swipe"}) {
             SoundClip c;
             c.name = name;
@@ -207,16 +207,14 @@ protected:
         bank.RegisterLengths(scene.System<AudioClips>());
         player = std::make_unique<AudioPlayer>(scene, bank, &output);
     }
-    ~AudioPlayerTest() override {
-        player.reset();
-        Log::SetSink(nullptr);
-    }
+    ~AudioPlayerTest() override { player.reset(); }
     AudioSource* Source(const char* clip) {
         auto* s = scene.CreateObject(clip).AddComponent<AudioSource>();
         s->clip = clip;
         return s;
     }
 
+    LogCapture quiet;
     Scene scene;
     SoundBank bank;
     RecordingOutput output;
@@ -301,7 +299,7 @@ TEST_F(AudioPlayerTest, ClipsTheBankDoesNotHaveAreCountedApart) {
 }
 
 TEST(AudioPlayerWithoutOutput, CountsWhatWouldHaveBeenHeard) {
-    Log::SetSink([](LogLevel, std::string_view) {});
+    const LogCapture quiet;
     Scene scene;
     SoundBank bank;
     SoundClip c;
@@ -321,7 +319,6 @@ TEST(AudioPlayerWithoutOutput, CountsWhatWouldHaveBeenHeard) {
     player.Update();
     EXPECT_EQ(player.StartsOf("coin"), 1);
     EXPECT_EQ(player.ActiveVoices(), 0u);
-    Log::SetSink(nullptr);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
 #include "platform/media/AudioSource.h"
+#include "TestSupport.h"
 
 namespace ts::test {
 
@@ -49,10 +50,6 @@ struct ShopRun {
     explicit ShopRun(uint64_t seed = 7, bool withBot = true, float frameTime = kStep,
                      const std::string& sceneFile = ShopSceneFile())
         : step(frameTime) {
-        Log::ResetOnceKeys();
-        Log::SetSink([this](LogLevel level, std::string_view line) {
-            if (level >= LogLevel::Warning) warnings.emplace_back(line);
-        });
         Random::Global().Seed(seed);
         // Tests that tap the screen themselves play as a player who answered the consent
         // window on an earlier day; the bot answers it itself.
@@ -68,7 +65,6 @@ struct ShopRun {
     ~ShopRun() {
         bot.reset();
         stats.reset();
-        Log::SetSink(nullptr);
     }
 
     void Frame() {
@@ -97,7 +93,8 @@ struct ShopRun {
     Scene scene;
     std::unique_ptr<GameStats> stats;
     std::unique_ptr<Autopilot> bot;
-    std::vector<std::string> warnings;
+    LogCapture logged{LogLevel::Warning};
+    std::vector<std::string>& warnings = logged.lines;
 };
 
 }  // namespace ts::test

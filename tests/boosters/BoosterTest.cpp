@@ -298,9 +298,7 @@ TEST(BoosterVisualBare, AVisualWithNothingAssignedChangesLooksWithoutFailing) {
 }
 
 TEST(BoosterBare, ABoosterWithoutVisualCountsDownAndSaysSoOnce) {
-    Log::ResetOnceKeys();
-    int warnings = 0;
-    Log::SetSink([&](LogLevel level, std::string_view) { warnings += level == LogLevel::Warning; });
+    const LogCapture warnings(LogLevel::Warning, LogCapture::Only::ThisLevel);
     {
         Scene scene;
         auto* b = scene.CreateObject("bare").AddComponent<Booster>();
@@ -313,8 +311,7 @@ TEST(BoosterBare, ABoosterWithoutVisualCountsDownAndSaysSoOnce) {
         for (int i = 0; i < 3; ++i) scene.Step(kDt);
         EXPECT_EQ(expired, 1);
     }
-    Log::SetSink(nullptr);
-    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(warnings.Total(), 1);
 }
 
 }  // namespace

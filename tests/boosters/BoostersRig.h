@@ -28,6 +28,7 @@
 #include "platform/ui/Text.h"
 #include "world/Container.h"
 #include "world/Player.h"
+#include "TestSupport.h"
 
 namespace ts::test {
 
@@ -69,13 +70,8 @@ struct RewardedRequest {
 
 class BoostersRig : public ::testing::Test {
 protected:
-    ~BoostersRig() override { Log::SetSink(nullptr); }
-
     void Build(const BoostersRigOptions& options = {}) {
         Log::ResetOnceKeys();
-        Log::SetSink([this](LogLevel level, std::string_view line) {
-            if (level >= LogLevel::Warning) warnings.emplace_back(line);
-        });
         Random::Global().Seed(7);
         opts = options;
         LoadSceneJson(scene, SceneJson(), "boosters-rig.json");
@@ -247,7 +243,8 @@ protected:
     Container* stack = nullptr;
     std::vector<RewardedRequest> requests;
     std::vector<std::string> closedTitles;
-    std::vector<std::string> warnings;
+    LogCapture logged{LogLevel::Warning};
+    std::vector<std::string>& warnings = logged.lines;
 };
 
 }  // namespace ts::test

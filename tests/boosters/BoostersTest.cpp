@@ -446,11 +446,8 @@ TEST_F(BoostersRig, BadDelaysAreReportedOnceAndTheCycleStillRuns) {
 }
 
 TEST(BoostersBare, ACoordinatorWithNothingAssignedDoesNothingAndSaysSoOnce) {
-    Log::ResetOnceKeys();
-    std::vector<std::string> lines;
-    Log::SetSink([&](LogLevel level, std::string_view line) {
-        if (level >= LogLevel::Warning) lines.emplace_back(line);
-    });
+    const LogCapture logged(LogLevel::Warning);
+    const std::vector<std::string>& lines = logged.lines;
     {
         Scene scene;
         GameObject& o = scene.CreateObject("boosters");
@@ -469,7 +466,6 @@ TEST(BoostersBare, ACoordinatorWithNothingAssignedDoesNothingAndSaysSoOnce) {
         EXPECT_FALSE(boosters->IsBoosterActive(BoosterType::SpeedBooster));
         EXPECT_TRUE(boosters->AreAllBoostersActive());  // no button is idle
     }
-    Log::SetSink(nullptr);
     // No player, a null list entry, no window, no button for the touched kind.
     EXPECT_EQ(lines.size(), 4u);
 }

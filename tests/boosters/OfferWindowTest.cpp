@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BoostersRig.h"
+#include "TestSupport.h"
 
 namespace ts::test {
 namespace {
@@ -145,9 +146,7 @@ TEST_F(OfferWindowTest, AnOfferAfterTheWindowSwitchedOffWakesIt) {
 }
 
 TEST(OfferWindowBare, AWindowWithNothingAssignedOpensAndClosesWithoutFailing) {
-    Log::ResetOnceKeys();
-    int warnings = 0;
-    Log::SetSink([&](LogLevel level, std::string_view) { warnings += level == LogLevel::Warning; });
+    const LogCapture warnings(LogLevel::Warning, LogCapture::Only::ThisLevel);
     {
         Scene scene;
         auto* w = scene.CreateObject("w").AddComponent<OfferWindow>();
@@ -159,8 +158,7 @@ TEST(OfferWindowBare, AWindowWithNothingAssignedOpensAndClosesWithoutFailing) {
         EXPECT_FALSE(w->_isOpen);
         for (int i = 0; i < 8; ++i) scene.Step(kDt);
     }
-    Log::SetSink(nullptr);
-    EXPECT_EQ(warnings, 2);  // no get button, no exit button
+    EXPECT_EQ(warnings.Total(), 2);  // no get button, no exit button
 }
 
 }  // namespace

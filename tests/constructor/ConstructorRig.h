@@ -33,18 +33,14 @@
 #include "platform/ui/Text.h"
 #include "world/Player.h"
 #include "world/Toy.h"
+#include "TestSupport.h"
 
 namespace ts::test {
 
 class ConstructorRig : public ::testing::Test {
 protected:
-    ~ConstructorRig() override { Log::SetSink(nullptr); }
-
     void Build(const RigOptions& options = {}) {
         Log::ResetOnceKeys();
-        Log::SetSink([this](LogLevel level, std::string_view line) {
-            if (level >= LogLevel::Warning) warnings.emplace_back(line);
-        });
         opts = options;
         LoadSceneJson(scene, SceneJson(), "constructor-rig.json");
         popup = scene.FindObjectOfType<TerminalPopup>();
@@ -130,7 +126,8 @@ protected:
     ToyButtonsHandler* handler = nullptr;
     Player* player = nullptr;
     std::deque<std::vector<Toy*>> handed;
-    std::vector<std::string> warnings;
+    LogCapture logged{LogLevel::Warning};
+    std::vector<std::string>& warnings = logged.lines;
 };
 
 }  // namespace ts::test

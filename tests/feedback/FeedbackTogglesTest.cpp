@@ -16,6 +16,7 @@
 #include "platform/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "TestSupport.h"
 
 namespace ts::test {
 namespace {
@@ -85,16 +86,13 @@ TEST(FeedbackToggles, TheChoiceIsRememberedAcrossARestart) {
 }
 
 TEST(FeedbackToggles, AMenuWithoutButtonsSaysSoOnceAndRuns) {
-    Log::ResetOnceKeys();
-    int warnings = 0;
-    Log::SetSink([&](LogLevel level, std::string_view) { warnings += level >= LogLevel::Warning; });
+    const LogCapture warnings(LogLevel::Warning);
     Scene scene;
     auto* t = scene.CreateObject("Settings").AddComponent<FeedbackToggles>();
     t->ToggleSound();
     t->Refresh();
     EXPECT_FALSE(FeedbackSettings::IsSoundOn(scene.preferences()));
-    EXPECT_EQ(warnings, 2);
-    Log::SetSink(nullptr);
+    EXPECT_EQ(warnings.Total(), 2);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "world/Player.h"
 #include "world/Money.h"
 #include "world/PoolStorage.h"
+#include "TestSupport.h"
 
 namespace ts::test {
 namespace {
@@ -30,7 +31,6 @@ namespace {
 class HapticsHandlerTest : public ::testing::Test {
 protected:
     HapticsHandlerTest() {
-        Log::SetSink([](LogLevel, std::string_view) {});
         GameObject& p = scene.CreateObject("Player");
         p.SetActive(false);
         stack = p.AddComponent<Container>();
@@ -41,7 +41,6 @@ protected:
         terminal = t.AddComponent<TerminalPopup>();
         button = Button("Head");
     }
-    ~HapticsHandlerTest() override { Log::SetSink(nullptr); }
 
     ToyPartButton* Button(const char* name) {
         GameObject& b = scene.CreateObject(name);
@@ -56,6 +55,7 @@ protected:
     int Light() { return scene.System<Haptics>().Count(HapticStrength::Light); }
     int Medium() { return scene.System<Haptics>().Count(HapticStrength::Medium); }
 
+    LogCapture quiet;
     Scene scene;
     Container* stack;
     Player* player;

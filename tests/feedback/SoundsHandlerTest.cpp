@@ -26,6 +26,7 @@
 #include "world/PoolStorage.h"
 #include "world/Money.h"
 #include "world/ZonesHandler.h"
+#include "TestSupport.h"
 
 namespace ts::test {
 namespace {
@@ -134,9 +135,6 @@ class SoundsHandlerTest : public ::testing::Test {
 protected:
     SoundsHandlerTest() {
         Log::ResetOnceKeys();
-        Log::SetSink([this](LogLevel level, std::string_view m) {
-            if (level >= LogLevel::Warning) warnings.emplace_back(m);
-        });
         for (const char* clip : {"coin", "pickup", "putdown", "purchase", "open", "swipe", "switch", "production", "customer"})
             scene.System<AudioClips>().Set(clip, 0.3f);
         GameObject& p = scene.CreateObject("Player");
@@ -145,7 +143,6 @@ protected:
         player = p.AddComponent<Player>();
         player->PlayerInventory = stack;
     }
-    ~SoundsHandlerTest() override { Log::SetSink(nullptr); }
 
     AudioSource* Source(const char* clip) {
         auto* s = scene.CreateObject(std::string("Sound-") + clip).AddComponent<AudioSource>();
@@ -171,7 +168,8 @@ protected:
     Scene scene;
     Container* stack;
     Player* player;
-    std::vector<std::string> warnings;
+    LogCapture logged{LogLevel::Warning};
+    std::vector<std::string>& warnings = logged.lines;
 };
 
 TEST_F(SoundsHandlerTest, EachEventPlaysItsSourceAtItsPitch) {
@@ -378,9 +376,6 @@ TEST(ConstructorStartButton, SwitchesStateOnlyWhenItLightsUp) {
 class AudioManagerTest : public ::testing::Test {
 protected:
     AudioManagerTest() {
-        Log::SetSink([this](LogLevel level, std::string_view m) {
-            if (level >= LogLevel::Warning) warnings.emplace_back(m);
-        });
         Log::ResetOnceKeys();
         scene.System<AudioClips>().Set("coin", 0.5f);
         GameObject& prefab = scene.CreateObject("AudioController", &scene.PrefabRoot());
@@ -395,12 +390,12 @@ protected:
         manager->audioControllerPrefab = controller;
         m.SetActive(true);
     }
-    ~AudioManagerTest() override { Log::SetSink(nullptr); }
     Scene scene;
     AudioController* controller;
     SimpleAudioData* data;
     AudioManager* manager;
-    std::vector<std::string> warnings;
+    LogCapture logged{LogLevel::Warning};
+    std::vector<std::string>& warnings = logged.lines;
 };
 
 TEST_F(AudioManagerTest, TakesTheFirstFreePlayerInTheOrderTheyWereMade) {

@@ -17,6 +17,7 @@
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
 #include "platform/sdk/AdNetwork.h"
+#include "TestSupport.h"
 
 namespace ts::test {
 
@@ -35,13 +36,8 @@ struct AdsRigOptions {
 
 class AdsRig : public ::testing::Test {
 protected:
-    ~AdsRig() override { Log::SetSink(nullptr); }
-
     void Build(const AdsRigOptions& options = {}) {
         Log::ResetOnceKeys();
-        Log::SetSink([this](LogLevel level, std::string_view line) {
-            if (level >= LogLevel::Warning) warnings.emplace_back(line);
-        });
         Random::Global().Seed(3);
         scene.System<AdNetwork>().Seed(3);
         Json objects = Json::array({
@@ -94,7 +90,8 @@ protected:
     }
 
     Scene scene;
-    std::vector<std::string> warnings;
+    LogCapture logged{LogLevel::Warning};
+    std::vector<std::string>& warnings = logged.lines;
 };
 
 }  // namespace ts::test

@@ -19,6 +19,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "TestSupport.h"
 
 namespace ts::test {
 namespace {
@@ -234,19 +235,17 @@ struct AddressCase {
 
 class BrowserOpener : public ::testing::TestWithParam<AddressCase> {
 protected:
-    ~BrowserOpener() override {
-        Browser::SetLauncher(nullptr);
-        Log::SetSink(nullptr);
-    }
+    ~BrowserOpener() override { Browser::SetLauncher(nullptr); }
 };
 
 TEST_P(BrowserOpener, OnlyWebAddressesReachTheLauncherAndARefusalDoesNotRepeatTheAddress) {
-    std::vector<std::string> launched, lines;
+    std::vector<std::string> launched;
     Browser::SetLauncher([&](const std::string& url) {
         launched.push_back(url);
         return true;
     });
-    Log::SetSink([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+    const LogCapture logged;
+    const std::vector<std::string>& lines = logged.lines;
     EXPECT_EQ(Browser::OpenUrl(GetParam().url), GetParam().accepted);
     if (GetParam().accepted) {
         EXPECT_EQ(launched, (std::vector<std::string>{GetParam().url}));

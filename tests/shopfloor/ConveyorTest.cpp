@@ -23,6 +23,7 @@
 #include "world/Container.h"
 #include "world/Toy.h"
 #include "world/ZonesHandler.h"
+#include "TestSupport.h"
 
 namespace ts {
 namespace {
@@ -43,12 +44,8 @@ class ConveyorTest : public ::testing::Test {
 protected:
     ConveyorTest() {
         Log::ResetOnceKeys();
-        Log::SetSink([this](LogLevel level, std::string_view m) {
-            if (level >= LogLevel::Warning) warnings.emplace_back(m);
-        });
         scene.CreateObject("Zones").AddComponent<ZonesHandler>();
     }
-    ~ConveyorTest() override { Log::SetSink(nullptr); }
 
     // The line, woken with its references set, as a loaded scene does.
     void Build(const LineSetup& s = {}) {
@@ -136,7 +133,8 @@ protected:
     }
 
     Scene scene;
-    std::vector<std::string> warnings;
+    test::LogCapture logged{LogLevel::Warning};
+    std::vector<std::string>& warnings = logged.lines;
     Container* output = nullptr;
     ContainerZone* outputZone = nullptr;
     Animator* animator = nullptr;

@@ -25,6 +25,7 @@
 #include "world/PoolStorage.h"
 #include "world/Toy.h"
 #include "world/ZonesHandler.h"
+#include "TestSupport.h"
 
 namespace ts {
 namespace {
@@ -188,9 +189,8 @@ TEST_F(HoldingZones, GiveToPutsARefusedItemBackIntoTheZone) {
 
 TEST_F(HoldingZones, MissingContainersOrReceiversDoNothing) {
     {
-        Log::ResetOnceKeys();
-        std::vector<std::string> lines;
-        Log::SetSink([&](LogLevel, std::string_view m) { lines.emplace_back(m); });
+        const test::LogCapture logged;
+        const std::vector<std::string>& lines = logged.lines;
         GameObject& o = scene.CreateObject("Bare");
         auto* zone = o.AddComponent<ContainerZone>();
         EXPECT_FALSE(zone->GiveTo(stack));
@@ -200,8 +200,6 @@ TEST_F(HoldingZones, MissingContainersOrReceiversDoNothing) {
         EXPECT_EQ(zone->GetFillRatio(), 0.0f);
         zone->DoAction(3);
         EXPECT_EQ(lines.size(), 1u);
-        Log::SetSink(nullptr);
-        Log::ResetOnceKeys();
     }
     ContainerZone& zone = MakeZone({.type = Red, .canTake = true, .canPut = true});
     Fill(*zone.ZoneContainer(), Red, 1);

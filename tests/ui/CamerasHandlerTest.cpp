@@ -115,11 +115,11 @@ TEST_F(CamerasHandlerTest, ShowObjectCreatesTheRoutineWithoutRunningIt) {
 }
 
 TEST_F(CamerasHandlerTest, AShowWithoutTargetDoesNothing) {
-    Log::ResetOnceKeys();
-    Log::SetSink([](LogLevel, std::string_view) {});
-    handler->StartShowObject(0.0f, nullptr, 40.0f);
-    Seconds(1.5f);
-    Log::SetSink(nullptr);
+    {
+        const test::LogCapture quiet;
+        handler->StartShowObject(0.0f, nullptr, 40.0f);
+        Seconds(1.5f);
+    }
     EXPECT_EQ(changable->Priority(), 9);
     EXPECT_FLOAT_EQ(player->FieldOfView(), 45.0f);
 }

@@ -55,14 +55,11 @@ TEST_F(HUDHandlerTest, LaterAmountReplacesTheEarlierOne) {
 }
 
 TEST_F(HUDHandlerTest, MissingMoneyLabelIsReportedOnceAndNothingBreaks) {
-    Log::ResetOnceKeys();
-    int warnings = 0;
-    Log::SetSink([&](LogLevel level, std::string_view) { warnings += level == LogLevel::Warning; });
+    const test::LogCapture warnings(LogLevel::Warning, test::LogCapture::Only::ThisLevel);
     hud->_moneyText = nullptr;
     hud->SetMoney(5);
     hud->SetMoney(6);
-    Log::SetSink(nullptr);
-    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(warnings.Total(), 1);
 }
 
 struct FpsCase {

@@ -7,6 +7,7 @@
 #include "ui/HUDHandler.h"
 #include "ui/LevelEventsListener.h"
 #include "world/Player.h"
+#include "TestSupport.h"
 
 namespace ts {
 namespace {
@@ -14,7 +15,6 @@ namespace {
 class LevelEventsListenerTest : public ::testing::Test {
 protected:
     LevelEventsListenerTest() {
-        Log::SetSink([](LogLevel, std::string_view) {});  // a bare player warns about its missing stack
         GameObject& hudObject = scene.CreateObject("HUD");
         money = hudObject.AddComponent<Text>();
         hud = hudObject.AddComponent<HUDHandler>();
@@ -24,7 +24,6 @@ protected:
         player = p.AddComponent<Player>();
         player->_startMoney = 35;
     }
-    ~LevelEventsListenerTest() override { Log::SetSink(nullptr); }
     LevelEventsListener* MakeListener() {
         GameObject& o = scene.CreateObject("Level");
         o.SetActive(false);
@@ -35,6 +34,7 @@ protected:
         return l;
     }
 
+    test::LogCapture quiet;  // a bare player warns about its missing stack
     Scene scene;
     Text* money;
     HUDHandler* hud;

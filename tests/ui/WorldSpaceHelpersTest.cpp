@@ -140,20 +140,15 @@ class ClickRaycastTest : public WorldSpaceHelpersTest {
 protected:
     ClickRaycastTest() {
         Log::SetMinimumLevel(LogLevel::Debug);
-        Log::SetSink([this](LogLevel level, std::string_view m) {
-            if (level == LogLevel::Debug) lines.emplace_back(m);
-        });
         GameObject& shelf = scene.CreateObject("Shelf");
         shelf.transform().SetPosition({0, 0, 0});
         shelf.AddComponent<BoxCollider>()->_size = {2, 2, 2};
         scene.CreateObject("Logger").AddComponent<ClickRaycast>();
         scene.System<Physics>();
     }
-    ~ClickRaycastTest() override {
-        Log::SetSink(nullptr);
-        Log::SetMinimumLevel(LogLevel::Info);
-    }
-    std::vector<std::string> lines;
+    ~ClickRaycastTest() override { Log::SetMinimumLevel(LogLevel::Info); }
+    test::LogCapture logged{LogLevel::Debug, test::LogCapture::Only::ThisLevel};
+    std::vector<std::string>& lines = logged.lines;
 };
 
 TEST_F(ClickRaycastTest, LogsTheNameOfTheObjectAPressLandsOnOnce) {

@@ -15,6 +15,7 @@
 #include "world/Container.h"
 #include "world/Money.h"
 #include "world/ObjectPool.h"
+#include "TestSupport.h"
 
 namespace ts::test {
 namespace {
@@ -51,13 +52,6 @@ public:
 
 class ContainerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Log::ResetOnceKeys();
-        Log::SetSink([this](LogLevel level, std::string_view m) {
-            if (level >= LogLevel::Warning) warnings.emplace_back(m);
-        });
-    }
-    void TearDown() override { Log::SetSink(nullptr); }
 
     // Places are children of the container, 0.5 apart upwards.
     Container& MakeContainer(int maxItems, PortableType kind, int places, bool infinity = false, bool player = false) {
@@ -83,7 +77,8 @@ protected:
     }
 
     Scene scene;
-    std::vector<std::string> warnings;
+    LogCapture logged{LogLevel::Warning};
+    std::vector<std::string>& warnings = logged.lines;
 };
 
 // ---- acceptance ----

@@ -46,13 +46,6 @@ void ExpectSameRotation(const glm::quat& got, const glm::quat& want) {
 
 class ItemsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Log::ResetOnceKeys();
-        Log::SetSink([this](LogLevel level, std::string_view m) {
-            if (level >= LogLevel::Warning) warnings.emplace_back(m);
-        });
-    }
-    void TearDown() override { Log::SetSink(nullptr); }
 
     void Run(float seconds) {
         const int steps = static_cast<int>(seconds / kDt + 0.5f);
@@ -81,7 +74,8 @@ protected:
     GiftBox& MakeGiftBox() { return *scene.CreateObject("GiftBox").AddComponent<GiftBox>(); }
 
     Scene scene;
-    std::vector<std::string> warnings;
+    LogCapture logged{LogLevel::Warning};
+    std::vector<std::string>& warnings = logged.lines;
 };
 
 // ---- ObjectPool ----
@@ -614,8 +608,7 @@ struct WalletCase {
 };
 class WalletOps : public ::testing::TestWithParam<WalletCase> {
 protected:
-    void SetUp() override { Log::SetSink([](LogLevel, std::string_view) {}); }
-    void TearDown() override { Log::SetSink(nullptr); }
+    LogCapture quiet;
 };
 
 TEST_P(WalletOps, NeverNegativeNeverOverflowing) {
