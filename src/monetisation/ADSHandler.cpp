@@ -188,7 +188,12 @@ void ADSHandler::SetOfferAllowed(bool value) {
     if (Boosters* boosters = _boosters.Get()) boosters->_isOfferAllowed = value;
 }
 
-void ADSHandler::StartCoolDown() { StartRoutine(CoolDown(_adsDelay)); }
+void ADSHandler::StartCoolDown() {
+    // Two running at once would let the older one open the way early: the tutorial's end makes
+    // interstitials ready while a rewarded request's cool-down may still run.
+    StopRoutine(_coolDown);
+    _coolDown = StartRoutine(CoolDown(_adsDelay));
+}
 
 Routine ADSHandler::CoolDown(float duration) {
     _isReadyToShowInterstitial = false;

@@ -79,6 +79,7 @@ private:
     void ShowRewarded(int area, const std::string& placement, const std::function<void()>& onRewarded);
     void SetRewardedAvailable(bool value);
     void SetOfferAllowed(bool value);
+    // Starts the cool-down over: one that still runs is stopped first.
     void StartCoolDown();
     Routine CoolDown(float duration);
     Routine ZoneHookUp(Ref<Zone> zone);
@@ -89,6 +90,7 @@ private:
     bool _isReadyToShowInterstitial = false;
     bool _tutorialDone = false;
     int _hookedUpZones = 0;
+    RoutineHandle _coolDown;
 
     // Every subscription, undone when the handler goes.
     std::vector<std::function<void()>> _unsubscribe;

@@ -102,6 +102,23 @@ TEST_F(AdsHandlerRig, InterstitialsAreAtLeastTheCoolDownApart) {
     EXPECT_EQ(interstitial().requests(), 2);
 }
 
+// The tutorial ends while a rewarded request's cool-down runs: an interstitial may come at once,
+// and the next one only a full cool-down after it, not when the older cool-down ends.
+TEST_F(AdsHandlerRig, AnInterstitialJustAfterTheTutorialHoldsTheNextOffAFullCoolDownThoughARewardedOneWasRunning) {
+    BuildHandler();
+    RequestRewarded();
+    StepSeconds(kAdsDelay / 2);
+    handler().OnTutorialCompleted();
+    ClosePopup();
+    ASSERT_EQ(interstitial().requests(), 1);
+    StepSeconds(kAdsDelay / 2 + 1.0f);  // the rewarded request's cool-down is over by now
+    ClosePopup();
+    EXPECT_EQ(interstitial().requests(), 1);
+    StepSeconds(kAdsDelay / 2);
+    ClosePopup();
+    EXPECT_EQ(interstitial().requests(), 2);
+}
+
 TEST_F(AdsHandlerRig, ARewardedRequestGoesToTheRewardedUnitAndPushesTheNextInterstitialBackAFullCoolDown) {
     BuildHandler();
     handler().OnTutorialCompleted();
