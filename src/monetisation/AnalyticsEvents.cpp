@@ -91,8 +91,16 @@ void AnalyticsEvents::Awake() {
         EventHandle handle = zone->BoughtWithCost.Add([this](Zone* spawned, int cost) {
             if (spawned) OnZoneBought(*spawned, cost);
         });
-        _unsubscribe.push_back([ref, handle]() mutable {
-            if (BuyZone* z = ref.Get()) z->BoughtWithCost.Remove(handle);
+        // Most of the shop's zones switch on what they sell instead of spawning it: they are
+        // purchases all the same, and each one gets its report.
+        EventHandle plain = zone->BoughtByPlayer.Add([this, ref] {
+            if (const BuyZone* z = ref.Get(); z && !z->_zoneToSpawn) OnPlainZoneBought(*z);
+        });
+        _unsubscribe.push_back([ref, handle, plain]() mutable {
+            if (BuyZone* z = ref.Get()) {
+                z->BoughtWithCost.Remove(handle);
+                z->BoughtByPlayer.Remove(plain);
+            }
         });
     }
     for (const Ref<ToyPartButton>& ref : _partButtons) {
@@ -182,6 +190,13 @@ void AnalyticsEvents::OnZoneBought(const Zone& zoneToSpawn, int cost) {
     const ZonesHandler* zones = _zonesHandler.Get();
     const int copies = zones ? zones->CountClones(zoneToSpawn) : 0;
     ReportBuy(zoneToSpawn.gameObject().name + "_" + std::to_string(copies), cost);
+}
+
+void AnalyticsEvents::OnPlainZoneBought(const BuyZone& zone) {
+    const std::string& name = zone.gameObject().name;
+    auto it = _plainZonesBought.find(name);
+    if (it == _plainZonesBought.end()) it = _plainZonesBought.emplace(name, 0).first;
+    ReportBuy(name + "_" + std::to_string(++it->second), zone.InitialCost());
 }
 
 void AnalyticsEvents::OnPartBought(PartOriginal original, PartType part, PortableType conveyor, int cost) {

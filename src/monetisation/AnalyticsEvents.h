@@ -4,6 +4,7 @@
 // changes the game. The play time sent with purchases is kept across restarts.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -62,11 +63,15 @@ public:
     void OnAreaOpened(int areaNumber);
     // A zone bought by the player: the spawned zone's template and its cost.
     void OnZoneBought(const Zone& zoneToSpawn, int cost);
+    // A zone bought by the player that spawns nothing (it switches on zones and objects placed
+    // in the shop already): reported under its own name and how many of that name were bought.
+    void OnPlainZoneBought(const BuyZone& zone);
     void OnUpgradeBought(UpgradeType type, int level, int cost);
 
     int64_t totalTimeTicks() const { return _totalTime; }
 
 private:
+    std::map<std::string, int, std::less<>> _plainZonesBought;
     void OnPartBought(PartOriginal original, PartType part, PortableType conveyor, int cost);
     void ReportBuy(const std::string& name, int cost);
     void ReportProduction(PortableType type);

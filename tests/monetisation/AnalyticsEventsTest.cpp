@@ -13,6 +13,7 @@
 #include "monetisation/TimeSpanText.h"
 #include "platform/Preferences.h"
 #include "platform/sdk/Analytics.h"
+#include "progression/BuyZone.h"
 #include "progression/NewArea.h"
 
 namespace ts::test {
@@ -25,7 +26,7 @@ struct Sent {
 
 class AnalyticsRig : public AdsRig {
 protected:
-    void BuildAnalytics(const AdsRigOptions& base = {}) {
+    void BuildAnalytics(const AdsRigOptions& base = {}, Json buyZones = Json::array()) {
         AdsRigOptions options = base;
         options.extraObjects.push_back({{"id", "area-2"}, {"name", "Area2"}, {"components", {{{"type", "NewArea"}, {"_areaNumber", 2}}}}});
         options.extraObjects.push_back({{"id", "analytics"},
@@ -33,6 +34,7 @@ protected:
                                         {"components",
                                          {{{"type", "AnalyticsEvents"},
                                            {"_newAreas", {"area-2"}},
+                                           {"_buyZones", buyZones},
                                            {"_interstitial", "interstitial"},
                                            {"_rewarded", "rewarded"},
                                            {"_levelName", "Shop"}}}}});
@@ -120,6 +122,34 @@ TEST_F(AnalyticsRig, OpeningAreaOneSendsOnlyTheStartOfLevelOne) {
 }
 
 // ---- purchases and play time ----
+
+// Zones that switch on what they sell rather than spawning it are purchases too: each is
+// reported once, under its own name and the count of that name bought so far; one restored from
+// the save is not reported.
+TEST_F(AnalyticsRig, EveryZoneBoughtInPlayIsReportedOnceThoseSpawningNothingUnderTheirOwnName) {
+    AdsRigOptions options;
+    auto zone = [](const std::string& id, const std::string& name, int cost) {
+        return Json{{"id", id}, {"name", name}, {"components", {{{"type", "BuyZone"}, {"_cost", cost}}}}};
+    };
+    options.extraObjects = Json::array({zone("shelf-a", "ShelfBuyZone", 150), zone("hall", "HallBuyZone", 1200),
+                                        zone("shelf-b", "ShelfBuyZone", 350), zone("shelf-c", "ShelfBuyZone", 500)});
+    BuildAnalytics(options, {"shelf-a", "hall", "shelf-b", "shelf-c"});
+    BuyZone& hall = Get<BuyZone>("hall");
+    Get<BuyZone>("shelf-c").Buy(true);  // restored
+    Get<BuyZone>("shelf-b").Buy(false);
+    hall.Buy(false);
+    hall.Buy(false);  // bought already: nothing more
+    Get<BuyZone>("shelf-a").Buy(false);
+    ASSERT_EQ(Names(), (std::vector<std::string>{"Buy", "Buy", "Buy"}));
+    std::vector<std::string> names;
+    std::vector<int> costs;
+    for (const Sent& s : sent) {
+        names.push_back(Value<std::string>(s.params, "Name"));
+        costs.push_back(Value<int32_t>(s.params, "Cost"));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"ShelfBuyZone_1", "HallBuyZone_1", "ShelfBuyZone_2"}));
+    EXPECT_EQ(costs, (std::vector<int>{350, 1200, 150}));
+}
 
 TEST_F(AnalyticsRig, ThePlayTimeGrowsByTheTimeBetweenPurchasesAndIsStoredInItsTextForm) {
     BuildAnalytics();
