@@ -87,6 +87,7 @@ void Booster::Activate(float duration) {
     if (BoosterVisual* visual = Visual("no countdown is shown")) visual->SetRunningLook(duration);
     StopRoutine(_countdownRoutine);
     _countdownRoutine = StartRoutine(Countdown(duration));
+    Activated.Raise(*this);
 }
 
 Routine Booster::Countdown(float duration) {

@@ -30,6 +30,8 @@ public:
     static constexpr int kMaxDurationMinutes = 12;
 
     Event<Booster*> Expired;
+    // Raised whenever a countdown starts, a refresh's included.
+    Event<Booster&> Activated;
 
     // Run-time.
     RoutineHandle _countdownRoutine;

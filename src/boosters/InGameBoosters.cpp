@@ -103,6 +103,7 @@ InGameBooster* InGameBoosters::SpawnOne() {
         if (InGameBoosters* owner = self.Get()) owner->OnRemoved(removed);
     });
     copy->StartLifetime(_timeToShowBooster, spot);
+    Spawned.Raise(*copy);
     return copy;
 }
 

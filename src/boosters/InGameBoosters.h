@@ -53,6 +53,8 @@ public:
     InGameBooster* SpawnOne();
     const std::vector<Ref<InGameBooster>>& spawned() const { return _spawned; }
     int spawnedTotal() const { return _spawnedTotal; }
+    // A new object lies on its spot (raised once it is set up).
+    Event<InGameBooster&> Spawned;
 
 private:
     Routine SpawnCycle();

@@ -51,6 +51,9 @@ struct BoostersRigOptions {
     float startMoveSpeed = 4.0f;
     int stackCapacity = 5;
     bool withAdditionalText = true;
+    // More of the shop: objects beside the booster screen, and templates they copy.
+    Json extraObjects = Json::array();
+    Json prefabs = Json::array();
 };
 
 inline constexpr float kDt = 0.125f;  // exact in binary, so waits end on a frame
@@ -231,7 +234,8 @@ protected:
                                             {"_showOffset", {kShowX, 0, 0}},
                                             {"_hideOffset", {kHideX, 0, 0}},
                                             {"_offerWindow", "offer"}}}));
-        return {{"objects", objects}};
+        for (const Json& o : opts.extraObjects) objects.push_back(o);
+        return {{"objects", objects}, {"prefabs", opts.prefabs}};
     }
 
     Scene scene;
