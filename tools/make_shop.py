@@ -378,7 +378,9 @@ def buy_zone(oid, title, area, x, z, cost, what):
                 {"type": "RectTransform", "_sizeDelta": [1.1, 0.4]},
                 {"type": "Text", "_text": str(cost), "_fontSize": 0.34, "_color": [0.12, 0.45, 0.2, 1]}]}]},
         {"id": oid + "-ads-canvas", "name": "AdsCanvas", "position": [1.3, 1.0, 0], "rotation": [55, 0, 0], "components": [
-            {"type": "RectTransform", "_sizeDelta": [0.6, 0.45]}, {"type": "Canvas", "_renderMode": "WorldSpace"}], "children": [
+            # The raycaster lets the button take taps; without one the offer could not be taken.
+            {"type": "RectTransform", "_sizeDelta": [0.6, 0.45]}, {"type": "Canvas", "_renderMode": "WorldSpace"},
+            {"type": "GraphicRaycaster"}], "children": [
             {"id": oid + "-ads", "name": "AdsButton", "active": False, "components": [
                 {"type": "RectTransform", "_sizeDelta": [0.6, 0.45]},
                 {"type": "Image", "_sprite": "ad", "_color": [1, 1, 1, 1]}, {"type": "Button"},
