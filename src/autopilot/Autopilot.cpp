@@ -75,6 +75,7 @@ enum Priority {
     kBuyPart = 2,   // a zone paid in part, when nothing but money lying about calls
     kUpgrades = 5,
     kDeskSoon = 3,  // someone is on the way to pay: worth waiting for when nothing else calls
+    kZoneAd = 5,    // the next zone, to take it for an advertisement: a short errand now and then
     kStock = 4,
     kTake = 4,
     kUrgent = 5,       // a shelf is empty or someone waits at it
@@ -163,6 +164,7 @@ bool Autopilot::HandleScreens() {
             terminalWasOpen_ = true;
             terminalOpenedAt_ = now;
             chosenThisVisit_ = nullptr;
+            partAdDecided_ = false;
             // The screen belongs to the line whose zone the character stands on.
             if (goal_ == Goal::StartLine || goal_ == Goal::Constructor) visiting_ = dynamic_cast<ConveyorZone*>(zone_.Get());
             if (!visiting_) {
@@ -345,6 +347,19 @@ void Autopilot::ConstructorStep() {
     if (extra) {
         if (const RectTransform* rt = extra->BuyButton->GetComponent<RectTransform>()) {
             pendingBuy_ = extra;
+            Press(*rt);
+        }
+        return;
+    }
+    // 3b. Now and then a part offered for an advertisement.
+    if (ToyPartButton* offered = PartForAd(colour)) {
+        if (const RectTransform* rt = offered->BuyButton->GetComponent<RectTransform>()) {
+            // Off its strip the press only drags it into view; the tap comes next time.
+            if (view_.IsOnScreen(*rt)) {
+                pendingBuy_ = offered;
+                partAdTarget_ = nullptr;
+                ++partAdsTapped_;
+            }
             Press(*rt);
         }
         return;
@@ -683,8 +698,11 @@ Autopilot::Choice Autopilot::Best() {
     consider(Goal::Collect, kCollect, nearest(view_.desks(), [](const ContainerZone& d) { return d.GetCount() > 0; }));
     consider(Goal::Collect, kCollect, nearest(view_.piles(), [](const ContainerZone& p) { return p.GetCount() > 0; }));
 
-    if (BuyZone* next = NextZone(&nextPrice); next && money > 0 && money < nextPrice && money * kPartPayShare >= nextPrice)
-        consider(Goal::Buy, kBuyPart, next);
+    if (BuyZone* next = NextZone(&nextPrice); next && money > 0 && money < nextPrice) {
+        if (money * kPartPayShare >= nextPrice) consider(Goal::Buy, kBuyPart, next);
+        // Now and then the next zone is fetched for an advertisement instead of saved for.
+        if (ZoneAdDue()) consider(Goal::Buy, kZoneAd, next);
+    }
 
     if (IsJammed()) {
         jammed_ = true;
@@ -720,6 +738,7 @@ void Autopilot::Adopt(const Choice& choice) {
     upgradesWasOpen_ = false;
     payingMoney_ = -1;
     payingSince_ = Now();
+    zoneAdDecided_ = false;
 }
 
 void Autopilot::Reconsider() {
@@ -862,7 +881,10 @@ bool Autopilot::Done() {
                 payingMoney_ = money;
                 payingSince_ = Now();
             }
-            return on > kSettleOnZone && Now() - payingSince_ > kPayStalled;
+            if (!(on > kSettleOnZone && Now() - payingSince_ > kPayStalled)) return false;
+            // Out of money on it: now and then the zone is taken for an advertisement.
+            auto* buy = zone ? zone->gameObject().GetComponent<BuyZone>() : nullptr;
+            return !(buy && BuyZoneForAd(*buy));
         }
         case Goal::Upgrades: {
             const UpgradesPopup* popup = view_.upgradesPopup();

@@ -18,6 +18,7 @@
 #include "autopilot/ShopView.h"
 #include "platform/Object.h"
 #include "platform/Random.h"
+#include "platform/ui/PointerEvents.h"
 
 namespace ts {
 
@@ -57,6 +58,9 @@ public:
     int productionsStarted() const { return productionsStarted_; }
     // Upgrade levels it has paid for in the upgrades screen.
     int upgradesBought() const { return upgradesBought_; }
+    // Advertisement buttons it tapped for a part of the constructor and for a buy zone.
+    int partAdsTapped() const { return partAdsTapped_; }
+    int zoneAdsTapped() const { return zoneAdsTapped_; }
 
 private:
     struct Choice {
@@ -114,6 +118,14 @@ private:
     Button* OfferAnswer(const OfferWindow& offer);
     // Walks into a shop booster lying close by. True while it heads for one.
     bool DetourToShopBooster();
+    // Once a visit to the constructor, now and then, the part of `colour` offered for an
+    // advertisement (one it cannot afford); null when it passes.
+    ToyPartButton* PartForAd(PortableType colour);
+    // Standing on a zone it cannot pay off: now and then, once a visit, taps the zone's
+    // advertisement button. True while the tap is on its way.
+    bool BuyZoneForAd(BuyZone& zone);
+    // Time for a visit to the next zone to take it for an advertisement.
+    bool ZoneAdDue() const;
 
     // ---- the floor ----
     void Reconsider();
@@ -185,6 +197,15 @@ private:
     double detourSince_ = 0.0;
     std::vector<Ref<InGameBooster>> boostersVisited_;
     bool adScreensLooked_ = false;
+    bool partAdDecided_ = false;
+    Ref<ToyPartButton> partAdTarget_;
+    bool zoneAdDecided_ = false;
+    bool zoneAdTaken_ = false;
+    int partAdsTapped_ = 0;
+    int zoneAdsTapped_ = 0;
+    double zoneAdTappedAt_ = -1000.0;
+    double zoneAdDueAt_ = -1.0;  // < 0 until the first pause is drawn
+    std::vector<RaycastResult> hits_;
     Ref<AdOverlay> adOverlay_;
     Ref<GDPRWindow> consent_;
     Ref<RateUsWindow> rateUs_;
