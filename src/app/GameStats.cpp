@@ -7,6 +7,7 @@
 #include <string>
 
 #include "boosters/Boosters.h"
+#include "constructor/ToyPartButton.h"
 #include "customers/Customer.h"
 #include "customers/CustomersHandler.h"
 #include "platform/GameObject.h"
@@ -45,7 +46,8 @@ bool IsTemplate(const GameObject& go, const Transform* prefabRoot) {
 }
 }  // namespace
 
-GameStats::GameStats(Scene& scene) : scene_(scene), prefabRoot_(&scene.PrefabRoot()) {
+GameStats::GameStats(Scene& scene)
+    : scene_(scene), prefabRoot_(&scene.PrefabRoot()), ads_(std::make_unique<AdsWatch>(scene)) {
     shoppers_.reserve(32);
     // Two hours of samples without growing.
     moneyCurve.reserve(256);
@@ -81,6 +83,9 @@ GameStats::GameStats(Scene& scene) : scene_(scene), prefabRoot_(&scene.PrefabRoo
             areas.push_back(AreaOpened{area->_areaNumber, std::nullopt});
         markers_.push_back(Marker{area, area->Opened.Add([this](int number) { OnAreaOpened(number); })});
     }
+    for (ToyPartButton* part : scene.FindObjectsOfType<ToyPartButton>(true))
+        if (!IsTemplate(part->gameObject(), prefabRoot_.Get()))
+            parts_.push_back(Part{part, part->Bought.Add([this](ToyPartButton&) { ++partsBought; })});
     if (CarriersHandler* h = scene.FindObjectOfType<CarriersHandler>(true)) {
         carriers_ = h;
         carrierHandle_ = h->CarrierSpawned.Add([this] { ++carriersHired; });
@@ -137,6 +142,8 @@ GameStats::~GameStats() {
     if (UpgradesPopup* popup = upgradesPopup_.Get()) popup->PanelAdded.Remove(panelAddedHandle_);
     for (Upgrade& u : upgrades_)
         if (UpgradePanel* panel = u.panel.Get()) panel->UpgradeBought.Remove(u.bought);
+    for (Part& p : parts_)
+        if (ToyPartButton* button = p.button.Get()) button->Bought.Remove(p.bought);
     for (Purchase& p : purchases_)
         if (BuyZone* zone = p.zone.Get()) zone->BoughtWithCost.Remove(p.bought);
     for (Marker& m : markers_)
@@ -155,6 +162,7 @@ GameStats::~GameStats() {
 double GameStats::Now() const { return scene_.clock().unscaledTime; }
 
 void GameStats::Tick() {
+    ads_->Tick();
     const double now = Now();
     while (now >= nextSampleAt_) {
         moneyCurve.push_back(Sample{nextSampleAt_, money, moneyEarned});
@@ -278,6 +286,12 @@ void GameStats::OnCustomerRemoved(Customer& customer) {
     std::erase_if(shoppers_, [&customer](const Shopper& s) { return !s.customer || s.customer.Get() == &customer; });
 }
 
+Json GameStats::AdsSection() const {
+    Json ads = AdsReport(scene_);
+    ads.update(ads_->ToJson());
+    return ads;
+}
+
 Json GameStats::ToJson() const {
     Json milestones = {
         {"first_toy_produced", Moment(firstToyProduced)},
@@ -307,11 +321,12 @@ Json GameStats::ToJson() const {
         {"carriers_hired", carriersHired},
         {"workers_hired", workersHired},
         {"upgrades_bought", upgradesBought},
+        {"toy_parts_bought", partsBought},
         {"haptics", {{"light", hapticsLight}, {"medium", hapticsMedium}}},
         {"sounds", soundsStarted},
         {"milestones", milestones},
         {"money_curve", curve},
-        {"ads", AdsReport(scene_)},
+        {"ads", AdsSection()},
         {"analytics_events", AnalyticsReport(scene_)},
     };
 }

@@ -4,6 +4,7 @@
 // conveyors deliver, zones bought), never from a model of the game kept on the side.
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 
 namespace ts {
 
+class AdsWatch;
 class Boosters;
 class BuyZone;
 class CarriersHandler;
@@ -24,6 +26,7 @@ class CustomersHandler;
 class NewArea;
 class PassiveEarningZone;
 class Player;
+class ToyPartButton;
 class Scene;
 class Transform;
 class TutorialHandler;
@@ -60,6 +63,8 @@ public:
     int carriersHired = 0;
     int workersHired = 0;
     int upgradesBought = 0;
+    // Toy parts unlocked in play (with money, for nothing, or for an advertisement).
+    int partsBought = 0;
     // Taps felt, by strength, and sounds started, by clip (the feedback the player got).
     int hapticsLight = 0;
     int hapticsMedium = 0;
@@ -117,6 +122,8 @@ private:
     };
 
     double Now() const;
+    // The ad units' counts with what the ads watch saw.
+    Json AdsSection() const;
     void Watch(Zone& zone);
     void WatchBuyZone(BuyZone& zone);
     void WatchPanel(UpgradePanel& panel);
@@ -133,6 +140,7 @@ private:
 
     Scene& scene_;
     Ref<Transform> prefabRoot_;
+    std::unique_ptr<AdsWatch> ads_;
     Ref<Player> player_;
     Ref<ZonesHandler> zones_;
     Ref<CustomersHandler> customers_;
@@ -153,6 +161,11 @@ private:
     std::vector<Purchase> purchases_;
     std::vector<Marker> markers_;
     std::vector<Upgrade> upgrades_;
+    struct Part {
+        Ref<ToyPartButton> button;
+        EventHandle bought;
+    };
+    std::vector<Part> parts_;
     double nextSampleAt_ = 0.0;
 };
 
