@@ -66,9 +66,6 @@ void Fingers::Tap(glm::vec2 uiPoint) {
     leadIn_ = glm::vec2(0.0f);
     moves_ = 0;
     phase_ = Phase::Down;
-    // Down now, on what the screen shows now: a frame later an ad may have closed by itself and
-    // the finger would land on whatever lay under it.
-    Update();
 }
 
 void Fingers::Drag(glm::vec2 from, glm::vec2 to, int frames) {
@@ -82,7 +79,6 @@ void Fingers::Drag(glm::vec2 from, glm::vec2 to, int frames) {
     moves_ = std::max(1, frames) + 1;
     movesDone_ = 0;
     phase_ = Phase::Down;
-    Update();
 }
 
 void Fingers::Update() {
