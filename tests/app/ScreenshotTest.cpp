@@ -108,8 +108,16 @@ TEST_P(CulledAndInstancedDrawing, GivesThePictureOfPlainDraws) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("toyshop-same-" + std::to_string(::getpid()) + "-" + GetParam().name);
     fs::create_directories(dir);
-    const Shot plain = TakeShot(dir, "plain", GetParam().args, true);
-    const Shot fast = TakeShot(dir, "fast", GetParam().args, false);
+    std::string args = GetParam().args;
+    if (const size_t at = args.find("{shops}"); at != std::string::npos) {
+#ifdef TOYSHOP_SCALED_SHOPS_DIR
+        args.replace(at, 7, TOYSHOP_SCALED_SHOPS_DIR);
+#else
+        GTEST_SKIP() << "this build writes no scaled shops (no Python to run tools/make_shop.py)";
+#endif
+    }
+    const Shot plain = TakeShot(dir, "plain", args, true);
+    const Shot fast = TakeShot(dir, "fast", args, false);
     ASSERT_FALSE(plain.rgb.empty());
     ASSERT_FALSE(fast.rgb.empty());
     ASSERT_EQ(fast.width, plain.width);
@@ -134,6 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
     Pictures, CulledAndInstancedDrawing,
     ::testing::Values(SamePictureCase{"ShopUnderWayWithTheBot", "--bot --seed 7 --seconds 40"},
                       SamePictureCase{"ShopTenMinutesIntoABotGame", "--bot --seed 7 --seconds 600"},
+                      SamePictureCase{"TenShopsFullyBoughtWithTheBot", "--scene {shops}/x10-open/scene.json --bot --seed 7 --seconds 120"},
                       SamePictureCase{"ShopkeeperAtTheBlueTerminal", "--bot --seed 3 --seconds 15 --terminal blue --owned-parts 2"}),
     [](const ::testing::TestParamInfo<SamePictureCase>& info) { return std::string(info.param.name); });
 

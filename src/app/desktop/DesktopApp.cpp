@@ -117,7 +117,7 @@ struct Frame {
         s.screen().width = width;
         s.screen().height = height;
         scene.Draw(s, width, height);
-        ui.Draw(s, width, height);
+        ui.Draw(s, width, height, scene.rootCanvases());
     }
 };
 

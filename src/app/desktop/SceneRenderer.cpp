@@ -15,6 +15,7 @@
 #include "platform/media/Animator.h"
 #include "platform/media/ParticleSystem.h"
 #include "platform/media/Renderer.h"
+#include "platform/ui/Canvas.h"
 
 namespace ts::gfx {
 namespace {
@@ -95,13 +96,6 @@ float Hash01(uint32_t a, uint32_t b, uint32_t c) {
     return static_cast<float>(h >> 8) / 16777216.0f;
 }
 
-// The nearest animator on the object or above it: characters animate their body parts.
-const Animator* AnimatorAbove(const Transform& t) {
-    for (const Transform* p = &t; p; p = p->parent())
-        if (const Animator* a = p->gameObject().GetComponent<Animator>()) return a;
-    return nullptr;
-}
-
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 // The radius around the local origin that holds every vertex of the mesh, a little over so
@@ -164,6 +158,8 @@ bool SceneRenderer::Init(std::string& error) {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     if (const char* plain = std::getenv("TOYSHOP_PLAIN_DRAWS")) plain_ = *plain && std::string_view(plain) != "0";
     shadows_.reserve(256);
+    canvases_.reserve(64);
+    kinds_.reserve(256);
     for (auto* v : {&opaque_, &translucent_, &shadowItems_, &particles_}) v->reserve(512);
     upload_.reserve(2048);
     return true;
@@ -182,6 +178,34 @@ SceneRenderer::MeshId SceneRenderer::MeshFor(const std::string& name) const {
     if (name == "Plane") return Plane;
     if (name == "Quad") return Quad;
     return Cube;  // procedural names without a builder yet draw as boxes
+}
+
+SceneRenderer::Kind SceneRenderer::KindOf(const Component& c) {
+    const ComponentType* type = &c.Type();
+    if (const auto found = kinds_.find(type); found != kinds_.end()) return found->second;
+    Kind k = Kind::Other;
+    if (dynamic_cast<const Renderer*>(&c)) k = Kind::Renderer;
+    else if (dynamic_cast<const ParticleSystem*>(&c)) k = Kind::Particles;
+    else if (dynamic_cast<const Canvas*>(&c)) k = Kind::Canvas;
+    else if (dynamic_cast<const Animator*>(&c)) k = Kind::Animator;
+    kinds_.emplace(type, k);
+    return k;
+}
+
+// The nearest animator on the object or above it: characters animate their body parts.
+const Animator* SceneRenderer::AnimatorAbove(const Transform& t) {
+    for (const Transform* p = &t; p; p = p->parent())
+        for (const auto& c : p->gameObject().components())
+            if (!c->isDestroyed() && KindOf(*c) == Kind::Animator) return static_cast<const Animator*>(c.get());
+    return nullptr;
+}
+
+// A canvas under another canvas is drawn as part of that one.
+bool SceneRenderer::HasCanvasAbove(const Transform& t) {
+    for (const Transform* p = t.parent(); p; p = p->parent())
+        for (const auto& c : p->gameObject().components())
+            if (!c->isDestroyed() && KindOf(*c) == Kind::Canvas) return true;
+    return false;
 }
 
 SceneRenderer::Instance SceneRenderer::MakeInstance(const glm::mat4& model, const glm::vec4& color, bool stripes,
@@ -327,13 +351,21 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
     shadows_.clear();
     for (auto* v : {&opaque_, &translucent_, &shadowItems_, &particles_}) v->clear();
 
-    // The one walk of the frame: every live component once, renderers and particles gathered.
+    // The one walk of the frame: every live component once; renderers and particles gathered
+    // here, root canvases for the interface pass.
+    canvases_.clear();
     const float now = static_cast<float>(scene.clock().unscaledTime);
     scene.ForEachComponent<Component>([&](Component& c) {
-        if (auto* r = dynamic_cast<Renderer*>(&c)) {
-            if (r->enabled()) Gather(*r, frustum, now);
-        } else if (const auto* ps = dynamic_cast<const ParticleSystem*>(&c)) {
-            GatherParticles(*ps, frustum);
+        switch (KindOf(c)) {
+            case Kind::Renderer:
+                if (c.enabled()) Gather(static_cast<Renderer&>(c), frustum, now);
+                break;
+            case Kind::Particles: GatherParticles(static_cast<const ParticleSystem&>(c), frustum); break;
+            case Kind::Canvas:
+                if (c.enabled() && !HasCanvasAbove(c.transform())) canvases_.push_back(&static_cast<Canvas&>(c));
+                break;
+            case Kind::Animator:
+            case Kind::Other: break;
         }
     });
     for (const Shadow& s : shadows_) {

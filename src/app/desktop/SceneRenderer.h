@@ -9,8 +9,10 @@
 // neighbours of the same mesh. With plain draws on (TOYSHOP_PLAIN_DRAWS=1, or SetPlainDraws),
 // every mesh is drawn on its own and nothing is culled: the picture must not change.
 #include <array>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/desktop/Gl.h"
@@ -20,6 +22,11 @@ namespace ts {
 class Scene;
 class Renderer;
 class ParticleSystem;
+class Animator;
+class Canvas;
+class Component;
+class Transform;
+struct ComponentType;
 }  // namespace ts
 
 namespace ts::gfx {
@@ -45,6 +52,8 @@ public:
     const glm::mat4& viewProjection() const { return viewProj_; }
     size_t lastDrawCount() const { return stats_.drawCalls; }
     const DrawStats& lastStats() const { return stats_; }
+    // The enabled root canvases the frame's walk met, in scene order, for the interface pass.
+    const std::vector<Canvas*>& rootCanvases() const { return canvases_; }
     // Every mesh its own draw call, nothing culled: the reference the optimised path must match.
     void SetPlainDraws(bool plain) { plain_ = plain; }
     bool plainDraws() const { return plain_; }
@@ -52,6 +61,13 @@ public:
 private:
     enum MeshId { Cube, Sphere, Capsule, Cylinder, Plane, Quad, Disc, MeshCount };
     MeshId MeshFor(const std::string& name) const;
+
+    // What a component is to the renderer, worked out once per component class (dynamic_cast
+    // on the first one met) and then looked up: the walk meets thousands of components a frame.
+    enum class Kind : uint8_t { Other, Renderer, Particles, Canvas, Animator };
+    Kind KindOf(const Component& c);
+    const Animator* AnimatorAbove(const Transform& t);
+    bool HasCanvasAbove(const Transform& t);
 
     // One drawn mesh as the vertex shader takes it; plain floats so the byte layout is fixed.
     struct Instance {
@@ -94,6 +110,8 @@ private:
     std::vector<Item> opaque_, translucent_, shadowItems_, particles_;
     std::vector<Instance> upload_;
     std::vector<Batch> opaqueBatches_, blendedBatches_, particleBatches_;
+    std::vector<Canvas*> canvases_;
+    std::unordered_map<const ComponentType*, Kind> kinds_;
 };
 
 GLuint CompileProgram(const char* vertexBody, const char* fragmentBody, std::string& error);

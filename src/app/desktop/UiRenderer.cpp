@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/Scene.h"
+#include "platform/camera/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Outline.h"
@@ -41,7 +43,8 @@ glm::vec4 Mul(glm::vec4 c, float a) { return {c.r, c.g, c.b, c.a * a}; }
 }  // namespace
 
 bool UiRenderer::Init(std::string& error) {
-    canvases_.reserve(32);
+    canvases_.reserve(64);
+    if (const char* plain = std::getenv("TOYSHOP_PLAIN_DRAWS")) plain_ = *plain && std::string_view(plain) != "0";
     return painter_.Init(std::string(TOYSHOP_FONT_DIR) + "/DejaVuSans-Bold.ttf", error);
 }
 
@@ -136,21 +139,46 @@ void UiRenderer::DrawImage(const Image& image, glm::vec2 min, glm::vec2 max, glm
     DrawIcon(image.sprite, min, max, color);
 }
 
+glm::vec2 UiRenderer::ToUi(const Canvas& owner, const glm::vec2& p) const {
+    if (plain_) return owner.CanvasToUi(p);
+    if (!projection_.through) return p;
+    // As Transform::TransformPoint, then Camera::WorldToScreenPoint, then ScreenToUi: the same
+    // operations in the same order, so every corner lands on the same float.
+    const glm::vec3 world = glm::vec3(projection_.world * glm::vec4(p.x, p.y, 0.0f, 1.0f));
+    const glm::vec4 view = projection_.view * glm::vec4(world, 1.0f);
+    const glm::vec4 clip = projection_.projection * view;
+    const float w = clip.w != 0 ? clip.w : 1e-6f;
+    const float ndcX = clip.x / w, ndcY = clip.y / w;
+    const glm::vec2 screen((ndcX + 1.0f) * 0.5f * projection_.width, (1.0f - ndcY) * 0.5f * projection_.height);
+    return {screen.x, projection_.height - screen.y};
+}
+
 void UiRenderer::DrawCanvas(Scene& scene, Canvas& canvas) {
     const ScreenInfo& screen = scene.screen();
+    projection_.through = false;
+    if (canvas.renderMode != RenderMode::ScreenSpaceOverlay) {
+        if (const Camera* cam = canvas.eventCamera()) {
+            projection_.through = true;
+            projection_.world = canvas.transform().localToWorldMatrix();
+            projection_.view = cam->ViewMatrix();
+            projection_.projection = cam->ProjectionMatrix(screen.aspect());
+            projection_.width = static_cast<float>(screen.width);
+            projection_.height = static_cast<float>(screen.height);
+        }
+    }
     WalkCanvas(canvas, [&](const UiVisit& v) {
         if (v.alpha <= 0.003f) return;
         // Canvas space -> screen pixels (top-left origin).
-        const glm::vec2 a = UiToScreen(screen, v.owner.CanvasToUi(v.rect.min));
-        const glm::vec2 b = UiToScreen(screen, v.owner.CanvasToUi(v.rect.max));
+        const glm::vec2 a = UiToScreen(screen, ToUi(v.owner, v.rect.min));
+        const glm::vec2 b = UiToScreen(screen, ToUi(v.owner, v.rect.max));
         glm::vec2 min = glm::min(a, b), max = glm::max(a, b);
         if (max.x < 0 || max.y < 0 || min.x > static_cast<float>(screen.width) || min.y > static_cast<float>(screen.height))
             return;
         // Scroll strips clip their content: a change of clip flushes the batch and sets a scissor.
         glm::vec4 clip(-1.0f);
         if (v.clipped) {
-            const glm::vec2 ca = UiToScreen(screen, v.owner.CanvasToUi(v.clip.min));
-            const glm::vec2 cb = UiToScreen(screen, v.owner.CanvasToUi(v.clip.max));
+            const glm::vec2 ca = UiToScreen(screen, ToUi(v.owner, v.clip.min));
+            const glm::vec2 cb = UiToScreen(screen, ToUi(v.owner, v.clip.max));
             clip = glm::vec4(glm::min(ca, cb), glm::max(ca, cb));
             if (max.x < clip.x || max.y < clip.y || min.x > clip.z || min.y > clip.w) return;
         }
@@ -213,6 +241,15 @@ void UiRenderer::Draw(Scene& scene, int width, int height) {
     scene.ForEachComponent<Canvas>([&](Canvas& c) {
         if (c.enabled() && c.isRootCanvas()) canvases_.push_back(&c);
     });
+    DrawCanvases(scene, width, height);
+}
+
+void UiRenderer::Draw(Scene& scene, int width, int height, const std::vector<Canvas*>& roots) {
+    canvases_.assign(roots.begin(), roots.end());
+    DrawCanvases(scene, width, height);
+}
+
+void UiRenderer::DrawCanvases(Scene& scene, int width, int height) {
     // World-space canvases first (under the overlays), then overlays by sorting order.
     std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
         if (a->isWorldSpace() != b->isWorldSpace()) return a->isWorldSpace();

@@ -19,11 +19,18 @@ namespace ts::gfx {
 class UiRenderer {
 public:
     bool Init(std::string& error);
+    // Finds the root canvases itself: a walk of the whole scene.
     void Draw(Scene& scene, int width, int height);
+    // Draws the given enabled root canvases (in scene order), as found by the scene pass's walk.
+    void Draw(Scene& scene, int width, int height, const std::vector<Canvas*>& roots);
+    // Each corner placed through Canvas::CanvasToUi, as the reference for the picture.
+    void SetPlainDraws(bool plain) { plain_ = plain; }
     Painter2D& painter() { return painter_; }
 
 private:
+    void DrawCanvases(Scene& scene, int width, int height);
     void DrawCanvas(Scene& scene, Canvas& canvas);
+    glm::vec2 ToUi(const Canvas& owner, const glm::vec2& p) const;
     void DrawImage(const Image& image, glm::vec2 min, glm::vec2 max, glm::vec4 color, float alpha);
     void DrawIcon(const std::string& sprite, glm::vec2 min, glm::vec2 max, glm::vec4 color);
     // (min x, min y, max x, max y) in screen pixels; all -1 for none.
@@ -32,6 +39,15 @@ private:
     Painter2D painter_;
     std::vector<Canvas*> canvases_;
     glm::vec4 clip_{-1.0f};
+    bool plain_ = false;
+    // Canvas space of the root canvas being drawn to interface points: Canvas::CanvasToUi's
+    // steps, with the canvas's world matrix and its camera's matrices taken once per canvas
+    // rather than looked up again for every corner.
+    struct Projection {
+        bool through = false;  // false: canvas points are interface points (overlays, no camera)
+        glm::mat4 world{1.0f}, view{1.0f}, projection{1.0f};
+        float width = 0, height = 0;
+    } projection_;
 };
 
 }  // namespace ts::gfx

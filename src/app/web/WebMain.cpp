@@ -227,7 +227,7 @@ void Frame(void* data) {
             StepFrames(g, 1, dt);
     }
     g.sceneRenderer->Draw(scene, g.width, g.height);
-    g.uiRenderer->Draw(scene, g.width, g.height);
+    g.uiRenderer->Draw(scene, g.width, g.height, g.sceneRenderer->rootCanvases());
     if (g.firstFrameMs < 0) g.firstFrameMs = now;
 }
 
