@@ -221,8 +221,18 @@ bool EventSystem::PressedThisFrame(glm::vec2* uiPoint) const {
 
 void EventSystem::RaycastAll(const glm::vec2& uiPoint, std::vector<RaycastResult>& results) {
     results.clear();
+    // Only a graphic under a canvas with an enabled raycaster is hit, and every canvas that is
+    // live registers here: a root canvas without one anywhere in it (the labels over the shop
+    // floor) is passed over without projecting the point onto it or walking its tree.
+    raycastRoots_.clear();
+    for (const Canvas* c : canvases_)
+        if (const auto* r = c->GetComponent<GraphicRaycaster>(); r && r->enabled()) {
+            const Canvas* root = Canvas::RootOf(c->transform());
+            if (std::find(raycastRoots_.begin(), raycastRoots_.end(), root) == raycastRoots_.end()) raycastRoots_.push_back(root);
+        }
     for (Canvas* c : canvases_)
-        if (c->isRootCanvas()) GraphicRaycaster::RaycastCanvas(*c, uiPoint, nullptr, results);
+        if (std::find(raycastRoots_.begin(), raycastRoots_.end(), c) != raycastRoots_.end() && c->isRootCanvas())
+            GraphicRaycaster::RaycastCanvas(*c, uiPoint, nullptr, results);
     GraphicRaycaster::SortResults(results.begin(), results.end());
 }
 

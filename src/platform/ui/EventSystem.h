@@ -105,6 +105,8 @@ private:
     std::array<Pointer, kMaxPointers> pointers_{};
     std::vector<RaycastResult> hits_;
     std::vector<Canvas*> canvases_;
+    // Root canvases holding a canvas with an enabled raycaster, gathered for each ray cast.
+    std::vector<const Canvas*> raycastRoots_;
     std::vector<IWorldPointerHandler*> worldListeners_;
     int worldDispatchDepth_ = 0;
     bool worldListenersDirty_ = false;
