@@ -435,6 +435,158 @@ TEST_F(Tweens, KillingASequenceByItsTargetStopsItsChildren) {
     EXPECT_EQ(completions, 0);
 }
 
+// ---- finding a target's tweens ----
+
+TEST_F(Tweens, CompletingATargetSkipsATweenAnEarlierCompletionKilled) {
+    Transform& t = NewTransform("box");
+    std::vector<std::string> log;
+    Tween second;
+    engine().LocalMove(t, {1, 0, 0}, 1.0f).OnComplete([&] {
+        log.push_back("first");
+        second.Kill();
+    });
+    second = engine().Scale(t, {2, 2, 2}, 1.0f).OnComplete([&] { log.push_back("second"); });
+    engine().LocalRotate(t, {0, 90, 0}, 1.0f).OnComplete([&] { log.push_back("third"); });
+    Tick(0.1f);
+    EXPECT_EQ(engine().Complete(t), 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "third"}));
+    EXPECT_NE(t.localScale(), glm::vec3(2, 2, 2));  // killed where it stood, not completed
+    EXPECT_EQ(engine().CountOn(t), 0);
+}
+
+TEST_F(Tweens, AKillNestedInACompletionFindsItsOwnTargetAndTheOuterOneGoesOn) {
+    Transform& a = NewTransform("a");
+    Transform& b = NewTransform("b");
+    std::vector<std::string> log;
+    engine().LocalMove(a, {1, 0, 0}, 1.0f).OnComplete([&] {
+        log.push_back("a1");
+        EXPECT_EQ(engine().Complete(b), 2);
+    });
+    engine().LocalMove(b, {0, 1, 0}, 1.0f).OnComplete([&] { log.push_back("b1"); });
+    engine().Scale(a, {3, 3, 3}, 1.0f).OnComplete([&] { log.push_back("a2"); });
+    engine().Scale(b, {2, 2, 2}, 1.0f).OnComplete([&] {
+        log.push_back("b2");
+        engine().LocalMove(a, {5, 0, 0}, 1.0f);  // made during the outer complete: left alone
+    });
+    EXPECT_EQ(engine().Complete(a), 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1", "b2", "a2"}));
+    EXPECT_EQ(b.localPosition(), glm::vec3(0, 1, 0));
+    EXPECT_EQ(a.localScale(), glm::vec3(3, 3, 3));
+    EXPECT_EQ(engine().CountOn(a), 1);
+    EXPECT_EQ(engine().CountOn(b), 0);
+}
+
+TEST_F(Tweens, ATweenJoiningASequenceIsNoLongerKilledByItsOwnTarget) {
+    Transform& t = NewTransform("box");
+    Tween move = engine().LocalMove(t, {1, 0, 0}, 1.0f).SetEase(Ease::Linear);
+    Tween alone = engine().Scale(t, {2, 2, 2}, 1.0f);
+    EXPECT_EQ(engine().CountOn(t), 2);
+    Tween seq = engine().Sequence();
+    seq.Append(move);
+    EXPECT_EQ(engine().CountOn(t), 1);
+    EXPECT_EQ(engine().Kill(t), 1);
+    EXPECT_FALSE(alone.IsActive());
+    EXPECT_TRUE(move.IsActive());
+    Tick(0.5f);
+    EXPECT_NEAR(t.localPosition().x, 0.5f, kTol);  // played by its sequence
+    seq.Kill();
+    EXPECT_FALSE(move.IsActive());
+}
+
+TEST_F(Tweens, ANewObjectInADestroyedTargetsSlotGetsOnlyItsOwnTweens) {
+    GameObject& crate = scene.CreateObject("crate");
+    const ObjectId old = crate.transform().Id();
+    int completions = 0;
+    Tween stale = engine().LocalMove(crate.transform(), {1, 0, 0}, 1.0f).OnComplete([&] { ++completions; });
+    scene.Destroy(crate);
+    scene.FlushDestroyed();
+    // Not swept yet: no tick has run since. Make objects until one reuses the transform's slot.
+    Transform* reuser = nullptr;
+    for (int i = 0; i < 64 && !reuser; ++i) {
+        Transform& t = NewTransform("box");
+        if (t.Id().index == old.index) reuser = &t;
+    }
+    ASSERT_NE(reuser, nullptr);
+    ASSERT_NE(reuser->Id(), old);
+    EXPECT_EQ(engine().CountOn(*reuser), 0);
+    Tween fresh = engine().LocalMove(*reuser, {0, 0, 2}, 1.0f).OnComplete([&] { completions += 10; });
+    EXPECT_EQ(engine().CountOn(*reuser), 1);
+    EXPECT_EQ(engine().Complete(*reuser), 1);
+    EXPECT_FALSE(fresh.IsActive());
+    EXPECT_TRUE(stale.IsActive());  // still waiting for the sweep
+    EXPECT_EQ(completions, 10);
+    EXPECT_EQ(reuser->localPosition(), glm::vec3(0, 0, 2));
+    Tick(0.1f);
+    EXPECT_FALSE(stale.IsActive());  // its target is gone: it ended without a word
+    EXPECT_EQ(completions, 10);
+    EXPECT_EQ(engine().ActiveCount(), 0u);
+}
+
+// Random creates, joins, kills, completes, destroys and ticks over a few objects: the tweens a
+// target's kill reaches are always the live top-level ones on it, as the handles tell.
+TEST_F(Tweens, KillAndCountByTargetAgreeWithTheHandlesThroughRandomPlay) {
+    struct Made {
+        Tween handle;
+        ObjectId target;
+        ObjectId owner;
+        bool joined = false;
+    };
+    std::vector<GameObject*> objects;
+    std::vector<Made> made;
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    auto live = [&](const Made& m) { return m.handle.IsActive() && !m.joined; };
+    auto expected = [&](const Object& o, bool isGameObject) {
+        int n = 0;
+        for (const Made& m : made) n += live(m) && (m.target == o.Id() || (isGameObject && m.owner == o.Id()));
+        return n;
+    };
+    for (int i = 0; i < 4; ++i) objects.push_back(&scene.CreateObject("o" + std::to_string(i)));
+    for (int step = 0; step < 3000; ++step) {
+        GameObject& o = *objects[next(static_cast<uint32_t>(objects.size()))];
+        auto* gauge = o.GetComponent<Gauge>();
+        if (!gauge) gauge = o.AddComponent<Gauge>();
+        const float duration = 0.05f * static_cast<float>(1 + next(20));
+        switch (next(9)) {
+            case 0:
+            case 1:
+                made.push_back({engine().LocalMove(o.transform(), {1, 0, 0}, duration), o.transform().Id(), o.Id()});
+                break;
+            case 2: made.push_back({engine().Value(0, 1, duration, [](float) {}, gauge), gauge->Id(), o.Id()}); break;
+            case 3: made.push_back({engine().DelayedCall(duration, [] {}, &o), o.Id(), o.Id()}); break;
+            case 4:
+                if (!made.empty() && live(made.back())) {
+                    engine().Sequence().Append(made.back().handle);
+                    made.back().joined = true;
+                }
+                break;
+            case 5: {
+                Object& target = next(2) ? static_cast<Object&>(o) : static_cast<Object&>(o.transform());
+                const int want = expected(target, &target == &o);
+                ASSERT_EQ(engine().CountOn(target), want) << "step " << step;
+                ASSERT_EQ(next(2) ? engine().Kill(target) : engine().Complete(target), want) << "step " << step;
+                break;
+            }
+            case 6:
+                if (next(8) == 0) {
+                    scene.Destroy(o);
+                    scene.FlushDestroyed();
+                    for (GameObject*& slot : objects)
+                        if (slot == &o) slot = &scene.CreateObject("again");
+                }
+                break;
+            default: Tick(0.05f); break;
+        }
+        for (GameObject* each : objects) {
+            ASSERT_EQ(engine().CountOn(*each), expected(*each, true)) << "step " << step;
+            ASSERT_EQ(engine().CountOn(each->transform()), expected(each->transform(), false)) << "step " << step;
+        }
+    }
+}
+
 // ---- callbacks changing the engine mid-tick ----
 
 TEST_F(Tweens, CallbacksMayKillAndCreateTweensWhileTicking) {

@@ -313,8 +313,9 @@ Tween TweenEngine::Create(TweenKind kind, Object* target, float duration) {
         d.hasTarget = true;
         d.target = target->Id();
         if (GameObject* owner = OwnerOf(target)) d.targetObject = owner->Id();
+        Link(index);
     }
-    active_.push_back(index);
+    active_.push_back({index, d.generation});
     ++activeCount_;
     return Tween(this, index, d.generation);
 }
@@ -403,6 +404,7 @@ void TweenEngine::AddChild(TweenData& seq, uint32_t childIndex, float start) {
             if (&data_[e.index] == &seq) return;
     }
     c.inSequence = true;
+    Unlink(childIndex);  // it goes with its sequence from now on
     c.paused = false;
     c.childDone = false;
     if (c.loops < 0) c.loops = 1;
@@ -738,6 +740,7 @@ void TweenEngine::MarkDead(uint32_t index) {
     if (!d.active) return;
     d.active = false;
     ++d.generation;
+    Unlink(index);
     if (!d.inSequence) --activeCount_;
     activeDirty_ = true;
     for (const SequenceEntry& entry : d.children) MarkDead(entry.index);
@@ -754,12 +757,16 @@ void TweenEngine::Finish(uint32_t index, bool runComplete) {
 }
 
 void TweenEngine::Flush() {
-    if (activeDirty_) {
-        std::erase_if(active_, [this](uint32_t i) { return !data_[i].active || data_[i].inSequence; });
-        activeDirty_ = false;
-    }
+    // A kill between ticks leaves its entry for the next Tick to sweep, so killing one target
+    // does not walk every active tween; only when the dead pile up is the sweep done here.
+    if (activeDirty_ && active_.size() > 2 * activeCount_ + 64) SweepActive();
     for (uint32_t i : pendingFree_) Release(i);
     pendingFree_.clear();
+}
+
+void TweenEngine::SweepActive() {
+    std::erase_if(active_, [this](const Match& m) { return !IsLive(m); });
+    activeDirty_ = false;
 }
 
 void TweenEngine::Release(uint32_t index) {
@@ -773,32 +780,93 @@ void TweenEngine::Release(uint32_t index) {
     free_.push_back(index);
 }
 
-// ---- engine: queries and the frame ----
+// ---- engine: per-target lists ----
 
 namespace {
-bool Matches(const TweenData& d, ObjectId id, bool isGameObject) {
-    return d.hasTarget && (d.target == id || (isGameObject && d.targetObject == id));
+template <class List>
+List& ListAt(std::vector<List>& lists, uint32_t slot) {
+    // Slots are reused by the registry, so after the first few frames this never grows.
+    if (slot >= lists.size()) lists.resize(std::max<size_t>(slot + 1, lists.size() * 2));
+    return lists[slot];
 }
 }  // namespace
 
+void TweenEngine::Link(uint32_t index) {
+    TweenData& d = data_[index];
+    if (d.linked || !d.hasTarget) return;
+    d.linked = true;
+    TargetList& byTarget = ListAt(byTarget_, d.target.index);
+    d.targetPrev = byTarget.tail;
+    d.targetNext = 0;
+    if (byTarget.tail) {
+        data_[byTarget.tail].targetNext = index;
+    } else {
+        byTarget.head = index;
+    }
+    byTarget.tail = index;
+    if (!d.targetObject) return;
+    TargetList& byOwner = ListAt(byOwner_, d.targetObject.index);
+    d.ownerPrev = byOwner.tail;
+    d.ownerNext = 0;
+    if (byOwner.tail) {
+        data_[byOwner.tail].ownerNext = index;
+    } else {
+        byOwner.head = index;
+    }
+    byOwner.tail = index;
+}
+
+void TweenEngine::Unlink(uint32_t index) {
+    TweenData& d = data_[index];
+    if (!d.linked) return;
+    d.linked = false;
+    TargetList& byTarget = byTarget_[d.target.index];
+    (d.targetPrev ? data_[d.targetPrev].targetNext : byTarget.head) = d.targetNext;
+    (d.targetNext ? data_[d.targetNext].targetPrev : byTarget.tail) = d.targetPrev;
+    d.targetPrev = d.targetNext = 0;
+    if (!d.targetObject) return;
+    TargetList& byOwner = byOwner_[d.targetObject.index];
+    (d.ownerPrev ? data_[d.ownerPrev].ownerNext : byOwner.head) = d.ownerNext;
+    (d.ownerNext ? data_[d.ownerNext].ownerPrev : byOwner.tail) = d.ownerPrev;
+    d.ownerPrev = d.ownerNext = 0;
+}
+
+void TweenEngine::CollectMatches(ObjectId id) {
+    // A game object's own tweens are also owned by it, so its owner list holds everything a
+    // kill on it reaches. For a transform or a component that list is empty (no tween is owned
+    // by a non-game-object id), and its own target list is the answer.
+    const size_t base = matches_.size();
+    if (id.index < byOwner_.size()) {
+        for (uint32_t i = byOwner_[id.index].head; i; i = data_[i].ownerNext)
+            if (data_[i].targetObject == id) matches_.push_back({i, data_[i].generation});
+    }
+    if (matches_.size() != base || id.index >= byTarget_.size()) return;
+    for (uint32_t i = byTarget_[id.index].head; i; i = data_[i].targetNext)
+        if (data_[i].target == id) matches_.push_back({i, data_[i].generation});
+}
+
+// ---- engine: queries and the frame ----
+
 int TweenEngine::Kill(Object& target, bool complete) {
     Busy busy(*this);
-    const ObjectId id = target.Id();
-    const bool isGameObject = dynamic_cast<GameObject*>(&target) != nullptr;
+    // Snapshot first: callbacks run below may kill, create or nest tweens on this target. A
+    // nested Kill collects above `end` and trims back to it before returning.
+    const size_t begin = matches_.size();
+    CollectMatches(target.Id());
+    const size_t end = matches_.size();
     int count = 0;
-    // Tweens that callbacks create meanwhile sit past `n` and are left alone.
-    const size_t n = active_.size();
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t index = active_[i];
-        const TweenData& d = data_[index];
-        if (!d.active || d.inSequence || !Matches(d, id, isGameObject)) continue;
+    for (size_t k = begin; k < end; ++k) {
+        const Match m = matches_[k];
+        const TweenData& d = data_[m.index];
+        if (!d.active || d.generation != m.generation || d.inSequence) continue;
         ++count;
         if (complete) {
-            CompleteNow(index);
+            CompleteNow(m.index);
         } else {
-            MarkDead(index);
+            MarkDead(m.index);
         }
     }
+    matches_.resize(begin);
     return count;
 }
 
@@ -806,28 +874,30 @@ int TweenEngine::Complete(Object& target) { return Kill(target, true); }
 
 int TweenEngine::CountOn(const Object& target) const {
     const ObjectId id = target.Id();
-    const bool isGameObject = dynamic_cast<const GameObject*>(&target) != nullptr;
     int count = 0;
-    for (uint32_t index : active_) {
-        const TweenData& d = data_[index];
-        if (d.active && !d.inSequence && Matches(d, id, isGameObject)) ++count;
+    if (id.index < byOwner_.size()) {
+        for (uint32_t i = byOwner_[id.index].head; i; i = data_[i].ownerNext) count += data_[i].targetObject == id;
     }
+    if (count != 0 || id.index >= byTarget_.size()) return count;
+    for (uint32_t i = byTarget_[id.index].head; i; i = data_[i].targetNext) count += data_[i].target == id;
     return count;
 }
 
 void TweenEngine::KillAll() {
     Busy busy(*this);
-    for (uint32_t index : active_) MarkDead(index);
+    for (size_t i = 0; i < active_.size(); ++i)
+        if (IsLive(active_[i])) MarkDead(active_[i].index);
 }
 
 void TweenEngine::Tick(float scaledDelta, float unscaledDelta) {
     Busy busy(*this);
+    if (activeDirty_) SweepActive();
     // Tweens created by callbacks during this tick wait for the next one.
     const size_t n = active_.size();
     for (size_t i = 0; i < n; ++i) {
-        const uint32_t index = active_[i];
+        if (!IsLive(active_[i])) continue;
+        const uint32_t index = active_[i].index;
         TweenData& d = data_[index];
-        if (!d.active || d.inSequence) continue;
         if (!TargetAlive(d)) {
             MarkDead(index);  // target destroyed: ends without a word, paused or not
             continue;

@@ -147,6 +147,11 @@ struct TweenData {
     ObjectId target;         // for kill-by-target and the gone-target check
     ObjectId targetObject;   // the game object owning the target
     bool hasTarget = false;
+    // Links in the engine's per-target lists (slot indices, 0 = none). Only a live top-level
+    // tween is linked: joining a sequence or dying takes it out.
+    bool linked = false;
+    uint32_t targetPrev = 0, targetNext = 0;  // tweens on the same target slot
+    uint32_t ownerPrev = 0, ownerNext = 0;    // tweens on the same owning game object slot
     glm::vec4 from{0}, to{0};
     glm::quat fromRot{1, 0, 0, 0}, toRot{1, 0, 0, 0};
     float jumpPower = 0;
@@ -188,7 +193,9 @@ public:
     Tween DelayedCall(float seconds, std::function<void()> fn, Object* target = nullptr);
 
     // Every top-level tween on `target` (or, for a game object, on it and its components and
-    // transform). Tweens inside a sequence go with their sequence. Returns how many.
+    // transform), in creation order. Tweens inside a sequence go with their sequence; tweens
+    // that completion callbacks create meanwhile are left alone. Returns how many. Found through
+    // per-target lists, so the cost follows the target's own tweens, not every active one.
     int Kill(Object& target, bool complete = false);
     int Complete(Object& target);
     int CountOn(const Object& target) const;
@@ -235,13 +242,43 @@ private:
     void Flush();
     void Release(uint32_t index);
 
+    // Per-target lists, in creation order: one list per object registry slot, for the tweens
+    // whose target sits in that slot and for those whose owning game object does. A list may
+    // hold a tween of an earlier object of the same slot (its target died and it has not been
+    // swept yet), so readers compare the whole id.
+    struct TargetList {
+        uint32_t head = 0;
+        uint32_t tail = 0;
+    };
+    struct Match {
+        uint32_t index;
+        uint32_t generation;
+    };
+    void Link(uint32_t index);
+    void Unlink(uint32_t index);
+    // Appends the live top-level tweens on `target` to matches_, in creation order.
+    void CollectMatches(ObjectId target);
+
     std::deque<TweenData> data_ = std::deque<TweenData>(1);  // stable addresses; slot 0 unused
     std::vector<uint32_t> free_;
     std::vector<uint32_t> pendingFree_;  // dead slots waiting for the engine to go idle
-    std::vector<uint32_t> active_;       // top-level tweens in creation order
+    // Top-level tweens in creation order, with the generation each was made in: a killed
+    // tween's slot may be reused before its entry is swept, and the entry must not reach the
+    // newcomer. Swept by the next Tick, or sooner once dead entries outnumber the live ones.
+    std::vector<Match> active_;
     size_t activeCount_ = 0;
     int busy_ = 0;
     bool activeDirty_ = false;  // active_ holds dead or nested entries
+    void SweepActive();
+    bool IsLive(const Match& m) const {
+        const TweenData& d = data_[m.index];
+        return d.active && d.generation == m.generation && !d.inSequence;
+    }
+    std::vector<TargetList> byTarget_;  // indexed by the target's registry slot
+    std::vector<TargetList> byOwner_;   // indexed by the owning game object's registry slot
+    // Kill and Complete snapshot their matches here (callbacks may nest another Kill, which
+    // works above the caller's part); the capacity is kept, so a steady frame does not allocate.
+    std::vector<Match> matches_;
 };
 
 }  // namespace ts
