@@ -1,18 +1,23 @@
 // A frame of the game's whole shop once the autopilot has bought its way through it: every area
 // open, carriers walking between trays and shelves, workers at the desks, customers shopping.
-// A steady frame (one in which no object is made or removed) must not touch the heap.
+// A steady frame (one in which no object is made) must not touch the heap. Frames that only
+// remove objects count as steady; the bot's look at the screen and the report's tally are part
+// of every frame measured.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AllocationCounter.h"
 #include "app/GameStats.h"
+#include "app/audio/SoundBank.h"
 #include "autopilot/Autopilot.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
+#include "platform/media/AudioSource.h"
 #include "staff/Carrier.h"
 #include "staff/WorkerSpawner.h"
 
@@ -32,6 +37,9 @@ struct FullShop {
     FullShop() {
         Log::SetMinimumLevel(LogLevel::Error);
         Random::Global().Seed(7);
+        // Clip lengths first, as the game registers them before its scene loads.
+        std::vector<std::string> problems;
+        SoundBank::LoadFolder(std::string(TOYSHOP_CONTENT_DIR) + "/sounds", problems).RegisterLengths(scene.System<AudioClips>());
         LoadSceneFile(scene, std::string(TOYSHOP_CONTENT_DIR) + "/scene.json");
         stats = std::make_unique<GameStats>(scene);
         bot = std::make_unique<Autopilot>(scene, 7);
@@ -49,22 +57,28 @@ struct FullShop {
 void BM_FullShopFrameWithStaff(benchmark::State& state) {
     FullShop shop;
     long allocations = 0, steadyAllocations = 0;
-    long steadyFrames = 0;
+    long steadyFrames = 0, steadyFramesWithAllocations = 0;
     for (auto _ : state) {
-        const size_t objects = shop.scene.ObjectCount();
+        const size_t made = shop.scene.ObjectsMade();
         const long before = AllocationCount();
+        BeginSiteFrame();
         shop.Frame();
-        const long made = AllocationCount() - before;
-        allocations += made;
-        if (shop.scene.ObjectCount() == objects) {
+        const long allocated = AllocationCount() - before;
+        const bool steady = shop.scene.ObjectsMade() == made;
+        EndSiteFrame(steady);
+        allocations += allocated;
+        if (steady) {
             ++steadyFrames;
-            steadyAllocations += made;
+            steadyAllocations += allocated;
+            steadyFramesWithAllocations += allocated != 0;
         }
     }
+    WriteAllocationSites();
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) / frames);
     state.counters["steady_frames_pct"] = benchmark::Counter(100.0 * static_cast<double>(steadyFrames) / frames);
     state.counters["allocs_in_steady_frames"] = benchmark::Counter(static_cast<double>(steadyAllocations));
+    state.counters["steady_frames_that_allocate"] = benchmark::Counter(static_cast<double>(steadyFramesWithAllocations));
     state.counters["objects"] = benchmark::Counter(static_cast<double>(shop.scene.ObjectCount()));
     state.counters["carriers"] = benchmark::Counter(static_cast<double>(shop.scene.FindObjectsOfType<Carrier>().size()));
     state.counters["worker_spawners"] = benchmark::Counter(static_cast<double>(shop.scene.FindObjectsOfType<WorkerSpawner>().size()));

@@ -380,8 +380,9 @@ Routine Customer::Paying(Ref<ContainerZone> desk) {
     float timerToPay = 0.0f;
     int totalCost = 0;
     if (const Container* inventory = _customerInventory.Get())
-        for (IPortable* item : inventory->GetItems())
+        inventory->ForEachItem([&totalCost](IPortable* item) {
             if (const auto* priced = dynamic_cast<const IPriced*>(item)) totalCost += priced->GetPrice();
+        });
     const int moneyStacksCount = MoneyStacksFor(totalCost);
     int moneyStacksPaid = 0;
     ShowPayImage(true);

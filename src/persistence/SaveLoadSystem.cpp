@@ -50,20 +50,37 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
-std::string ShelfKey(int id) { return std::to_string(id); }
-std::string PaidKey(int index) { return std::string(PreferenceKeys::BuyZonePaidPrefix) + std::to_string(index); }
-std::string DeskValueKey(int id) { return std::string(PreferenceKeys::CashMachineValuePrefix) + std::to_string(id); }
+// A prefix and a number, put together on the stack: desks and zones save as they are paid,
+// in the middle of play.
+class NumberedKey {
+public:
+    NumberedKey(std::string_view prefix, int number) {
+        const size_t n = std::min(prefix.size(), sizeof(text_) - 12);
+        std::copy_n(prefix.data(), n, text_);
+        size_ = static_cast<size_t>(std::to_chars(text_ + n, text_ + sizeof(text_), number).ptr - text_);
+    }
+    operator std::string_view() const { return {text_, size_}; }
+
+private:
+    char text_[48];
+    size_t size_ = 0;
+};
+
+NumberedKey ShelfKey(int id) { return NumberedKey({}, id); }
+NumberedKey PaidKey(int index) { return NumberedKey(PreferenceKeys::BuyZonePaidPrefix, index); }
+NumberedKey DeskValueKey(int id) { return NumberedKey(PreferenceKeys::CashMachineValuePrefix, id); }
 
 // What the money on a zone is worth.
 int TrayValue(const ContainerZone& zone) {
     long long total = 0;
     if (const Container* tray = zone.ZoneContainer())
-        for (IPortable* item : tray->GetItems())
+        tray->ForEachItem([&total](IPortable* item) {
             if (const auto* money = dynamic_cast<const Money*>(item)) total += money->GetCost();
+        });
     return static_cast<int>(std::min<long long>(total, INT_MAX));
 }
 
-std::string DeskKey(int id) { return std::string(PreferenceKeys::CashMachinePrefix) + std::to_string(id); }
+NumberedKey DeskKey(int id) { return NumberedKey(PreferenceKeys::CashMachinePrefix, id); }
 
 int ShelfIdOf(const ContainerZone& zone) {
     const ShelfMarker* marker = zone.GetComponent<ShelfMarker>();

@@ -52,6 +52,7 @@ void Scene::ReportException(Component& c, const char* hook, const char* what) {
 
 GameObject& Scene::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    ++objectsMade_;
     GameObject& o = *objects_.back();
     if (parent) {
         SuspendActivation();  // a fresh object has no components yet: nothing to wake
@@ -155,11 +156,14 @@ Component* Scene::CorrespondingComponent(Component& original, GameObject& copy) 
     return nullptr;
 }
 
+void Scene::MarkDestroyQueued(GameObject& root) {
+    root.destroyQueued_ = true;
+    for (Transform* child : root.transform_.children()) MarkDestroyQueued(child->gameObject());
+}
+
 void Scene::Destroy(GameObject& object) {
     if (object.destroyQueued_ || &object == prefabRoot_) return;
-    std::vector<GameObject*> subtree;
-    CollectSubtree(object, subtree, false);
-    for (GameObject* o : subtree) o->destroyQueued_ = true;
+    MarkDestroyQueued(object);
     destroyQueue_.push_back(&object);
 }
 
@@ -170,7 +174,7 @@ void Scene::Destroy(Component& component) {
 }
 
 void Scene::DestroyNow(GameObject& root) {
-    std::vector<GameObject*> subtree;
+    std::vector<GameObject*>& subtree = ScratchList();
     CollectSubtree(root, subtree, false);
     if (root.activeInHierarchy()) {
         // It leaves the active hierarchy: the same hooks as deactivation, while it still exists.
@@ -203,14 +207,19 @@ void Scene::DestroyNow(GameObject& root) {
         o->transform_.children_.clear();
         o->transform_.parent_ = nullptr;
     }
+    --scratchDepth_;
 }
 
 void Scene::FlushDestroyed() {
+    // A hook that flushes again finds the work already in hand: this loop takes what it queues.
+    if (flushing_) return;
+    flushing_ = true;
     bool any = false;
     // OnDestroy may destroy more: loop until nothing is queued.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         any = true;
-        std::vector<Component*> comps;
+        std::vector<Component*>& comps = componentDestroyBatch_;
+        comps.clear();
         comps.swap(componentDestroyQueue_);
         for (Component* c : comps) {
             if (c->onEnableCalled_) DisableComponent(*c);
@@ -223,10 +232,14 @@ void Scene::FlushDestroyed() {
             auto& list = c->gameObject_->components_;
             list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; }), list.end());
         }
-        std::vector<GameObject*> roots;
+        comps.clear();
+        std::vector<GameObject*>& roots = destroyBatch_;
+        roots.clear();
         roots.swap(destroyQueue_);
         for (GameObject* o : roots) DestroyNow(*o);
+        roots.clear();
     }
+    flushing_ = false;
     if (!any) return;
     CompactUpdateLists();
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
@@ -383,7 +396,8 @@ void Scene::Step(float unscaledDelta) {
 
     // Start, before the first Update; a component started here may queue more.
     while (!startQueue_.empty()) {
-        std::vector<Component*> batch;
+        std::vector<Component*>& batch = startBatch_;
+        batch.clear();
         batch.swap(startQueue_);
         for (Component* c : batch) {
             if (!c->startQueued_) continue;
@@ -393,6 +407,7 @@ void Scene::Step(float unscaledDelta) {
             Guard(*c, "Start", [c] { c->Start(); });
             if (c->onEnableCalled_) AddToUpdateLists(*c);
         }
+        batch.clear();
     }
 
     DispatchUpdate(updateList_, false);

@@ -70,6 +70,9 @@ public:
     // Objects whose transform has no parent, in creation order.
     std::vector<GameObject*> RootObjects() const;
     size_t ObjectCount() const { return objects_.size(); }
+    // Objects made since the scene began, copies included: a frame that made none is a steady
+    // one, which benchmarks hold to no heap allocation.
+    size_t ObjectsMade() const { return objectsMade_; }
     GameObject* FindObjectByStableId(std::string_view id) const;
     GameObject* FindObjectByName(std::string_view name) const;
 
@@ -171,6 +174,7 @@ private:
     GameObject& CloneTree(GameObject& original, Transform* parent, std::unordered_map<uint32_t, Object*>& map,
                           std::vector<std::pair<Component*, Component*>>& pairs);
     void CollectSubtree(GameObject& root, std::vector<GameObject*>& out, bool activeOnly);
+    static void MarkDestroyQueued(GameObject& root);
     std::vector<GameObject*>& ScratchList();
     void EnableComponent(Component& c);
     void AddToUpdateLists(Component& c);
@@ -187,6 +191,12 @@ private:
     std::vector<Component*> startQueue_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
+    // The batches being worked through while their queues fill again; swapped back and forth
+    // so both keep their capacity from frame to frame.
+    std::vector<Component*> startBatch_;
+    std::vector<GameObject*> destroyBatch_;
+    std::vector<Component*> componentDestroyBatch_;
+    bool flushing_ = false;
     GameObject* prefabRoot_ = nullptr;
     Clock clock_;
     ScreenInfo screen_;
@@ -196,6 +206,7 @@ private:
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     std::unordered_map<std::type_index, size_t> systemIndex_;
     size_t lastUpdateCount_ = 0;
+    size_t objectsMade_ = 0;
     bool tearingDown_ = false;
     int suspendActivation_ = 0;
     std::deque<std::vector<GameObject*>> scratch_;  // stable addresses while nested

@@ -65,6 +65,13 @@ public:
     int SetMaxItems(int n);
     // A copy of the items in order, oldest first.
     std::vector<IPortable*> GetItems() const;
+    // Calls fn(IPortable*) for each item in order, oldest first, without making a list (for
+    // per-frame readers). fn must not add or take items.
+    template <class Fn>
+    void ForEachItem(Fn&& fn) const {
+        for (const PortableRef& ref : _items)
+            if (IPortable* item = ref.Get()) fn(item);
+    }
     void ReleaseAll();
     void ReplaceAll();
     // Appends without checks or events, landing at once (restoring a saved game).
