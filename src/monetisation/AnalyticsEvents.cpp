@@ -1,6 +1,10 @@
 #include "monetisation/AnalyticsEvents.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
+#include <type_traits>
 
 #include "constructor/TerminalPopup.h"
 #include "constructor/ToyPartButton.h"
@@ -25,6 +29,46 @@
 namespace ts {
 
 TS_REGISTER_COMPONENT(AnalyticsEvents)
+
+namespace {
+
+// A purchase's name put together on the stack (the names are short), on the heap past that.
+class NameText {
+public:
+    NameText& operator<<(std::string_view s) {
+        if (spilled_ || size_ + s.size() > sizeof(text_)) {
+            if (!spilled_) heap_.assign(text_, size_);
+            spilled_ = true;
+            heap_.append(s);
+        } else {
+            std::copy_n(s.data(), s.size(), text_ + size_);
+            size_ += s.size();
+        }
+        return *this;
+    }
+    NameText& operator<<(int n) {
+        char digits[12];
+        const auto r = std::to_chars(digits, digits + sizeof(digits), n);
+        return *this << std::string_view(digits, static_cast<size_t>(r.ptr - digits));
+    }
+    template <class E>
+        requires std::is_enum_v<E>
+    NameText& operator<<(E value) {
+        // As EnumName writes it: the member's name, or the number outside the enumeration.
+        const int v = static_cast<int>(value);
+        if (v >= 0 && v < EnumCount<E>()) return *this << EnumInfo<E>::names[v];
+        return *this << v;
+    }
+    std::string_view view() const { return spilled_ ? std::string_view(heap_) : std::string_view(text_, size_); }
+
+private:
+    char text_[96];
+    size_t size_ = 0;
+    bool spilled_ = false;
+    std::string heap_;
+};
+
+}  // namespace
 
 void AnalyticsEvents::Fields(FieldSink& f) {
     f("_newAreas", _newAreas);
@@ -189,7 +233,7 @@ void AnalyticsEvents::ReportLevelFinish(int level) {
 void AnalyticsEvents::OnZoneBought(const Zone& zoneToSpawn, int cost) {
     const ZonesHandler* zones = _zonesHandler.Get();
     const int copies = zones ? zones->CountClones(zoneToSpawn) : 0;
-    ReportBuy(zoneToSpawn.gameObject().name + "_" + std::to_string(copies), cost);
+    ReportBuy((NameText() << zoneToSpawn.gameObject().name << "_" << copies).view(), cost);
 }
 
 void AnalyticsEvents::OnPlainZoneBought(const BuyZone& zone) {
@@ -200,21 +244,22 @@ void AnalyticsEvents::OnPlainZoneBought(const BuyZone& zone) {
 }
 
 void AnalyticsEvents::OnPartBought(PartOriginal original, PartType part, PortableType conveyor, int cost) {
-    ReportBuy(EnumName(original) + "_" + EnumName(part) + "_" + EnumName(conveyor), cost);
+    ReportBuy((NameText() << original << "_" << part << "_" << conveyor).view(), cost);
 }
 
 void AnalyticsEvents::OnUpgradeBought(UpgradeType type, int level, int cost) {
-    ReportBuy(EnumName(type) + "_" + std::to_string(level), cost);
+    ReportBuy((NameText() << type << "_" << level).view(), cost);
 }
 
-void AnalyticsEvents::ReportBuy(const std::string& name, int cost) {
+void AnalyticsEvents::ReportBuy(std::string_view name, int cost) {
     // The play time grows by the time since the previous purchase report, so that it stays the
     // player's whole time in the game across restarts.
     const double now = time().unscaledTime;
     const double elapsed = std::max(0.0, now - _lastBuyTime);
     _lastBuyTime = now;
     _totalTime += static_cast<int64_t>(std::llround(elapsed * static_cast<double>(kTicksPerSecond)));
-    const std::string total = FormatTimeSpan(_totalTime);
+    const TimeSpanChars totalText = FormatTimeSpanChars(_totalTime);
+    const std::string_view total = totalText.view();
     scene().preferences().SetString(kTotalTimeKey, total);
     const Player* player = _player.Get();
     _analytics->ReportEvent("Buy", {
@@ -226,13 +271,15 @@ void AnalyticsEvents::ReportBuy(const std::string& name, int cost) {
 }
 
 void AnalyticsEvents::ReportProduction(PortableType type) {
-    _analytics->ReportEvent("Production started", {{"Conveyor type", EnumName(type)}});
+    NameText conveyor;
+    conveyor << type;
+    _analytics->ReportEvent("Production started", {{"Conveyor type", conveyor.view()}});
 }
 
 // ---- ads ----
 
-void AnalyticsEvents::ReportAd(const char* event, const char* adType, int area, const std::string& placement,
-                               const std::string& result) {
+void AnalyticsEvents::ReportAd(const char* event, const char* adType, int area, std::string_view placement,
+                               std::string_view result) {
     _analytics->ReportEvent(event, {
                                        {"ad_type", adType},
                                        {"Area", area},

@@ -73,12 +73,12 @@ public:
 private:
     std::map<std::string, int, std::less<>> _plainZonesBought;
     void OnPartBought(PartOriginal original, PartType part, PortableType conveyor, int cost);
-    void ReportBuy(const std::string& name, int cost);
+    void ReportBuy(std::string_view name, int cost);
     void ReportProduction(PortableType type);
     void ReportLevelStart(int level);
     void ReportLevelFinish(int level);
     AnalyticsParams LevelParams(int level) const;
-    void ReportAd(const char* event, const char* adType, int area, const std::string& placement, const std::string& result);
+    void ReportAd(const char* event, const char* adType, int area, std::string_view placement, std::string_view result);
     template <class Unit>
     void WatchUnit(Unit& unit, const char* adType);
     Routine LevelReport();

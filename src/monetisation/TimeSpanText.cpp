@@ -5,11 +5,13 @@
 
 namespace ts {
 
-std::string FormatTimeSpan(int64_t ticks) {
-    std::string out;
+TimeSpanChars FormatTimeSpanChars(int64_t ticks) {
+    TimeSpanChars out;
+    char* at = out.text;
+    char* const end = out.text + sizeof(out.text);
     uint64_t t;
     if (ticks < 0) {
-        out = "-";
+        *at++ = '-';
         t = static_cast<uint64_t>(-(ticks + 1)) + 1;  // also right for the most negative value
     } else {
         t = static_cast<uint64_t>(ticks);
@@ -19,20 +21,15 @@ std::string FormatTimeSpan(int64_t ticks) {
     uint64_t seconds = t / perSecond;
     const uint64_t days = seconds / 86400;
     seconds %= 86400;
-    char buf[64];
-    if (days > 0) {
-        std::snprintf(buf, sizeof buf, "%llu.", static_cast<unsigned long long>(days));
-        out += buf;
-    }
-    std::snprintf(buf, sizeof buf, "%02llu:%02llu:%02llu", static_cast<unsigned long long>(seconds / 3600),
-                  static_cast<unsigned long long>(seconds / 60 % 60), static_cast<unsigned long long>(seconds % 60));
-    out += buf;
-    if (fraction > 0) {
-        std::snprintf(buf, sizeof buf, ".%07llu", static_cast<unsigned long long>(fraction));
-        out += buf;
-    }
+    if (days > 0) at += std::snprintf(at, static_cast<size_t>(end - at), "%llu.", static_cast<unsigned long long>(days));
+    at += std::snprintf(at, static_cast<size_t>(end - at), "%02llu:%02llu:%02llu", static_cast<unsigned long long>(seconds / 3600),
+                        static_cast<unsigned long long>(seconds / 60 % 60), static_cast<unsigned long long>(seconds % 60));
+    if (fraction > 0) at += std::snprintf(at, static_cast<size_t>(end - at), ".%07llu", static_cast<unsigned long long>(fraction));
+    out.size = static_cast<size_t>(at - out.text);
     return out;
 }
+
+std::string FormatTimeSpan(int64_t ticks) { return std::string(FormatTimeSpanChars(ticks).view()); }
 
 namespace {
 

@@ -308,6 +308,11 @@ Tween TweenEngine::Create(TweenKind kind, Object* target, float duration) {
     TweenData& d = data_[index];
     d.kind = kind;
     d.active = true;
+    if (kind == TweenKind::Sequence && !spareChildren_.empty()) {
+        // A child list that served an earlier sequence, capacity and all.
+        d.children = std::move(spareChildren_.back());
+        spareChildren_.pop_back();
+    }
     d.duration = std::max(0.0f, duration);
     if (target) {
         d.hasTarget = true;
@@ -772,11 +777,13 @@ void TweenEngine::SweepActive() {
 void TweenEngine::Release(uint32_t index) {
     TweenData& d = data_[index];
     const uint32_t generation = d.generation;
-    std::vector<SequenceEntry> children = std::move(d.children);
-    children.clear();  // keeps its capacity for the slot's next sequence
+    if (d.children.capacity() > 0) {
+        // Kept for the next sequence, whichever slot it takes.
+        d.children.clear();
+        spareChildren_.push_back(std::move(d.children));
+    }
     d = TweenData{};
     d.generation = generation;
-    d.children = std::move(children);
     free_.push_back(index);
 }
 

@@ -262,6 +262,7 @@ private:
     std::deque<TweenData> data_ = std::deque<TweenData>(1);  // stable addresses; slot 0 unused
     std::vector<uint32_t> free_;
     std::vector<uint32_t> pendingFree_;  // dead slots waiting for the engine to go idle
+    std::vector<std::vector<SequenceEntry>> spareChildren_;  // emptied child lists of ended sequences
     // Top-level tweens in creation order, with the generation each was made in: a killed
     // tween's slot may be reused before its entry is swept, and the entry must not reach the
     // newcomer. Swept by the next Tick, or sooner once dead entries outnumber the live ones.

@@ -2,10 +2,15 @@
 // steps, and the sink's buffered JSON lines.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <ostream>
+#include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "AdsRig.h"
@@ -40,7 +45,7 @@ protected:
                                            {"_levelName", "Shop"}}}}});
         Build(options);
         scene.System<Analytics>().Reported.Add(
-            [this](const std::string& name, const AnalyticsParams& params) { sent.push_back({name, params}); });
+            [this](const std::string& name, std::span<const AnalyticsParam> params) { sent.push_back({name, Analytics::Keep(params)}); });
     }
     AnalyticsEvents& events() { return Get<AnalyticsEvents>("analytics"); }
     std::vector<std::string> Names() const {
@@ -240,6 +245,61 @@ TEST(AnalyticsSink, EventsWaitInTheBufferUntilSentAndGoOutAsOneJsonLineEachInThe
     EXPECT_EQ(lines[1], R"({"event":"Production started","time":0.0,"params":{"Conveyor type":"RedToy"}})");
     EXPECT_EQ(analytics.Counts().at("Buy"), 1);
     std::filesystem::remove(file);
+}
+
+// The lines as the JSON library writes them: what every line written so far looks like.
+std::string LibraryLine(std::string_view name, const AnalyticsParams& params, double time) {
+    nlohmann::ordered_json line;
+    line["event"] = name;
+    line["time"] = std::round(time * 1000.0) / 1000.0;
+    nlohmann::ordered_json& out = line["params"] = nlohmann::ordered_json::object();
+    for (const auto& p : params) std::visit([&out, &p](const auto& v) { out[p.first] = v; }, p.second);
+    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+struct LineCase {
+    const char* name;
+    std::string event;
+    AnalyticsParams params;
+    double time;
+    friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AnalyticsLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(AnalyticsLine, IsWhatTheJsonLibraryWrites) {
+    const LineCase& c = GetParam();
+    std::vector<AnalyticsParam> views;
+    for (const auto& p : c.params)
+        std::visit([&views, &p](const auto& v) { views.emplace_back(p.first, v); }, p.second);
+    EXPECT_EQ(Analytics::ToJsonLine(c.event, views, c.time), LibraryLine(c.event, c.params, c.time));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnalyticsLine,
+    ::testing::Values(
+        LineCase{"NoParametersAtTheStart", "level_start", {}, 0.0},
+        LineCase{"TextNumbersAndFlags", "Buy", {{"Name", std::string("Shelf_2")}, {"Cost", -50}, {"ok", true}, {"no", false}}, 12.5},
+        LineCase{"ExtremeNumbers", "n", {{"min", INT32_MIN}, {"max", INT32_MAX}, {"zero", 0}}, 1.0},
+        LineCase{"QuotesBackslashesAndControlCharacters", "say \"hi\"", {{"a\\b", std::string("line\nnext\ttab\x01\x1f")}}, 3.25},
+        LineCase{"TextBeyondAscii", "caf\xc3\xa9", {{"name", std::string("\xe2\x82\xac 5 \xf0\x9f\x8e\x81")}}, 7.0},
+        LineCase{"InvalidUtf8IsReplaced", "bad", {{"bytes", std::string("a\xff\xfe b \xc3")}}, 0.001},
+        LineCase{"ANameGivenTwiceKeepsItsFirstPlaceAndItsLastValue", "dup", {{"a", 1}, {"b", 2}, {"a", std::string("three")}}, 9.0},
+        LineCase{"TimeRoundedToTheMillisecond", "t", {}, 1234.56789},
+        LineCase{"TimeJustBelowAMillisecond", "t", {}, 0.0004},
+        LineCase{"TimeOfDays", "t", {}, 987654.321},
+        LineCase{"TimeFarAhead", "t", {}, 123456789012.5},
+        LineCase{"TimeBeyondExactMilliseconds", "t", {}, 4.0e13}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AnalyticsLineTime, EveryMillisecondOfTheFirstHoursReadsAsTheJsonLibraryWritesIt) {
+    std::string mismatch;
+    for (int64_t ms = 0; ms < 2 * 3600 * 1000 && mismatch.empty(); ms += 97) {
+        const double t = static_cast<double>(ms) / 1000.0 + 0.0002;
+        const std::string ours = Analytics::ToJsonLine("t", {}, t);
+        if (ours != LibraryLine("t", {}, t)) mismatch = ours;
+    }
+    EXPECT_EQ(mismatch, "");
 }
 
 TEST(AnalyticsSink, WithoutAnOutputFileEventsAreCountedAndDropped) {

@@ -8,6 +8,10 @@ TS_REGISTER_COMPONENT(Animator)
 
 void Animator::Fields(FieldSink& f) { f("speed", speed); }
 
+// Room for the few parameters a character's animations use, taken when it is made, so that
+// its first walk or carry does not grow the list in the middle of play.
+void Animator::Awake() { params_.reserve(kTypicalParameters); }
+
 // A name is one parameter per kind: a bool "IsOpen" and a trigger "IsOpen" do not clash, the
 // way the game code only ever uses each name as one kind.
 Animator::Param* Animator::Find(std::string_view name, ParamKind kind) {

@@ -24,6 +24,7 @@ public:
     float speed = 1.0f;  // playback speed multiplier for the front end
 
     void Fields(FieldSink& f) override;
+    void Awake() override;
 
     void SetBool(std::string_view name, bool value);
     // False for a name never set.
@@ -49,6 +50,7 @@ private:
     const Param* Find(std::string_view name, ParamKind kind) const;
     Param& FindOrAdd(std::string_view name, ParamKind kind);
 
+    static constexpr size_t kTypicalParameters = 8;
     std::vector<Param> params_;
     unsigned version_ = 0;
 };
