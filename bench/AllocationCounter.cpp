@@ -82,14 +82,16 @@ void ts::bench::EndSiteFrame(bool keep) {
     g_touchedCount = 0;
 }
 
-void ts::bench::WriteAllocationSites() {
+void ts::bench::WriteAllocationSites(const char* title) {
     if (!AllocationSitesWanted()) return;
-    FILE* out = std::fopen(std::getenv("TOYSHOP_ALLOC_SITES"), "w");
+    // Appended, one section per benchmark; the stacks start afresh for the next one.
+    FILE* out = std::fopen(std::getenv("TOYSHOP_ALLOC_SITES"), "a");
     if (!out) return;
+    std::fprintf(out, "== %s\n", title);
     std::sort(g_sites, g_sites + g_siteCount, [](const Site& a, const Site& b) { return a.kept > b.kept; });
     for (int i = 0; i < g_siteCount && g_sites[i].kept > 0; ++i) {
         std::fprintf(out, "allocations %ld\n", g_sites[i].kept);
-        for (int k = 2; k < g_sites[i].depth; ++k) {  // past NoteSite and Count
+        for (int k = 0; k < g_sites[i].depth; ++k) {  // from operator new (the hook is inlined into it)
             Dl_info info{};
             if (!dladdr(g_sites[i].frames[k], &info) || !info.dli_fname) continue;
             // A return address points past the call; one byte back is inside it.
@@ -100,6 +102,8 @@ void ts::bench::WriteAllocationSites() {
     }
     if (g_lost) std::fprintf(out, "allocations %ld at stacks beyond the first %d, not kept\n", g_lost, kMaxSites);
     std::fclose(out);
+    g_siteCount = 0;
+    g_lost = 0;
 }
 
 void* operator new(std::size_t n) {

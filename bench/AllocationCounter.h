@@ -6,10 +6,11 @@ long AllocationCount();
 
 // Where the allocations of chosen frames come from: between BeginSiteFrame and EndSiteFrame the
 // call stack of every allocation is noted; EndSiteFrame(true) keeps that frame's stacks. Only
-// when TOYSHOP_ALLOC_SITES names a file: WriteAllocationSites writes the kept stacks there, most
-// frequent first, as module offsets for addr2line (-f -C -i -e <module> <offset>...).
+// when TOYSHOP_ALLOC_SITES names a file: WriteAllocationSites appends the kept stacks there under
+// `title`, most frequent first, each frame as a module offset for addr2line (-f -C -e <module>
+// <offset>...), and starts afresh.
 bool AllocationSitesWanted();
 void BeginSiteFrame();
 void EndSiteFrame(bool keep);
-void WriteAllocationSites();
+void WriteAllocationSites(const char* title);
 }  // namespace ts::bench

@@ -30,19 +30,30 @@ constexpr double kMaxWarmUpSeconds = 7200.0;
 // Then a little longer, so that the last staff hired are at work.
 constexpr double kSettleSeconds = 120.0;
 
+// Seconds the bot plays a scaled shop before measuring: it opens with every zone bought and its
+// staff hired, so this is for the staff to reach their stations and the customers to arrive.
+constexpr double kScaledWarmUpSeconds = 600.0;
+
 struct FullShop {
     Scene scene;
     std::unique_ptr<GameStats> stats;
     std::unique_ptr<Autopilot> bot;
-    FullShop() {
+    // The game's own shop, played by the bot until every zone is bought; or a scaled copy of it
+    // (`sceneFile`), which starts bought, played for kScaledWarmUpSeconds.
+    explicit FullShop(const std::string& sceneFile = {}) {
         Log::SetMinimumLevel(LogLevel::Error);
         Random::Global().Seed(7);
-        // Clip lengths first, as the game registers them before its scene loads.
+        // Clip lengths first, as the game registers them before its scene loads. A scaled shop
+        // plays the same clips.
         std::vector<std::string> problems;
         SoundBank::LoadFolder(std::string(TOYSHOP_CONTENT_DIR) + "/sounds", problems).RegisterLengths(scene.System<AudioClips>());
-        LoadSceneFile(scene, std::string(TOYSHOP_CONTENT_DIR) + "/scene.json");
+        LoadSceneFile(scene, sceneFile.empty() ? std::string(TOYSHOP_CONTENT_DIR) + "/scene.json" : sceneFile);
         stats = std::make_unique<GameStats>(scene);
         bot = std::make_unique<Autopilot>(scene, 7);
+        if (!sceneFile.empty()) {
+            for (double t = 0; t < kScaledWarmUpSeconds; t += kStep) Frame();
+            return;
+        }
         double t = 0;
         for (; t < kMaxWarmUpSeconds && !stats->allZonesBought; t += kStep) Frame();
         for (double settle = 0; settle < kSettleSeconds; settle += kStep) Frame();
@@ -54,8 +65,7 @@ struct FullShop {
     }
 };
 
-void BM_FullShopFrameWithStaff(benchmark::State& state) {
-    FullShop shop;
+void MeasureSteadyFrames(benchmark::State& state, FullShop& shop, const char* title) {
     long allocations = 0, steadyAllocations = 0;
     long steadyFrames = 0, steadyFramesWithAllocations = 0;
     for (auto _ : state) {
@@ -73,7 +83,7 @@ void BM_FullShopFrameWithStaff(benchmark::State& state) {
             steadyFramesWithAllocations += allocated != 0;
         }
     }
-    WriteAllocationSites();
+    WriteAllocationSites(title);
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) / frames);
     state.counters["steady_frames_pct"] = benchmark::Counter(100.0 * static_cast<double>(steadyFrames) / frames);
@@ -84,7 +94,20 @@ void BM_FullShopFrameWithStaff(benchmark::State& state) {
     state.counters["worker_spawners"] = benchmark::Counter(static_cast<double>(shop.scene.FindObjectsOfType<WorkerSpawner>().size()));
     state.counters["all_zones_bought"] = benchmark::Counter(shop.stats->allZonesBought ? 1.0 : 0.0);
 }
+void BM_FullShopFrameWithStaff(benchmark::State& state) {
+    FullShop shop;
+    MeasureSteadyFrames(state, shop, "full shop");
+}
 BENCHMARK(BM_FullShopFrameWithStaff)->Unit(benchmark::kMicrosecond)->Iterations(36000);
+
+#ifdef TOYSHOP_SCALED_SHOPS_DIR
+// The same frame on the shop ten times over (tools/make_shop.py --scale 10 --open).
+void BM_FullShopFrameWithStaff10x(benchmark::State& state) {
+    FullShop shop(std::string(TOYSHOP_SCALED_SHOPS_DIR) + "/x10-open/scene.json");
+    MeasureSteadyFrames(state, shop, "full shop 10x");
+}
+BENCHMARK(BM_FullShopFrameWithStaff10x)->Unit(benchmark::kMicrosecond)->Iterations(36000);
+#endif
 
 }  // namespace
 }  // namespace ts::bench

@@ -140,12 +140,13 @@ Routine GiftBoxesZone::Packing(Ref<Customer> customer) {
         if (!from || !box) break;
         IPortable* item = from->Take(PortableType::Any);
         if (!item) break;
-        PortableRef landing(item);
-        Ref<GiftBox> into = box;
+        // Ids only, so the callback fits inside its std::function without a heap block.
+        const ObjectId landing = PortableRef(item).Id();
+        const ObjectId into = box.Id();
         item->MoveTo(&box->transform(), kStepSeconds,
                      [landing, into] {
-                         if (IPortable* toy = landing.Get()) toy->Release();
-                         GiftBox* b = into.Get();
+                         if (auto* toy = dynamic_cast<IPortable*>(Object::Resolve(landing))) toy->Release();
+                         auto* b = static_cast<GiftBox*>(Object::Resolve(into));
                          if (!b) return;
                          TweenEngine& tweens = b->scene().tweens();
                          tweens.Kill(b->gameObject());

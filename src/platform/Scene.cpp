@@ -12,6 +12,10 @@
 
 namespace ts {
 
+namespace {
+constexpr size_t kSpareChildren = 4;
+}  // namespace
+
 Scene::Scene()
     : routines_(std::make_unique<RoutineScheduler>(*this)),
       tweens_(std::make_unique<TweenEngine>()),
@@ -117,6 +121,9 @@ GameObject& Scene::CloneTree(GameObject& original, Transform* parent, std::unord
     }
     // Children are copied from a snapshot: the copy may be placed under the original.
     const std::vector<Transform*> children = original.transform_.children();
+    // Room for a few more children than it is made with: items handed to a fresh copy (a toy
+    // into a customer's hands, into a new gift box) do not grow the list mid-play.
+    copy.transform_.children_.reserve(children.size() + kSpareChildren);
     for (Transform* child : children) CloneTree(child->gameObject(), &copy.transform_, map, pairs);
     return copy;
 }

@@ -378,7 +378,7 @@ Tween TweenEngine::Value(float from, float to, float duration, std::function<voi
     TweenData* d = tw.data();
     d->from = glm::vec4(from, 0, 0, 0);
     d->to = glm::vec4(to, 0, 0, 0);
-    if (setter) d->setter = [fn = std::move(setter)](const glm::vec4& v) { fn(v.x); };
+    d->numberSetter = std::move(setter);
     return tw;
 }
 
@@ -515,7 +515,11 @@ void TweenEngine::Apply(TweenData& d) {
         }
         case TweenKind::Scale: tr->SetLocalScale(glm::vec3(v)); break;
         case TweenKind::Value:
-            if (d.setter) d.setter(v);
+            if (d.setter) {
+                d.setter(v);
+            } else if (d.numberSetter) {
+                d.numberSetter(v.x);
+            }
             break;
         default: break;
     }

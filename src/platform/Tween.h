@@ -157,6 +157,7 @@ struct TweenData {
     float jumpPower = 0;
     int jumpCount = 1;
     std::function<void(const glm::vec4&)> setter;
+    std::function<void(float)> numberSetter;  // Value tweens: kept as given, no wrapper around it
     std::function<glm::vec4()> getter;  // value tweens that read their start when they start
     std::function<void()> callback;     // Callback kind: sequence callbacks and delayed calls
     std::function<void()> onComplete;
