@@ -97,7 +97,21 @@ Shot TakeShot(const std::filesystem::path& dir, const std::string& name, const s
 struct SamePictureCase {
     const char* name;
     const char* args;
+    bool slow = false;  // minutes of play or the ten-times shop: too long under the sanitizer
 };
+
+// Built with the address sanitizer the game runs many times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizedBuild = true;
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
 
 void PrintTo(const SamePictureCase& c, std::ostream* os) { *os << c.name; }
 
@@ -108,6 +122,7 @@ TEST_P(CulledAndInstancedDrawing, GivesThePictureOfPlainDraws) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("toyshop-same-" + std::to_string(::getpid()) + "-" + GetParam().name);
     fs::create_directories(dir);
+    if (kSanitizedBuild && GetParam().slow) GTEST_SKIP() << "a long game under the sanitizer; the release build plays it";
     std::string args = GetParam().args;
     if (const size_t at = args.find("{shops}"); at != std::string::npos) {
 #ifdef TOYSHOP_SCALED_SHOPS_DIR
@@ -141,8 +156,8 @@ TEST_P(CulledAndInstancedDrawing, GivesThePictureOfPlainDraws) {
 INSTANTIATE_TEST_SUITE_P(
     Pictures, CulledAndInstancedDrawing,
     ::testing::Values(SamePictureCase{"ShopUnderWayWithTheBot", "--bot --seed 7 --seconds 40"},
-                      SamePictureCase{"ShopTenMinutesIntoABotGame", "--bot --seed 7 --seconds 600"},
-                      SamePictureCase{"TenShopsFullyBoughtWithTheBot", "--scene {shops}/x10-open/scene.json --bot --seed 7 --seconds 120"},
+                      SamePictureCase{"ShopTenMinutesIntoABotGame", "--bot --seed 7 --seconds 600", true},
+                      SamePictureCase{"TenShopsFullyBoughtWithTheBot", "--scene {shops}/x10-open/scene.json --bot --seed 7 --seconds 120", true},
                       SamePictureCase{"ShopkeeperAtTheBlueTerminal", "--bot --seed 3 --seconds 15 --terminal blue --owned-parts 2"}),
     [](const ::testing::TestParamInfo<SamePictureCase>& info) { return std::string(info.param.name); });
 
