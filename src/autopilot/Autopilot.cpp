@@ -278,10 +278,16 @@ void Autopilot::ConstructorStep() {
     ToyPartButton* selected = nullptr;
     ToyPartButton* cheapestOwned = nullptr;
     int cheapestOwnedCost = 0;
+    // Heads owned before the bot began to watch (a game restored from its save) never showed
+    // their price: the last of them on the strip, and whether the screen opened on one.
+    ToyPartButton* lastUnpricedOwned = nullptr;
+    bool selectedUnpriced = false;
     for (const Ref<ToyPartButton>& ref : tpl->HeadButtons) {
         ToyPartButton* head = ref.Get();
         if (!head || !head->gameObject().activeInHierarchy() || head->_portableType != colour) continue;
         Seen& memory = Remember(*head);
+        const Outline* outline = head->_outline.Get();
+        const bool isSelected = outline && outline->enabled() && outline->effectColor == Color::White();
         Button* buy = head->BuyButton.Get();
         const bool forSale = buy && buy->gameObject().activeInHierarchy();
         if (forSale) {
@@ -306,14 +312,20 @@ void Autopilot::ConstructorStep() {
                 cheapestOwned = head;
                 cheapestOwnedCost = cost;
             }
-            if (cost > bestOwnedCost) {
+            if (memory.cost < 0) {
+                lastUnpricedOwned = head;
+                if (isSelected) selectedUnpriced = true;
+            } else if (cost > bestOwnedCost) {
                 bestOwned = head;
                 bestOwnedCost = cost;
             }
         }
-        if (const Outline* outline = head->_outline.Get(); outline && outline->enabled() && outline->effectColor == Color::White())
-            selected = head;
+        if (isSelected) selected = head;
     }
+    // Without a price seen, the screen's own choice (it opens on the dearest head owned) stays,
+    // or else the last owned head of the strip, where the dearer heads are; a head bought
+    // since, whose price was seen, is dearer still.
+    if (!bestOwned) bestOwned = selectedUnpriced ? selected : lastUnpricedOwned;
     if (!selected) selected = chosenThisVisit_.Get();
     ToyPartButton* extra = DearestSpareBodyOrLegs(colour, money);
 

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "ShopRun.h"
 #include "boosters/Boosters.h"
 #include "boosters/OfferWindow.h"
 #include "constructor/TerminalPopup.h"
+#include "constructor/ToyPartButton.h"
 #include "constructor/ToyTemplate.h"
 #include "platform/Transform.h"
 #include "platform/camera/VirtualCamera.h"
@@ -20,6 +23,7 @@
 #include "ui/CamerasHandler.h"
 #include "ui/InputHandler.h"
 #include "world/Player.h"
+#include "world/Toy.h"
 
 namespace ts::test {
 namespace {
@@ -225,6 +229,42 @@ TEST(Autopilot, APieceMissingFromTheShopOnlyNarrowsWhatItDoes) {
         empty.Step(ShopRun::kStep);
     }
     EXPECT_EQ(bot.goal(), Autopilot::Goal::None);
+}
+
+}  // namespace
+}  // namespace ts::test
+
+namespace ts::test {
+namespace {
+
+// A game restored from its save: the heads it owns were bought before this bot began to watch,
+// so it never saw their prices. The line still makes the dearest of them, the one the screen
+// opens on, and not the plainest.
+TEST(Autopilot, OnARestoredGameTheLineKeepsTheDearestHeadOwned) {
+    ShopRun run(7);
+    const ToyTemplate* tpl = run.scene.FindObjectOfType<ToyTemplate>(true);
+    ConveyorZone* line = run.scene.FindObjectOfType<ConveyorZone>();
+    ASSERT_TRUE(tpl && line);
+    std::vector<const ToyPartButton*> heads;
+    for (const Ref<ToyPartButton>& b : tpl->HeadButtons)
+        if (b && b->_portableType == line->_toysType) heads.push_back(b.Get());
+    ASSERT_GE(heads.size(), 4u);
+    std::string owned;
+    for (size_t i = 0; i < 3; ++i) owned += std::to_string(heads[i]->SaveId()) + "-";
+    Preferences& prefs = run.scene.preferences();
+    prefs.SetString("Unlocked_parts", owned);
+    prefs.SetInt("Player_money", 5);
+    prefs.SetInt("Tutorial_stages", 7);
+    prefs.SetInt("IsBlueTutorialFinished", 1);
+    const int dearest = heads[2]->_priceForSale;
+    ASSERT_GT(dearest, heads[0]->_priceForSale);
+
+    std::vector<int> prices;
+    line->ToyProduced.Add([&](ConveyorZone&, Toy& toy) { prices.push_back(toy.GetPrice()); });
+    run.Seconds(120.0);
+    EXPECT_GE(run.bot->productionsStarted(), 1) << "the bot never looked at the line's screen";
+    ASSERT_FALSE(prices.empty());
+    for (int price : prices) EXPECT_EQ(price, dearest);
 }
 
 }  // namespace

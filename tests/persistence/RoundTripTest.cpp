@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,12 @@
 #include "shopfloor/ContainerZone.h"
 #include "shopfloor/ShelfMarker.h"
 #include "tutorial/TutorialHandler.h"
+#include "world/Container.h"
 #include "world/Player.h"
+#include "world/Toy.h"
+#include "customers/GiftBoxesZone.h"
+#include "progression/NewArea.h"
+#include "staff/Carrier.h"
 #include "world/ZonesHandler.h"
 
 namespace ts::test {
@@ -49,6 +55,12 @@ struct ShopState {
     std::map<std::string, int> upgrades;
     std::map<std::string, int> boosters;
     int stage = 0;
+    std::map<int, bool> areas;                        // area number -> open
+    std::map<std::string, bool> stations;             // cashier station -> staffed
+    std::vector<std::string> carriers;                // each carrier's area, speed and stack, sorted
+    std::map<int, std::multiset<int>> shelfPrices;    // shelf id -> the prices of its toys
+    float playerSpeed = 0.0f;
+    int playerStack = 0;
 };
 
 ShopState Look(Scene& scene) {
@@ -71,6 +83,25 @@ ShopState Look(Scene& scene) {
             if (const UpgradePanel* panel = p.Get()) s.upgrades[SaveLoadSystem::UpgradeKey(*panel)] = panel->_level;
     for (const Booster* b : scene.FindObjectsOfType<Booster>(true)) s.boosters[b->GetPlacementName()] = b->_durationMinutes;
     if (const TutorialHandler* t = scene.FindObjectOfType<TutorialHandler>(true)) s.stage = t->Stage();
+    for (const NewArea* a : scene.FindObjectsOfType<NewArea>(true)) s.areas[a->_areaNumber] = a->IsOpen();
+    for (const CashMachineMarker* m : scene.FindObjectsOfType<CashMachineMarker>(true))
+        s.stations["desk " + std::to_string(m->CashDeskId())] = m->IsStaffed();
+    for (const GiftBoxesZone* g : scene.FindObjectsOfType<GiftBoxesZone>(true)) s.stations[g->gameObject().name] = g->IsStaffed();
+    for (const Carrier* c : scene.FindObjectsOfType<Carrier>()) {
+        const Container* inv = c->_inventory.Get();
+        s.carriers.push_back(std::to_string(c->_speed) + "/" + std::to_string(inv ? inv->_maxItems : -1));
+    }
+    std::sort(s.carriers.begin(), s.carriers.end());
+    if (const ZonesHandler* z = scene.FindObjectOfType<ZonesHandler>())
+        for (ContainerZone* c : z->GetContainerZones(PortableType::Any, true))
+            if (const ShelfMarker* m = c->GetComponent<ShelfMarker>())
+                if (const Container* shelf = c->ZoneContainer())
+                    for (IPortable* item : shelf->GetItems())
+                        if (const auto* toy = dynamic_cast<const Toy*>(item)) s.shelfPrices[m->ShelfId()].insert(toy->GetPrice());
+    if (const Player* p = scene.FindObjectOfType<Player>()) {
+        s.playerSpeed = p->BaseMoveSpeed();
+        if (const Container* inv = p->PlayerInventory.Get()) s.playerStack = inv->_maxItems;
+    }
     return s;
 }
 
@@ -107,14 +138,34 @@ TEST(SaveRoundTrip, TwentyMinutesOfPlayComeBackKeyByKeyAndInTheShop) {
     {
         FileGame game(file, true);
         game.Seconds(20 * 60);
+        // Stopped at a moment a desk's money is stored, so the desks have something to give back.
+        auto deskHolds = [&] {
+            for (const auto& [id, count] : Look(game.scene).desks)
+                if (game.scene.preferences().GetInt("CashMachine-" + std::to_string(id), 0) > 0) return true;
+            return false;
+        };
+        for (int i = 0; i < 180 * 60 && !deskHolds(); ++i) game.Seconds(ShopRun::kStep);
         played = Look(game.scene);
     }
     const auto stored = ReadSaveKeys(file);
     ASSERT_FALSE(stored.empty());
-    // The play got somewhere worth restoring.
+    // The play got somewhere worth restoring: zones beyond the first area with their staff,
+    // parts, upgrades, grown boosters, toys on the shelves and money on a desk.
     EXPECT_EQ(StoredInt(stored, "Player_money"), played.money);
     EXPECT_EQ(StoredInt(stored, "Tutorial_stages"), 7);
     EXPECT_FALSE(played.ownedParts.empty());
+    EXPECT_GE(std::count(played.areas.begin(), played.areas.end(), std::pair<const int, bool>(2, true)), 1) << "the second hall is not open";
+    EXPECT_FALSE(played.carriers.empty());
+    EXPECT_GE(std::count_if(played.stations.begin(), played.stations.end(), [](const auto& s) { return s.second; }), 2)
+        << "no cashier and gift wrapper hired";
+    EXPECT_TRUE(std::any_of(played.upgrades.begin(), played.upgrades.end(), [](const auto& u) { return u.second > 1; }));
+    EXPECT_TRUE(std::any_of(played.boosters.begin(), played.boosters.end(), [&](const auto& b) {
+        return StoredInt(stored, b.first) > 0;
+    })) << "no booster's duration was stored";
+    EXPECT_TRUE(std::any_of(played.shelves.begin(), played.shelves.end(), [](const auto& s) { return s.second > 0; }));
+    EXPECT_TRUE(std::any_of(played.desks.begin(), played.desks.end(), [&](const auto& d) {
+        return StoredInt(stored, "CashMachine-" + std::to_string(d.first)) > 0;
+    })) << "no money stored on a desk";
 
     ShopState restored;
     {
@@ -142,8 +193,20 @@ TEST(SaveRoundTrip, TwentyMinutesOfPlayComeBackKeyByKeyAndInTheShop) {
     EXPECT_EQ(restored.upgrades, played.upgrades);
     EXPECT_EQ(restored.boosters, played.boosters);
     EXPECT_EQ(restored.stage, 7);
-    // Shelves and desks hold what was stored for them (a toy still in flight at the stop was
-    // not on its shelf yet, so the stored count is the one to meet).
+    EXPECT_EQ(restored.areas, played.areas);
+    EXPECT_EQ(restored.stations, played.stations);
+    EXPECT_EQ(restored.carriers, played.carriers);
+    EXPECT_EQ(restored.playerSpeed, played.playerSpeed);
+    EXPECT_EQ(restored.playerStack, played.playerStack);
+    // The same shelves and desks, holding what was stored for them (a toy still in flight at
+    // the stop was not on its shelf yet, so the stored count is the one to meet).
+    auto ids = [](const std::map<int, int>& m) {
+        std::vector<int> out;
+        for (const auto& [id, count] : m) out.push_back(id);
+        return out;
+    };
+    EXPECT_EQ(ids(restored.shelves), ids(played.shelves));
+    EXPECT_EQ(ids(restored.desks), ids(played.desks));
     for (const auto& [id, count] : restored.shelves) {
         const int key = StoredInt(stored, std::to_string(id));
         EXPECT_EQ(count, std::max(0, key)) << "shelf " << id;
@@ -151,6 +214,16 @@ TEST(SaveRoundTrip, TwentyMinutesOfPlayComeBackKeyByKeyAndInTheShop) {
     for (const auto& [id, count] : restored.desks) {
         const int key = StoredInt(stored, "CashMachine-" + std::to_string(id));
         EXPECT_EQ(count, std::max(0, key)) << "desk " << id;
+    }
+    // Restored shelves carry their colour's design as the line makes it, which is never
+    // cheaper than a toy the shelf held.
+    for (const auto& [id, prices] : restored.shelfPrices) {
+        if (prices.empty()) continue;
+        EXPECT_EQ(*prices.begin(), *prices.rbegin()) << "shelf " << id << " holds two designs";
+        const std::multiset<int>& was = played.shelfPrices[id];
+        if (!was.empty()) {
+            EXPECT_GE(*prices.begin(), *was.rbegin()) << "shelf " << id;
+        }
     }
     fs::remove_all(dir);
 }
