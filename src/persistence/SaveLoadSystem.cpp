@@ -230,7 +230,7 @@ void SaveLoadSystem::RemoveListeners() {
 
 // `zone` is null for the pass over zones that registered before the save started.
 void SaveLoadSystem::OnZoneRegistered(Zone* zone) {
-    if (zone) {
+    if (zone && !_restoringZones) {
         SaveMoney();
         SaveBoughtZones(true);
     }
@@ -276,7 +276,8 @@ void SaveLoadSystem::SaveUnlockedPart(ToyPartButton& button) {
 
 void SaveLoadSystem::SaveBoughtZones(bool flush) {
     ZonesHandler* zones = _zonesHandler.Get();
-    if (!zones) return;
+    // While the stored zones are bought again the list is only part of what the file holds.
+    if (!zones || _restoringZones) return;
     Preferences& prefs = scene().preferences();
     prefs.SetString(PreferenceKeys::BoughtZones, FormatList(zones->BoughtZoneIndices()));
     if (flush) prefs.Save();
@@ -353,7 +354,13 @@ void SaveLoadSystem::RestoreBoughtZones() {
         }
         unique.push_back(index);
     }
+    // Written once the list is whole again: a flush of the first zones alone, followed by a
+    // kill, would leave the file with fewer zones than the player bought.
+    _restoringZones = true;
     zones->RestoreBoughtZones(unique);
+    _restoringZones = false;
+    SaveMoney();
+    SaveBoughtZones(true);
 }
 
 void SaveLoadSystem::RestorePaidIntoZones() {

@@ -171,6 +171,7 @@ private:
     std::vector<ButtonListener> _buttons;
 
     bool _started = false;
+    bool _restoringZones = false;
     bool _hadProgress = false;
     bool _upgradesRestored = false;
     double _restoreWork = 0.0;

@@ -24,6 +24,8 @@
 #include "SaveFileSupport.h"
 #include "persistence/SaveLoadSystem.h"
 #include "platform/Fields.h"
+#include "platform/Preferences.h"
+#include "world/ZonesHandler.h"
 
 namespace ts::test {
 namespace {
@@ -205,6 +207,60 @@ TEST_F(SaveCrashSafety, TwentyKillsLoseNothingCommittedAndThePlayGoesOnToTheLast
     const std::vector<int> bought = SaveLoadSystem::ParseList(last.zones);
     EXPECT_EQ(bought.size(), shopZones) << last.zones;
     EXPECT_EQ(std::set<int>(bought.begin(), bought.end()).size(), bought.size()) << "a zone stored twice: " << last.zones;
+}
+
+// What the store made durable, commit by commit: a kill may come after any one of them.
+class CommitLog final : public Preferences {
+public:
+    bool HasKey(std::string_view key) const override { return inner_->HasKey(key); }
+    int GetInt(std::string_view key, int defaultValue) const override { return inner_->GetInt(key, defaultValue); }
+    std::string GetString(std::string_view key, std::string_view defaultValue) const override {
+        return inner_->GetString(key, defaultValue);
+    }
+    void SetInt(std::string_view key, int value) override { inner_->SetInt(key, value); }
+    void SetString(std::string_view key, std::string_view value) override { inner_->SetString(key, value); }
+    void DeleteKey(std::string_view key) override { inner_->DeleteKey(key); }
+    void DeleteAll() override { inner_->DeleteAll(); }
+    void Save() override { Commit(); }
+    void CommitFrame() override { Commit(); }
+
+    struct Committed {
+        int money;
+        std::string zones;
+    };
+    std::vector<Committed> commits;
+
+private:
+    void Commit() {
+        inner_->Save();
+        commits.push_back({inner_->GetInt("Player_money", -1), inner_->GetString("Bought_zones")});
+    }
+    std::unique_ptr<Preferences> inner_ = MakeMemoryPreferences();
+};
+
+// The start of a saved game buys its zones again one by one; a kill in the middle of that must
+// still find every zone in the file, and the money.
+TEST(SaveRestart, EveryCommitOfTheStartHoldsEveryStoredZoneAndTheMoney) {
+    Log::SetMinimumLevel(LogLevel::Error);
+    const std::string stored = "0-1-2-3-4-5-6-7-8-";
+    Scene scene;
+    auto store = std::make_unique<CommitLog>();
+    CommitLog* log = store.get();
+    store->SetInt("Player_money", 321);
+    store->SetString("Bought_zones", stored);
+    store->SetInt("Tutorial_stages", 7);
+    scene.SetPreferences(std::move(store));
+    Random::Global().Seed(7);
+    LoadSceneFile(scene, ShopSceneFile());
+    log->commits.clear();
+    for (int i = 0; i < 5 * 60; ++i) scene.Step(ShopRun::kStep);
+    Log::SetMinimumLevel(LogLevel::Debug);
+    ASSERT_FALSE(log->commits.empty());
+    EXPECT_EQ(scene.FindObjectOfType<ZonesHandler>()->BoughtZoneIndices().size(), 9u);
+    for (size_t i = 0; i < log->commits.size(); ++i) {
+        EXPECT_EQ(log->commits[i].zones, stored) << "commit " << i;
+        EXPECT_EQ(log->commits[i].money, 321) << "commit " << i;
+    }
 }
 
 }  // namespace
