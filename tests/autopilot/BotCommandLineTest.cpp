@@ -57,6 +57,28 @@ TEST_F(BotCommandLine, TenMinutesSellAndTheSeedDecidesTheGame) {
     EXPECT_NE(game, other["game"]);
 }
 
+// A first run, as a new player's: the report names the moment of every guided stage, 1 to 7 in
+// their order, and the first sale comes within a minute and a half.
+class BotFirstRun : public BotCommandLine, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BotFirstRun, ReportsEveryTutorialStageInOrderAndSellsWithinNinetySeconds) {
+    const Json report = Run("--headless --bot --seconds 150 --no-save --seed " + std::to_string(GetParam()), "first-run");
+    ASSERT_TRUE(report.is_object());
+    const Json& milestones = report["game"]["milestones"];
+    double last = 0.0;
+    for (int stage = 1; stage <= 7; ++stage) {
+        const Json& at = milestones["tutorial_stage_" + std::to_string(stage)];
+        ASSERT_TRUE(at.is_number()) << "stage " << stage << " not reached";
+        EXPECT_GE(at.get<double>(), last) << "stage " << stage;
+        last = at.get<double>();
+    }
+    ASSERT_TRUE(milestones["first_sale"].is_number());
+    EXPECT_LE(milestones["first_sale"].get<double>(), 90.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, BotFirstRun, ::testing::Values(1, 7, 8),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Seed" + std::to_string(info.param); });
+
 // Two hours of the autopilot get through the whole shop, the same way twice, and a game
 // stepped at 30 frames a second gets through it as well.
 TEST_F(BotCommandLine, TwoHoursOpenTheWholeShopTheSameWayAtAnyFrameRate) {
