@@ -61,6 +61,7 @@ struct ShopState {
     std::map<int, std::multiset<int>> shelfPrices;    // shelf id -> the prices of its toys
     float playerSpeed = 0.0f;
     int playerStack = 0;
+    bool stackBoosted = false;
 };
 
 ShopState Look(Scene& scene) {
@@ -100,6 +101,7 @@ ShopState Look(Scene& scene) {
                         if (const auto* toy = dynamic_cast<const Toy*>(item)) s.shelfPrices[m->ShelfId()].insert(toy->GetPrice());
     if (const Player* p = scene.FindObjectOfType<Player>()) {
         s.playerSpeed = p->BaseMoveSpeed();
+        s.stackBoosted = p->IsStackBoosterActive();
         if (const Container* inv = p->PlayerInventory.Get()) s.playerStack = inv->_maxItems;
     }
     return s;
@@ -197,7 +199,13 @@ TEST(SaveRoundTrip, TwentyMinutesOfPlayComeBackKeyByKeyAndInTheShop) {
     EXPECT_EQ(restored.stations, played.stations);
     EXPECT_EQ(restored.carriers, played.carriers);
     EXPECT_EQ(restored.playerSpeed, played.playerSpeed);
-    EXPECT_EQ(restored.playerStack, played.playerStack);
+    // A running stack booster is not kept (only its next duration is): its stack is not the
+    // player's own.
+    if (played.stackBoosted) {
+        EXPECT_LT(restored.playerStack, played.playerStack);
+    } else {
+        EXPECT_EQ(restored.playerStack, played.playerStack);
+    }
     // The same shelves and desks, holding what was stored for them (a toy still in flight at
     // the stop was not on its shelf yet, so the stored count is the one to meet).
     auto ids = [](const std::map<int, int>& m) {
