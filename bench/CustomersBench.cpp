@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "TestSupport.h"
 #include "customers/ClothesChooser.h"
 #include "customers/Customer.h"
 #include "customers/CustomerIndicators.h"
@@ -92,24 +93,8 @@ struct CustomerShop {
     }
 
     ContainerZone* AddShelf(PortableType kind, glm::vec3 at, int stock) {
-        GameObject& o = scene.CreateObject("Shelf");
-        o.SetActive(false);
-        o.transform().SetPosition(at);
-        auto* body = o.AddComponent<BoxCollider>();
-        body->_size = {2.5f, 1.0f, 1.0f};
-        body->_isStatic = true;
-        GameObject& pickup = scene.CreateObject("Pickup", &o.transform());
-        pickup.transform().SetLocalPosition({0.0f, 0.0f, -1.5f});
-        auto* c = o.AddComponent<Container>();
-        c->_maxItems = 12;
-        c->_portablesType = kind;
-        c->_transferSpeed = 0.0f;
-        auto* zone = o.AddComponent<ContainerZone>();
-        zone->_zoneContainer = c;
-        zone->_portableType = kind;
-        zone->_pickupPoint = &pickup.transform();
-        ReadComponentFields(*zone, Json{{"IsAbleToCustomers", true}}, {});
-        o.SetActive(true);
+        ContainerZone* zone = test::AddShelf(
+            scene, {.kind = kind, .at = at, .capacity = 12, .bodySize = {2.5f, 1.0f, 1.0f}, .bodyCentre = {0.0f, 0.0f, 0.0f}});
         Restock(*zone, stock);
         return zone;
     }
@@ -125,43 +110,14 @@ struct CustomerShop {
     }
 
     void AddDesk(glm::vec3 at) {
-        GameObject& o = scene.CreateObject("CashDesk");
-        o.SetActive(false);
-        o.transform().SetPosition(at);
-        GameObject& pickup = scene.CreateObject("Pickup", &o.transform());
-        pickup.transform().SetLocalPosition({0.0f, 0.0f, -1.5f});
-        auto* tray = o.AddComponent<Container>();
-        tray->_maxItems = 40;
-        tray->_portablesType = PortableType::Money;
-        tray->_transferSpeed = 0.3f;
-        tray->_isInfinityContainer = true;
-        auto* zone = o.AddComponent<ContainerZone>();
-        zone->_zoneContainer = tray;
-        zone->_portableType = PortableType::Money;
-        zone->_pickupPoint = &pickup.transform();
-        ReadComponentFields(*zone, Json{{"IsAbleToCustomers", true}}, {});
-        auto* marker = o.AddComponent<CashMachineMarker>();
-        marker->_container = tray;
-        marker->_containerZone = zone;
-        o.SetActive(true);
-        marker->AssignCashier();
+        test::AddDesk(scene, {.at = at, .trayCapacity = 40, .transferSpeed = 0.3f, .withTrigger = false});
     }
 
     void AddGiftCounter(glm::vec3 at) {
         GameObject& box = scene.CreateObject("GiftBox", &scene.PrefabRoot());
         auto* boxTemplate = box.AddComponent<GiftBox>();
         boxTemplate->_giftBoxAnimator = box.AddComponent<Animator>();
-        GameObject& o = scene.CreateObject("GiftCounter");
-        o.SetActive(false);
-        o.transform().SetPosition(at);
-        GameObject& pickup = scene.CreateObject("Pickup", &o.transform());
-        pickup.transform().SetLocalPosition({0.0f, 0.0f, -1.5f});
-        auto* counter = o.AddComponent<GiftBoxesZone>();
-        counter->_pickUpPoint = &pickup.transform();
-        counter->_giftBoxPoint = &o.transform();
-        counter->_giftBoxPref = boxTemplate;
-        o.SetActive(true);
-        counter->AssignCashier();
+        test::AddGiftCounter(scene, {.at = at, .boxTemplate = boxTemplate, .withTrigger = false, .withShow = false});
     }
 
     Customer* BuildCustomerTemplate(Money* moneyTemplate) {

@@ -139,30 +139,20 @@ protected:
 
     // ---- scene file ----
 
-    static Json Obj(const std::string& id, Json components, Json children = Json::array(), glm::vec3 position = {},
-                    bool active = true) {
-        return {{"id", id},
-                {"name", id},
-                {"active", active},
-                {"position", {position.x, position.y, position.z}},
-                {"components", std::move(components)},
-                {"children", std::move(children)}};
-    }
-    static Json Col(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
     Json ScreenButton(BoosterType type, int row) const {
         const std::string id = "btn-" + EnumName(type);
         Json children = Json::array();
-        children.push_back(Obj(id + "-icon", {{{"type", "Image"}, {"_sprite", "icon-" + EnumName(type)}},
+        children.push_back(SceneObject(id + "-icon", {{{"type", "Image"}, {"_sprite", "icon-" + EnumName(type)}},
                                               {{"type", "TweenAnimation"},
                                                {"_animationType", "Scale"},
                                                {"_endValue", {1.2, 1.2, 1.2}},
                                                {"_duration", 0.5},
                                                {"_autoPlay", false}}}));
-        children.push_back(Obj(id + "-reward", {{{"type", "Image"}}}));
-        children.push_back(Obj(id + "-timer", {{{"type", "Text"}, {"_text", "0:00"}}}, Json::array(), {}, false));
-        children.push_back(Obj(id + "-refresh", {{{"type", "Image"}}}, Json::array(), {}, false));
-        children.push_back(Obj(id + "-label", {{{"type", "Text"}, {"_text", "FREE " + EnumName(type)}}}));
+        children.push_back(SceneObject(id + "-reward", {{{"type", "Image"}}}));
+        children.push_back(SceneObject(id + "-timer", {{{"type", "Text"}, {"_text", "0:00"}}}, Json::array(), {}, false));
+        children.push_back(SceneObject(id + "-refresh", {{{"type", "Image"}}}, Json::array(), {}, false));
+        children.push_back(SceneObject(id + "-label", {{{"type", "Text"}, {"_text", "FREE " + EnumName(type)}}}));
         Json visual = {{"type", "BoosterVisual"},
                        {"_boosterImage", id + "-icon"},
                        {"_boosterIcon", id + "-icon"},
@@ -172,17 +162,17 @@ protected:
                        {"_boosterText", id + "-label"},
                        {"_mainImage", id},
                        {"_shadow", id},
-                       {"_mainOrange", Col(kMainOrange)},
-                       {"_darkOrange", Col(kDarkOrange)},
-                       {"_mainBlue", Col(kMainBlue)},
-                       {"_darkBlue", Col(kDarkBlue)}};
+                       {"_mainOrange", ColorJson(kMainOrange)},
+                       {"_darkOrange", ColorJson(kDarkOrange)},
+                       {"_mainBlue", ColorJson(kMainBlue)},
+                       {"_darkBlue", ColorJson(kDarkBlue)}};
         if (opts.withAdditionalText) {
-            children.push_back(Obj(id + "-extra", {{{"type", "Text"}, {"_text", "no ads"}}}));
+            children.push_back(SceneObject(id + "-extra", {{{"type", "Text"}, {"_text", "no ads"}}}));
             visual["_additionalBoosterText"] = id + "-extra";
         }
-        return Obj(id,
-                   {{{"type", "Image"}, {"_color", Col(kMainOrange)}},
-                    {{"type", "Shadow"}, {"_effectColor", Col(kDarkOrange)}},
+        return SceneObject(id,
+                   {{{"type", "Image"}, {"_color", ColorJson(kMainOrange)}},
+                    {{"type", "Shadow"}, {"_effectColor", ColorJson(kDarkOrange)}},
                     {{"type", "Button"}, {"_interactable", false}},
                     {{"type", "Booster"}, {"_boosterVisual", id}, {"_boosterType", EnumName(type)}, {"_durationMinutes", 2}},
                     visual},
@@ -191,7 +181,7 @@ protected:
 
     Json SceneJson() const {
         Json objects = Json::array();
-        objects.push_back(Obj("player", {{{"type", "Container"}, {"_isPlayerContainer", true}, {"_maxItems", opts.stackCapacity}},
+        objects.push_back(SceneObject("player", {{{"type", "Container"}, {"_isPlayerContainer", true}, {"_maxItems", opts.stackCapacity}},
                                          {{"type", "StarterAssetsInputs"}},
                                          {{"type", "ThirdPersonController"}, {"_moveSpeed", opts.startMoveSpeed}},
                                          {{"type", "Player"},
@@ -205,14 +195,14 @@ protected:
             buttons.push_back(ScreenButton(type, row++));
             ids.push_back("btn-" + EnumName(type));
         }
-        Json panel = Obj("offer-panel", Json::array(),
-                         {Obj("offer-icon", {{{"type", "Image"}}}), Obj("offer-title", {{{"type", "Text"}}}),
-                          Obj("offer-duration", {{{"type", "Text"}}}), Obj("offer-label", {{{"type", "Text"}}}),
-                          Obj("offer-get", {{{"type", "Image"}}, {{"type", "Button"}}}),
-                          Obj("offer-exit", {{{"type", "Image"}}, {{"type", "Button"}}})});
+        Json panel = SceneObject("offer-panel", Json::array(),
+                         {SceneObject("offer-icon", {{{"type", "Image"}}}), SceneObject("offer-title", {{{"type", "Text"}}}),
+                          SceneObject("offer-duration", {{{"type", "Text"}}}), SceneObject("offer-label", {{{"type", "Text"}}}),
+                          SceneObject("offer-get", {{{"type", "Image"}}, {{"type", "Button"}}}),
+                          SceneObject("offer-exit", {{{"type", "Image"}}, {{"type", "Button"}}})});
         panel["scale"] = {0, 0, 0};
-        Json dim = Obj("offer-dim", {{{"type", "Image"}, {"_color", {0, 0, 0, 0}}}}, Json::array(), {}, false);
-        buttons.push_back(Obj("offer",
+        Json dim = SceneObject("offer-dim", {{{"type", "Image"}, {"_color", {0, 0, 0, 0}}}}, Json::array(), {}, false);
+        buttons.push_back(SceneObject("offer",
                               {{{"type", "OfferWindow"},
                                 {"_hidePositon", {0, 0, 0}},
                                 {"_popup", "offer-panel"},
@@ -224,8 +214,8 @@ protected:
                                 {"_getButton", "offer-get"},
                                 {"_exitButton", "offer-exit"}}},
                               {dim, panel}));
-        objects.push_back(Obj("canvas", Json::array(), buttons));
-        objects.push_back(Obj("boosters", {{{"type", "Boosters"},
+        objects.push_back(SceneObject("canvas", Json::array(), buttons));
+        objects.push_back(SceneObject("boosters", {{{"type", "Boosters"},
                                             {"_uiBoosters", ids},
                                             {"_moneyRackIcon", "money-rack"},
                                             {"_minTimeDelay", opts.minDelay},

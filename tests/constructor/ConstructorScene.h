@@ -12,6 +12,7 @@
 
 #include "platform/Color.h"
 #include "platform/Fields.h"
+#include "TestSupport.h"
 #include "world/GameTypes.h"
 
 namespace ts::test {
@@ -55,34 +56,16 @@ inline std::string ButtonId(PartOriginal o, PartType t) { return "btn-" + EnumNa
 struct ConstructorScene {
     RigOptions opts;
 
-    static Json Rect(glm::vec2 size, glm::vec2 pivot = {0.5f, 0.5f}) {
-        return {{"type", "RectTransform"},
-                {"_anchorMin", {0, 0}},
-                {"_anchorMax", {0, 0}},
-                {"_pivot", {pivot.x, pivot.y}},
-                {"_sizeDelta", {size.x, size.y}}};
-    }
-    static Json Object(const std::string& id, Json components, Json children = Json::array(), glm::vec3 position = {},
-                       bool active = true) {
-        // Clang reads a lone child in braces, {Ui(...)}, as that child rather than a list of one.
-        if (children.is_object()) children = Json::array({std::move(children)});
-        return {{"id", id},
-                {"name", id},
-                {"active", active},
-                {"position", {position.x, position.y, position.z}},
-                {"components", std::move(components)},
-                {"children", std::move(children)}};
-    }
     // An interface element: `position` is its anchored position, from its parent's bottom-left.
     static Json Ui(const std::string& id, glm::vec2 position, glm::vec2 size, glm::vec2 pivot, Json components,
                    Json children = Json::array(), bool active = true) {
-        components.insert(components.begin(), Rect(size, pivot));
-        return Object(id, std::move(components), std::move(children), {position.x, position.y, 0.0f}, active);
+        components.insert(components.begin(), RectTransformJson(size, pivot));
+        return SceneObject(id, std::move(components), std::move(children), {position.x, position.y, 0.0f}, active);
     }
 
     Json Part(PartOriginal o, PartType t, PortableType colour, int index) const {
-        Json mesh = Object(PartId(o, t) + "-mesh", {{{"type", "MeshRenderer"}, {"material", {{"color", {0.5, 0.5, 0.5, 1}}}}}});
-        return Object(PartId(o, t),
+        Json mesh = SceneObject(PartId(o, t) + "-mesh", {{{"type", "MeshRenderer"}, {"material", {{"color", {0.5, 0.5, 0.5, 1}}}}}});
+        return SceneObject(PartId(o, t),
                       {{{"type", "ToyPart"}, {"_partType", EnumName(t)}, {"_portableType", EnumName(colour)},
                         {"_partOriginal", EnumName(o)}}},
                       Json::array({mesh}), {0.1f * static_cast<float>(index), 0.5f, 0.0f});
@@ -93,11 +76,11 @@ struct ConstructorScene {
         Json buy = Ui(id + "-buy", {10, 0}, {80, 25}, {0, 0}, {{{"type", "Image"}}, {{"type", "ToyBuyButton"}}});
         Json cost = Ui(id + "-cost", {50, 12}, {80, 25}, {0.5f, 0.5f},
                        {{{"type", "Text"}, {"_color", {kCostColour.r, kCostColour.g, kCostColour.b, kCostColour.a}}}});
-        Json ads = Object(id + "-ads", {{{"type", "TweenAnimation"}, {"_animationType", "Scale"}, {"_endValue", {1.2, 1.2, 1.2}},
+        Json ads = SceneObject(id + "-ads", {{{"type", "TweenAnimation"}, {"_animationType", "Scale"}, {"_endValue", {1.2, 1.2, 1.2}},
                                          {"_autoPlay", false}}},
                           Json::array(), {}, false);
-        Json money = Object(id + "-money", Json::array());
-        Json pulse = Object(id + "-pulse", {{{"type", "TweenAnimation"}, {"_animationType", "Scale"},
+        Json money = SceneObject(id + "-money", Json::array());
+        Json pulse = SceneObject(id + "-pulse", {{{"type", "TweenAnimation"}, {"_animationType", "Scale"},
                                              {"_endValue", {1.1, 1.1, 1.1}}, {"_autoPlay", false}}});
         return Ui(id, {60.0f + 120.0f * static_cast<float>(index), 75.0f}, {100, 100}, {0.5f, 0.5f},
                       {{{"type", "Image"}},
@@ -139,11 +122,11 @@ struct ConstructorScene {
 
     Json SceneJson() const {
         Json objects = Json::array();
-        objects.push_back(Object("zones", {{{"type", "ZonesHandler"}}}));
-        objects.push_back(Object("player", {{{"type", "Container"}, {"_isPlayerContainer", true}, {"_maxItems", 5}},
+        objects.push_back(SceneObject("zones", {{{"type", "ZonesHandler"}}}));
+        objects.push_back(SceneObject("player", {{{"type", "Container"}, {"_isPlayerContainer", true}, {"_maxItems", 5}},
                                             {{"type", "Player"}, {"_startMoney", opts.startMoney}, {"PlayerInventory", "player"}}}));
         for (int i = 0; i < opts.conveyors; ++i)
-            objects.push_back(Object("conveyor-" + std::to_string(i), {{{"type", "ConveyorZone"}, {"_toysType", "BlueToy"}}}));
+            objects.push_back(SceneObject("conveyor-" + std::to_string(i), {{{"type", "ConveyorZone"}, {"_toysType", "BlueToy"}}}));
 
         // The preview: every part in its holder, placeholder parts included.
         const std::pair<const char*, PartType> holders[] = {
@@ -159,7 +142,7 @@ struct ConstructorScene {
             }
             parts.push_back(Part(PartOriginal::TestToy, type, PortableType::Money, i));
             ids.push_back(PartId(PartOriginal::TestToy, type));
-            objects.push_back(Object(name, Json::array(), parts, {0, static_cast<float>(static_cast<int>(type)), 0}));
+            objects.push_back(SceneObject(name, Json::array(), parts, {0, static_cast<float>(static_cast<int>(type)), 0}));
             partLists[name] = ids;
         }
 
@@ -184,10 +167,10 @@ struct ConstructorScene {
         terminalChildren.push_back(
             Ui("pointer", {0, 0}, {20, 20}, {0.5f, 0.5f}, {{{"type", "Image"}, {"_raycastTarget", false}}}));
         terminalChildren.push_back(
-            Object("costHolder", Json::array(), {Ui("price", {270, 800}, {100, 40}, {0.5f, 0.5f}, {{{"type", "Text"}}})}));
+            SceneObject("costHolder", Json::array(), {Ui("price", {270, 800}, {100, 40}, {0.5f, 0.5f}, {{{"type", "Text"}}})}));
         for (PartType t : {PartType::Head, PartType::Body, PartType::Legs}) terminalChildren.push_back(Strip(t));
         for (const char* hint : {"hint-buy", "hint-drop", "hint-start"})
-            terminalChildren.push_back(Object(hint, Json::array(), Json::array(), {}, false));
+            terminalChildren.push_back(SceneObject(hint, Json::array(), Json::array(), {}, false));
 
         Json terminal = {{"type", "TerminalPopup"},
                          {"_hidePositon", {1000, 0, 0}},
@@ -196,18 +179,18 @@ struct ConstructorScene {
                          {"_toyTemplate", "template"},
                          {"_constructorStates", "states"}};
         if (opts.withTutorial) terminal["_constructorTutorial"] = "tutorial";
-        Json canvas = Object("canvas", {{{"type", "Canvas"}}, {{"type", "GraphicRaycaster"}}},
+        Json canvas = SceneObject("canvas", {{{"type", "Canvas"}}, {{"type", "GraphicRaycaster"}}},
                              {Ui("terminal", {1000, 0}, {540, 960}, {0, 0}, Json::array({terminal}), terminalChildren)});
         objects.push_back(canvas);
 
-        objects.push_back(Object("states", {{{"type", "ConstructorStates"},
+        objects.push_back(SceneObject("states", {{{"type", "ConstructorStates"},
                                              {"_startProduction", "start"},
                                              {"_startButtonAvailible", "start-on"},
                                              {"_startButtonUnavailible", "start-off"},
                                              {"_terminalPopup", "terminal"},
                                              {"_whiteBG", "glow"},
                                              {"ToyTemplate", "template"}}}));
-        objects.push_back(Object("template", {{{"type", "ToyTemplate"},
+        objects.push_back(SceneObject("template", {{{"type", "ToyTemplate"},
                                                {"_priceText", "price"},
                                                {"_priceDifferencePrefab", "diffLabel"},
                                                {"_positiveDiff", {kPositive.r, kPositive.g, kPositive.b, kPositive.a}},
@@ -229,7 +212,7 @@ struct ConstructorScene {
                                                {"LegButtons", buttonIds(PartType::Legs)}}}));
         if (opts.withTutorial) {
             const std::string pikachu = ButtonId(PartOriginal::Pikachu, PartType::Head);
-            objects.push_back(Object("tutorial", {{{"type", "ConstructorTutorial"},
+            objects.push_back(SceneObject("tutorial", {{{"type", "ConstructorTutorial"},
                                                    {"_buyTutorial", "hint-buy"},
                                                    {"_dropTutorial", "hint-drop"},
                                                    {"_startTutorial", "hint-start"},
@@ -241,12 +224,12 @@ struct ConstructorScene {
             Json all = Json::array();
             for (PartType t : {PartType::Head, PartType::Body, PartType::Legs})
                 for (const Json& id : buttonIds(t)) all.push_back(id);
-            objects.push_back(Object("offers", {{{"type", "ToyButtonsHandler"}, {"_toyPartButtons", all}}}));
+            objects.push_back(SceneObject("offers", {{{"type", "ToyButtonsHandler"}, {"_toyPartButtons", all}}}));
         }
 
         Json prefabs = Json::array();
-        prefabs.push_back(Object("diffLabel", {{{"type", "Text"}}}));
-        prefabs.push_back(Object("emptyToy", Json::array()));
+        prefabs.push_back(SceneObject("diffLabel", {{{"type", "Text"}}}));
+        prefabs.push_back(SceneObject("emptyToy", Json::array()));
         return {{"objects", objects}, {"prefabs", prefabs}};
     }
 

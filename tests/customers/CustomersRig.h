@@ -53,14 +53,6 @@ constexpr auto MoneyKind = PortableType::Money;
 // Captures log lines for the duration of a test.
 using CustomersLog = LogCapture;
 
-struct Desk {
-    ContainerZone* zone = nullptr;
-    CashMachineMarker* marker = nullptr;
-    CollidersTrigger* trigger = nullptr;
-    Container* tray() const { return zone->ZoneContainer(); }
-    glm::vec3 pickup() const { return zone->_pickupPoint->position(); }
-};
-
 class CustomerShop {
 public:
     static constexpr float kDt = 0.05f;
@@ -119,81 +111,18 @@ public:
         return toy;
     }
 
-    // A customer shelf: a solid body on the floor, its pick-up point 1.5 m in front (towards -z).
+    // A customer shelf (TestSupport.h's) with `stock` toys of `price` on it.
     ContainerZone* AddShelf(PortableType kind, glm::vec3 at, int capacity = 4, int stock = 0, int price = 10,
                             bool forCustomers = true) {
-        GameObject& o = scene.CreateObject("Shelf");
-        o.SetActive(false);
-        o.transform().SetPosition(at);
-        auto* body = o.AddComponent<BoxCollider>();
-        body->_size = {2.0f, 1.0f, 1.0f};
-        body->_center = {0.0f, 0.5f, 0.0f};
-        body->_isStatic = true;
-        GameObject& pickup = scene.CreateObject("Pickup", &o.transform());
-        pickup.transform().SetLocalPosition({0.0f, 0.0f, -1.5f});
-        auto* c = o.AddComponent<Container>();
-        c->_maxItems = capacity;
-        c->_portablesType = kind;
-        c->_transferSpeed = 0.0f;
-        auto* zone = o.AddComponent<ContainerZone>();
-        zone->_zoneContainer = c;
-        zone->_portableType = kind;
-        zone->_pickupPoint = &pickup.transform();
-        ReadComponentFields(*zone, Json{{"IsAbleToCustomers", forCustomers}}, {});
-        o.SetActive(true);
-        for (int i = 0; i < stock; ++i) c->TryAdd(MakeToy(kind, price), TransferType::MoveTo);
+        ContainerZone* zone = test::AddShelf(scene, {.kind = kind, .at = at, .capacity = capacity, .forCustomers = forCustomers});
+        for (int i = 0; i < stock; ++i) zone->ZoneContainer()->TryAdd(MakeToy(kind, price), TransferType::MoveTo);
         return zone;
     }
 
-    Desk AddDesk(glm::vec3 at, bool staffed = true) {
-        GameObject& o = scene.CreateObject("CashDesk");
-        o.SetActive(false);
-        o.transform().SetPosition(at);
-        GameObject& pickup = scene.CreateObject("Pickup", &o.transform());
-        pickup.transform().SetLocalPosition({0.0f, 0.0f, -1.5f});
-        Desk desk;
-        desk.trigger = o.AddComponent<CollidersTrigger>();
-        desk.trigger->_layerToInteract = -1;
-        auto* tray = o.AddComponent<Container>();
-        tray->_maxItems = 100;
-        tray->_portablesType = MoneyKind;
-        tray->_transferSpeed = 0.0f;
-        tray->_isInfinityContainer = true;
-        desk.zone = o.AddComponent<ContainerZone>();
-        desk.zone->_collidersTrigger = desk.trigger;
-        desk.zone->_zoneContainer = tray;
-        desk.zone->_portableType = MoneyKind;
-        desk.zone->_pickupPoint = &pickup.transform();
-        ReadComponentFields(*desk.zone, Json{{"IsAbleToCustomers", true}}, {});
-        desk.marker = o.AddComponent<CashMachineMarker>();
-        desk.marker->_container = tray;
-        desk.marker->_containerZone = desk.zone;
-        o.SetActive(true);
-        if (staffed) desk.marker->AssignCashier();
-        return desk;
-    }
+    Desk AddDesk(glm::vec3 at, bool staffed = true) { return test::AddDesk(scene, {.at = at, .staffed = staffed}); }
 
     GiftBoxesZone* AddGiftCounter(glm::vec3 at, bool staffed = true) {
-        GameObject& o = scene.CreateObject("GiftCounter");
-        o.SetActive(false);
-        o.transform().SetPosition(at);
-        GameObject& pickup = scene.CreateObject("Pickup", &o.transform());
-        pickup.transform().SetLocalPosition({0.0f, 0.0f, -1.5f});
-        GameObject& boxPoint = scene.CreateObject("BoxPoint", &o.transform());
-        boxPoint.transform().SetLocalPosition({0.0f, 1.0f, 0.0f});
-        GameObject& confetti = scene.CreateObject("Confetti", &o.transform());
-        auto* trigger = o.AddComponent<CollidersTrigger>();
-        trigger->_layerToInteract = -1;
-        auto* counter = o.AddComponent<GiftBoxesZone>();
-        counter->_collidersTrigger = trigger;
-        counter->_pickUpPoint = &pickup.transform();
-        counter->_giftBoxPoint = &boxPoint.transform();
-        counter->_cameraShowPoint = &o.transform();
-        counter->_giftBoxPref = giftBoxTemplate;
-        counter->_confettiParticle = confetti.AddComponent<ParticleSystem>();
-        o.SetActive(true);
-        if (staffed) counter->AssignCashier();
-        return counter;
+        return test::AddGiftCounter(scene, {.at = at, .boxTemplate = giftBoxTemplate, .staffed = staffed});
     }
 
     // The character, standing far off until a test walks it onto a zone's trigger.

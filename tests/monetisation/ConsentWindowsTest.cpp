@@ -25,7 +25,7 @@ namespace ts::test {
 namespace {
 
 Json ButtonObject(const std::string& id) {
-    return {{"id", id}, {"name", id}, {"components", {{{"type", "RectTransform"}, {"_sizeDelta", {100, 40}}}, {{"type", "Image"}}, {{"type", "Button"}}}}};
+    return SceneObject(id, {{{"type", "RectTransform"}, {"_sizeDelta", {100, 40}}}, {{"type", "Image"}}, {{"type", "Button"}}});
 }
 
 // The three screens as the game's content lays them out, reduced to what they do.
