@@ -303,7 +303,8 @@ def shelf(oid, colour, x, z, area, name):
          "components": [{"type": "BoxCollider", "_isStatic": True}, mesh("Cube", body)]}]
         + [{"id": f"{oid}-p{i}", "name": f"Place{i}", "position": [px, 1.11, pz]} for i, (px, pz) in enumerate(places)]
         + [{"id": oid + "-pickup", "name": "PickupPoint", "position": [0, 0, -2.3]},
-           {"id": oid + "-label", "name": "Label", "position": [0, 2.1, -1.2], "rotation": [55, 0, 0], "components": [
+           # Low enough on the shelf's front that the floor sign above it stays clear.
+           {"id": oid + "-label", "name": "Label", "position": [0, 1.9, -1.35], "rotation": [55, 0, 0], "components": [
                {"type": "RectTransform", "_sizeDelta": [1.2, 0.45]}, {"type": "Canvas", "_renderMode": "WorldSpace"}], "children": [
                {"id": oid + "-count", "name": "Count", "components": [
                    {"type": "RectTransform", "_sizeDelta": [1.2, 0.45]},
