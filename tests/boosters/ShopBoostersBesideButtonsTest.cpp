@@ -43,11 +43,11 @@ protected:
             }
         for (int i = 0; i < spots; ++i) {
             const std::string id = "shop-spot-" + std::to_string(i);
-            options.extraObjects.push_back(Obj(id, {{{"type", "InGameBoosterPlace"}, {"_areaNumber", 1}}}, Json::array(),
+            options.extraObjects.push_back(SceneObject(id, {{{"type", "InGameBoosterPlace"}, {"_areaNumber", 1}}}, Json::array(),
                                                {static_cast<float>(i) * 2.0f, 0.0f, 10.0f}));
             spotIds.push_back(id);
         }
-        options.extraObjects.push_back(Obj("shop-boosters", {{{"type", "InGameBoosters"},
+        options.extraObjects.push_back(SceneObject("shop-boosters", {{{"type", "InGameBoosters"},
                                                               {"_minTimeDelay", 1000.0f},
                                                               {"_maxTimeDelay", 1000.0f},
                                                               {"_timeToShowBooster", 1000.0f},
