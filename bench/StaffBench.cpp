@@ -32,7 +32,7 @@ constexpr double kSettleSeconds = 120.0;
 
 // Seconds the bot plays a scaled shop before measuring: it opens with every zone bought and its
 // staff hired, so this is for the staff to reach their stations and the customers to arrive.
-constexpr double kScaledWarmUpSeconds = 600.0;
+constexpr double kScaledWarmUpSeconds = 1800.0;
 
 struct FullShop {
     Scene scene;

@@ -1,6 +1,9 @@
 #include "constructor/ConstructorStates.h"
 
+#include <algorithm>
+#include <charconv>
 #include <string>
+#include <string_view>
 
 #include "constructor/TerminalPopup.h"
 #include "constructor/ToyPartButton.h"
@@ -75,9 +78,14 @@ void ConstructorStates::OnOpened() {
         return;
     }
     Preferences& prefs = scene().preferences();
-    const std::string key = kFirstOpenKey + std::to_string(zones->GetConveyors(PortableType::Any).size());
-    if (prefs.HasKey(key)) return;
-    prefs.SetInt(key, 1);
+    // The key on the stack: a terminal opens in the middle of play.
+    char key[64];
+    const std::string_view prefix(kFirstOpenKey);
+    std::copy(prefix.begin(), prefix.end(), key);
+    const auto end = std::to_chars(key + prefix.size(), key + sizeof(key), zones->CountConveyors(PortableType::Any)).ptr;
+    const std::string_view keyText(key, static_cast<size_t>(end - key));
+    if (prefs.HasKey(keyText)) return;
+    prefs.SetInt(keyText, 1);
     if (prefs.HasKey(kTutorialFinishedKey)) SetStartHighlight(true);
 }
 

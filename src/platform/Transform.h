@@ -72,6 +72,8 @@ public:
     size_t childCount() const { return children_.size(); }
     Transform* GetChild(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
     const std::vector<Transform*>& children() const { return children_; }
+    // Room for `count` children in all, so that parenting that many later does not allocate.
+    void ReserveChildren(size_t count) { children_.reserve(count); }
     Transform* Find(std::string_view childName) const;
     bool IsChildOf(const Transform& ancestor) const;
     Transform& root();

@@ -115,6 +115,13 @@ bool ZonesHandler::HasConveyor(PortableType type) const {
     return false;
 }
 
+int ZonesHandler::CountConveyors(PortableType type) const {
+    int n = 0;
+    for (const Ref<Zone>& r : _zones)
+        if (ConveyorZone* c = AsConveyor(r.Get()); c && KindMatches(c->_toysType, type)) ++n;
+    return n;
+}
+
 std::vector<ConveyorZone*> ZonesHandler::GetConveyors(PortableType type) const {
     std::vector<ConveyorZone*> out;
     for (const Ref<Zone>& r : _zones)

@@ -52,6 +52,8 @@ public:
 
     bool HasConveyor(PortableType type) const;
     std::vector<ConveyorZone*> GetConveyors(PortableType type) const;
+    // How many GetConveyors would list, without making the list.
+    int CountConveyors(PortableType type) const;
     std::vector<ContainerZone*> GetContainerZones(PortableType type, bool isAbleToCustomers) const;
     std::vector<ContainerZone*> GetZonesFilledAtLeast(float percent, PortableType type, bool isAbleToCustomers) const;
     ContainerZone* GetRandomContainerZone(PortableType type, bool isAbleToCustomers) const;

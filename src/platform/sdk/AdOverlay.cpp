@@ -1,6 +1,7 @@
 #include "platform/sdk/AdOverlay.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "platform/Fields.h"
@@ -59,12 +60,24 @@ void AdOverlay::OnDestroy() {
 }
 
 std::string AdOverlay::CountdownText(float secondsLeft) const {
+    std::string text;
+    return std::string(CountdownText(secondsLeft, text));
+}
+
+const std::string& AdOverlay::CountdownText(float secondsLeft, std::string& text) const {
     if (!(secondsLeft > 0.0f)) return _closableText;
-    const std::string seconds = std::to_string(static_cast<int>(std::ceil(secondsLeft)));
-    std::string text = _countdownFormat;
+    char digits[12];
+    const auto r = std::to_chars(digits, digits + sizeof(digits), static_cast<int>(std::ceil(secondsLeft)));
+    const std::string_view seconds(digits, static_cast<size_t>(r.ptr - digits));
+    // Written into `text`, whose room is kept from one frame to the next.
+    text.assign(_countdownFormat);
     const size_t at = text.find("{0}");
-    if (at == std::string::npos) return text + " " + seconds;
-    return text.replace(at, 3, seconds);
+    if (at == std::string::npos) {
+        text.append(" ").append(seconds);
+    } else {
+        text.replace(at, 3, seconds);
+    }
+    return text;
 }
 
 void AdOverlay::Present(bool rewarded, float secondsLeft) {
@@ -106,7 +119,7 @@ void AdOverlay::SetBody(std::string_view text) {
 
 void AdOverlay::Refresh(float secondsLeft) {
     if (!_presented || _debugger) return;
-    if (Text* t = _countdown.Get()) t->SetText(CountdownText(secondsLeft));
+    if (Text* t = _countdown.Get()) t->SetText(CountdownText(secondsLeft, _countdownScratch));
     if (Button* close = _closeButton.Get()) close->gameObject().SetActive(!(secondsLeft > 0.0f));
 }
 

@@ -55,6 +55,8 @@ public:
     bool IsDebugger() const { return _debugger; }
     // The countdown text for a number of seconds left.
     std::string CountdownText(float secondsLeft) const;
+    // The same, written into `text` (or the closable text itself when time is up).
+    const std::string& CountdownText(float secondsLeft, std::string& text) const;
 
 private:
     void Subscribe();
@@ -64,6 +66,7 @@ private:
     bool _subscribed = false;
     Ref<Button> _subscribedClose, _subscribedAd;
     EventHandle _closeHandle, _adHandle;
+    std::string _countdownScratch;  // the countdown as last shown, rewritten each frame in place
 };
 
 }  // namespace ts
