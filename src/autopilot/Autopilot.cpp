@@ -1,3 +1,4 @@
+#include "platform/ComponentCast.h"
 #include "autopilot/Autopilot.h"
 
 #include <algorithm>
@@ -166,7 +167,7 @@ bool Autopilot::HandleScreens() {
             chosenThisVisit_ = nullptr;
             partAdDecided_ = false;
             // The screen belongs to the line whose zone the character stands on.
-            if (goal_ == Goal::StartLine || goal_ == Goal::Constructor) visiting_ = dynamic_cast<ConveyorZone*>(zone_.Get());
+            if (goal_ == Goal::StartLine || goal_ == Goal::Constructor) visiting_ = detail::ComponentCast<ConveyorZone>(zone_.Get());
             if (!visiting_) {
                 float best = 0.0f;
                 for (const Ref<ConveyorZone>& c : view_.conveyors())
@@ -851,7 +852,7 @@ void Autopilot::Pursue() {
 bool Autopilot::Done() {
     const double on = Now() - arrivedAt_;
     Zone* zone = zone_.Get();
-    auto* holding = dynamic_cast<ContainerZone*>(zone);
+    auto* holding = detail::ComponentCast<ContainerZone>(zone);
     switch (goal_) {
         case Goal::None: return true;
         case Goal::StartLine:
@@ -868,7 +869,7 @@ bool Autopilot::Done() {
         case Goal::Desk:
             return holding && on > kSettleOnZone && view_.CustomersAtDesk(*holding) == 0 && holding->GetCount() == 0;
         case Goal::Gift: {
-            const auto* counter = dynamic_cast<GiftBoxesZone*>(zone);
+            const auto* counter = detail::ComponentCast<GiftBoxesZone>(zone);
             return !counter || (on > kSettleOnZone && view_.CustomersAtGiftCounter(*counter, kGiftCounterNear) == 0 &&
                                 !view_.IsPacking(*counter));
         }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/ComponentCast.h"
 #include "platform/Fields.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
@@ -127,7 +128,7 @@ void BoosterVisual::PlayIcon(bool play) {
     const Transform* icon = _boosterIcon.Get();
     if (!icon) return;
     for (const auto& c : icon->gameObject().components()) {
-        auto* animation = dynamic_cast<TweenAnimation*>(c.get());
+        auto* animation = detail::ComponentCast<TweenAnimation>(c.get());
         if (!animation) continue;
         if (play) {
             animation->DOPlay();

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "platform/ComponentCast.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Scene.h"
@@ -100,7 +101,7 @@ T* ZonesHandler::GetNearestZoneOfType(const Transform& from, bool usableOnly) co
     for (const Ref<Zone>& ref : _zones) {
         Zone* zone = ref.Get();
         if (!zone || (usableOnly && !IsUsable(zone))) continue;
-        T* found = dynamic_cast<T*>(zone);
+        T* found = detail::ComponentCast<T>(zone);
         if (!found) found = zone->gameObject().GetComponent<T>();
         if (!found) continue;
         const glm::vec3 d = zone->transform().position() - origin;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ComponentCast.h"
 #include "platform/Fields.h"
 #include "platform/Log.h"
 
@@ -37,7 +38,7 @@ template <class Fn>
 void ForEachGroup(const GameObject& go, Fn&& fn) {
     for (const Transform* t = &go.transform(); t; t = t->parent()) {
         for (const auto& c : t->gameObject().components()) {
-            auto* g = dynamic_cast<CanvasGroup*>(c.get());
+            auto* g = detail::ComponentCast<CanvasGroup>(c.get());
             if (!g || !g->enabled()) continue;
             fn(*g);
             if (g->ignoreParentGroups) return;

@@ -14,6 +14,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/ComponentCast.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/ui/PointerEvents.h"
@@ -121,7 +122,7 @@ bool EventSystem::Execute(GameObject& go, PointerEventData& data, void (I::*meth
     // By index: a handler may add components to this object.
     for (size_t i = 0; i < go.components().size(); ++i) {
         Component* c = go.components()[i].get();
-        auto* handler = dynamic_cast<I*>(c);
+        auto* handler = detail::ComponentCast<I>(c);
         if (!handler || !c->isActiveAndEnabled()) continue;
         any = true;
         Scene::Guard(*c, "pointer event", [&] { (handler->*method)(data); });
@@ -133,7 +134,7 @@ template <class I>
 GameObject* EventSystem::GetEventHandler(GameObject* go) {
     for (Transform* t = go ? &go->transform() : nullptr; t; t = t->parent())
         for (const auto& c : t->gameObject().components())
-            if (dynamic_cast<I*>(c.get()) && c->isActiveAndEnabled()) return &t->gameObject();
+            if (detail::ComponentCast<I>(c.get()) && c->isActiveAndEnabled()) return &t->gameObject();
     return nullptr;
 }
 
