@@ -802,44 +802,37 @@ List& ListAt(std::vector<List>& lists, uint32_t slot) {
 }
 }  // namespace
 
+// The two lists thread through the same entries by different links: a tween's target list
+// through targetPrev/targetNext, its owner list through ownerPrev/ownerNext.
+void TweenEngine::Append(TargetList& list, uint32_t index, LinkField prev, LinkField next) {
+    TweenData& d = data_[index];
+    d.*prev = list.tail;
+    d.*next = 0;
+    (list.tail ? data_[list.tail].*next : list.head) = index;
+    list.tail = index;
+}
+
+void TweenEngine::Remove(TargetList& list, uint32_t index, LinkField prev, LinkField next) {
+    TweenData& d = data_[index];
+    (d.*prev ? data_[d.*prev].*next : list.head) = d.*next;
+    (d.*next ? data_[d.*next].*prev : list.tail) = d.*prev;
+    d.*prev = d.*next = 0;
+}
+
 void TweenEngine::Link(uint32_t index) {
     TweenData& d = data_[index];
     if (d.linked || !d.hasTarget) return;
     d.linked = true;
-    TargetList& byTarget = ListAt(byTarget_, d.target.index);
-    d.targetPrev = byTarget.tail;
-    d.targetNext = 0;
-    if (byTarget.tail) {
-        data_[byTarget.tail].targetNext = index;
-    } else {
-        byTarget.head = index;
-    }
-    byTarget.tail = index;
-    if (!d.targetObject) return;
-    TargetList& byOwner = ListAt(byOwner_, d.targetObject.index);
-    d.ownerPrev = byOwner.tail;
-    d.ownerNext = 0;
-    if (byOwner.tail) {
-        data_[byOwner.tail].ownerNext = index;
-    } else {
-        byOwner.head = index;
-    }
-    byOwner.tail = index;
+    Append(ListAt(byTarget_, d.target.index), index, &TweenData::targetPrev, &TweenData::targetNext);
+    if (d.targetObject) Append(ListAt(byOwner_, d.targetObject.index), index, &TweenData::ownerPrev, &TweenData::ownerNext);
 }
 
 void TweenEngine::Unlink(uint32_t index) {
     TweenData& d = data_[index];
     if (!d.linked) return;
     d.linked = false;
-    TargetList& byTarget = byTarget_[d.target.index];
-    (d.targetPrev ? data_[d.targetPrev].targetNext : byTarget.head) = d.targetNext;
-    (d.targetNext ? data_[d.targetNext].targetPrev : byTarget.tail) = d.targetPrev;
-    d.targetPrev = d.targetNext = 0;
-    if (!d.targetObject) return;
-    TargetList& byOwner = byOwner_[d.targetObject.index];
-    (d.ownerPrev ? data_[d.ownerPrev].ownerNext : byOwner.head) = d.ownerNext;
-    (d.ownerNext ? data_[d.ownerNext].ownerPrev : byOwner.tail) = d.ownerPrev;
-    d.ownerPrev = d.ownerNext = 0;
+    Remove(byTarget_[d.target.index], index, &TweenData::targetPrev, &TweenData::targetNext);
+    if (d.targetObject) Remove(byOwner_[d.targetObject.index], index, &TweenData::ownerPrev, &TweenData::ownerNext);
 }
 
 void TweenEngine::CollectMatches(ObjectId id) {

@@ -255,6 +255,9 @@ private:
         uint32_t index;
         uint32_t generation;
     };
+    using LinkField = uint32_t TweenData::*;  // which pair of links a list threads through
+    void Append(TargetList& list, uint32_t index, LinkField prev, LinkField next);
+    void Remove(TargetList& list, uint32_t index, LinkField prev, LinkField next);
     void Link(uint32_t index);
     void Unlink(uint32_t index);
     // Appends the live top-level tweens on `target` to matches_, in creation order.

@@ -166,15 +166,9 @@ std::vector<ContainerZone*> ZonesHandler::GetZonesFilledAtLeast(float percent, P
 }
 
 ContainerZone* ZonesHandler::GetRandomContainerZone(PortableType type, bool isAbleToCustomers) const {
-    auto accept = [&](ContainerZone* z) { return z->_portableType == type && z->IsAbleToCustomers() == isAbleToCustomers; };
-    int matches = 0;
-    for (const Ref<Zone>& r : _zones)
-        if (ContainerZone* z = AsContainerZone(r.Get()); z && accept(z)) ++matches;
-    if (matches == 0) return nullptr;
-    int pick = Random::Global().Range(0, matches);
-    for (const Ref<Zone>& r : _zones)
-        if (ContainerZone* z = AsContainerZone(r.Get()); z && accept(z) && pick-- == 0) return z;
-    return nullptr;
+    return PickRandom([&](const ContainerZone& z) {
+        return z._portableType == type && z.IsAbleToCustomers() == isAbleToCustomers;
+    });
 }
 
 bool ZonesHandler::IsUsable(const Component* zone) {
@@ -191,14 +185,20 @@ ContainerZone* ZonesHandler::GetRandomUsableZone(PortableType type) const {
     ContainerZone* found = GetRandomContainerZone(type, true);
     if (!found || IsUsable(found)) return found;
     // The draw fell on a switched-off zone: draw again among the usable ones.
-    auto accept = [&](ContainerZone* z) { return z->_portableType == type && z->IsAbleToCustomers() && IsUsable(z); };
+    return PickRandom([&](const ContainerZone& z) {
+        return z._portableType == type && z.IsAbleToCustomers() && IsUsable(&z);
+    });
+}
+
+template <class Pred>
+ContainerZone* ZonesHandler::PickRandom(Pred accept) const {
     int matches = 0;
     for (const Ref<Zone>& r : _zones)
-        if (ContainerZone* z = AsContainerZone(r.Get()); z && accept(z)) ++matches;
+        if (ContainerZone* z = AsContainerZone(r.Get()); z && accept(*z)) ++matches;
     if (matches == 0) return nullptr;
     int pick = Random::Global().Range(0, matches);
     for (const Ref<Zone>& r : _zones)
-        if (ContainerZone* z = AsContainerZone(r.Get()); z && accept(z) && pick-- == 0) return z;
+        if (ContainerZone* z = AsContainerZone(r.Get()); z && accept(*z) && pick-- == 0) return z;
     return nullptr;
 }
 

@@ -86,6 +86,9 @@ private:
     int CountContainerZones(PortableType type, bool isAbleToCustomers) const;
     template <class Pred>
     ContainerZone* Nearest(const glm::vec3& from, Pred accept) const;
+    // One zone drawn evenly among those accepted (one draw of the global random).
+    template <class Pred>
+    ContainerZone* PickRandom(Pred accept) const;
 
     std::vector<Ref<Zone>> _zones;
     // Kept in first-registration order so a seeded run draws the same kinds.
