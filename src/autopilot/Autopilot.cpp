@@ -510,7 +510,7 @@ ToyPartButton* Autopilot::DearestSpareBodyOrLegs(PortableType colour, int money)
 void Autopilot::Press(const RectTransform& rt, glm::vec2 offset) {
     uiWaitUntil_ = Now() + kUiPause;
     if (view_.IsOnScreen(rt)) {
-        fingers_.Tap(rt.UiCenter() + offset);
+        fingers_.Tap(rt.UiCenter() + offset, &rt.gameObject());
         return;
     }
     // Off its strip: drag the strip by its rim until the button sits in the middle.

@@ -205,7 +205,7 @@ bool Autopilot::BuyZoneForAd(BuyZone& zone) {
     Stop();
     uiWaitUntil_ = Now() + kZoneAdTapSettle;
     zoneAdTappedAt_ = Now();
-    fingers_.Tap(point);
+    fingers_.Tap(point, &ads->gameObject());
     ++zoneAdsTapped_;
     zoneAdDueAt_ = Now() + kZoneAdEvery * static_cast<double>(random_.Range(0.75f, 1.25f));
     return true;

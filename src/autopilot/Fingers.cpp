@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "platform/Transform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Joystick.h"
@@ -18,7 +20,10 @@ constexpr float kOverReach = 1.15f;
 constexpr float kMoveEpsilon = 0.25f;
 }  // namespace
 
-Fingers::Fingers(Scene& scene) : scene_(scene) { joystick_ = scene.FindObjectOfType<Joystick>(true); }
+Fingers::Fingers(Scene& scene) : scene_(scene) {
+    joystick_ = scene.FindObjectOfType<Joystick>(true);
+    hits_.reserve(16);
+}
 
 glm::vec2 Fingers::RestPoint() {
     const ScreenInfo& screen = scene_.screen();
@@ -36,6 +41,14 @@ float Fingers::Reach() {
     if (!stick) return 80.0f;
     const Canvas* root = Canvas::RootOf(stick->transform());
     return stick->_radius * (root ? root->scaleFactor() : 1.0f) * kOverReach;
+}
+
+bool Fingers::LandsOn(glm::vec2 point, const GameObject& target) {
+    scene_.System<EventSystem>().RaycastAll(point, hits_);
+    if (hits_.empty() || !hits_.front().gameObject) return false;
+    for (const Transform* t = &hits_.front().gameObject->transform(); t; t = t->parent())
+        if (&t->gameObject() == &target) return true;
+    return false;
 }
 
 void Fingers::Steer(glm::vec2 stick) {
@@ -60,8 +73,10 @@ void Fingers::ReleaseStick() {
     thumbDown_ = false;
 }
 
-void Fingers::Tap(glm::vec2 uiPoint) {
+void Fingers::Tap(glm::vec2 uiPoint, const GameObject* target) {
     if (Busy()) return;
+    aimed_ = target != nullptr;
+    target_.SetId(target ? target->Id() : ObjectId{});
     from_ = to_ = uiPoint;
     leadIn_ = glm::vec2(0.0f);
     moves_ = 0;
@@ -78,6 +93,8 @@ void Fingers::Drag(glm::vec2 from, glm::vec2 to, int frames) {
     to_ = to + leadIn_;
     moves_ = std::max(1, frames) + 1;
     movesDone_ = 0;
+    aimed_ = false;
+    target_ = nullptr;
     phase_ = Phase::Down;
 }
 
@@ -86,6 +103,18 @@ void Fingers::Update() {
     switch (phase_) {
         case Phase::Idle: return;
         case Phase::Down:
+            // The scene has stepped since the tap was aimed: what it was aimed at may be gone
+            // or covered by a window that came up meanwhile.
+            if (aimed_) {
+                const GameObject* target = target_.Get();
+                aimed_ = false;
+                target_ = nullptr;
+                if (!target || !LandsOn(from_, *target)) {
+                    phase_ = Phase::Idle;
+                    ++tapsWithdrawn_;
+                    return;
+                }
+            }
             events.PointerDown(kFinger, from_);
             phase_ = moves_ > 0 ? Phase::Moving : Phase::Up;
             return;

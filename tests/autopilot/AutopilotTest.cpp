@@ -13,6 +13,8 @@
 #include "constructor/TerminalPopup.h"
 #include "constructor/ToyPartButton.h"
 #include "constructor/ToyTemplate.h"
+#include "monetisation/SettingsPopup.h"
+#include "platform/sdk/AdOverlay.h"
 #include "platform/Transform.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/ui/Button.h"
@@ -101,6 +103,67 @@ TEST(Fingers, ATapPressesTheButtonUnderIt) {
     EXPECT_FALSE(fingers.Busy());
     EXPECT_FALSE(screen.terminal->IsShown);
     EXPECT_EQ(screen.handed, 0);
+}
+
+// The finger goes down a frame after the tap was aimed: a tap aimed at a button lands only if
+// that button is still what lies under the finger by then.
+TEST(Fingers, AnAimedTapLandsOnlyOnWhatItWasAimedAt) {
+    {
+        SCOPED_TRACE("nothing in the way: the aimed button is pressed");
+        OpenConstructor screen;
+        Fingers fingers(screen.run.scene);
+        RectTransform* exit = screen.Rect("terminal-exit");
+        fingers.Tap(exit->UiCenter(), &exit->gameObject());
+        Frames(screen.run, fingers, 6);
+        EXPECT_FALSE(screen.terminal->IsShown);
+        EXPECT_EQ(fingers.tapsWithdrawn(), 0);
+    }
+    {
+        SCOPED_TRACE("a full-screen ad came up over it: neither the button nor the ad is pressed");
+        OpenConstructor screen;
+        Fingers fingers(screen.run.scene);
+        RectTransform* exit = screen.Rect("terminal-exit");
+        auto* overlay = screen.run.scene.FindObjectOfType<AdOverlay>(true);
+        ASSERT_NE(overlay, nullptr);
+        Button* cover = overlay->_adButton.Get();
+        ASSERT_NE(cover, nullptr);
+        int coverClicks = 0;
+        cover->onClick.Add([&coverClicks] { ++coverClicks; });
+        fingers.Tap(exit->UiCenter(), &exit->gameObject());
+        overlay->Present(true, 15.0f);
+        Frames(screen.run, fingers, 6);
+        EXPECT_TRUE(screen.terminal->IsShown);
+        EXPECT_EQ(coverClicks, 0);
+        EXPECT_EQ(fingers.tapsWithdrawn(), 1);
+        EXPECT_FALSE(fingers.Busy());
+    }
+    {
+        // What a headless game did after every ad: the ad closed itself as the finger came
+        // down on its close button, and the settings button under it took the tap.
+        SCOPED_TRACE("the ad closed meanwhile: the settings button under its close button is not pressed");
+        ShopRun run(7, false);
+        run.AsReturningPlayer();
+        run.PastLoading();
+        run.Seconds(0.5);
+        Fingers fingers(run.scene);
+        auto* overlay = run.scene.FindObjectOfType<AdOverlay>(true);
+        auto* settings = run.scene.FindObjectOfType<SettingsPopup>(true);
+        ASSERT_TRUE(overlay && settings && settings->_settingsPopup.Get());
+        overlay->Present(false, 0.0f);
+        run.Frame();
+        const Button* close = overlay->_closeButton.Get();
+        ASSERT_TRUE(close && close->gameObject().activeInHierarchy());
+        const glm::vec2 point = close->GetComponent<RectTransform>()->UiCenter();
+        fingers.Tap(point, &close->gameObject());
+        overlay->Dismiss();
+        Frames(run, fingers, 6);
+        EXPECT_FALSE(settings->_settingsPopup->activeInHierarchy());
+        EXPECT_EQ(fingers.tapsWithdrawn(), 1);
+        // The same point, not aimed, is what the settings button takes (the case above is real).
+        fingers.Tap(point);
+        Frames(run, fingers, 6);
+        EXPECT_TRUE(settings->_settingsPopup->activeInHierarchy());
+    }
 }
 
 TEST(Fingers, ADragScrollsAStripByTheDistanceDragged) {

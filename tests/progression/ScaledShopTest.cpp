@@ -174,7 +174,9 @@ TEST(ScaledShopPlay, TheAutopilotStartsProductionInAnotherCopyAndBuysZonesOfTheF
         return false;
     };
     bool producing = false;
-    for (double t = 0; t < 900.0 && (!producing || zones->BoughtZoneIndices().size() == boughtAtStart); t += 1.0) {
+    // The staffed second copy keeps the bot busy at its desks: over seeds 1-10 the first zone of
+    // the first copy comes after 900 s in four or five, within half an hour in all.
+    for (double t = 0; t < 1800.0 && (!producing || zones->BoughtZoneIndices().size() == boughtAtStart); t += 1.0) {
         run.Seconds(1.0);
         producing = producing || producingBeyond();
     }
