@@ -76,7 +76,7 @@ void Boosters::OnDestroy() {
 }
 
 EventHandle Boosters::AddRewardedAdRequestListener(
-    std::function<void(int, const std::string&, const std::function<void()>&)> listener) {
+    std::function<void(int, const std::string&, const Callback&)> listener) {
     return RewardedAdRequested.Add(std::move(listener));
 }
 

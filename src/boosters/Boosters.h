@@ -14,6 +14,7 @@
 #include "boosters/IInGameBooster.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
+#include "platform/InlineFunction.h"
 #include "platform/Object.h"
 #include "platform/Routine.h"
 #include "platform/Tween.h"
@@ -48,7 +49,7 @@ public:
 
     // Money handed to the player as an offer's reward (not earned in the shop).
     Event<int> MoneyRewarded;
-    using RewardedRequest = Event<int, const std::string&, const std::function<void()>&>;
+    using RewardedRequest = Event<int, const std::string&, const Callback&>;
 
     static constexpr float kSlideDuration = 0.5f;
     static constexpr float kSpeedMultiplier = 1.5f;
@@ -73,7 +74,7 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    EventHandle AddRewardedAdRequestListener(std::function<void(int, const std::string&, const std::function<void()>&)> listener);
+    EventHandle AddRewardedAdRequestListener(std::function<void(int, const std::string&, const Callback&)> listener);
     void RemoveRewardedAdRequestListener(EventHandle& handle) { RewardedAdRequested.Remove(handle); }
 
     bool IsBoosterActive(BoosterType type) const;

@@ -51,7 +51,7 @@ void OfferWindow::OnDestroy() {
 }
 
 void OfferWindow::Show(std::string_view icon, std::string_view title, std::string_view buttonLabel,
-                       std::string_view durationText, std::function<void()> onGet, std::function<void()> onExit) {
+                       std::string_view durationText, Callback onGet, Callback onExit) {
     if (_isOpen) return;
     if (Image* image = _icon.Get()) image->SetSprite(icon);
     if (Text* t = _offerText.Get()) t->SetText(title);
@@ -70,7 +70,7 @@ void OfferWindow::OnGetPressed() {
     // The buttons stay tappable while the window shrinks away: one answer per offer.
     if (!_isOpen) return;
     if (_onGet) {
-        const std::function<void()> onGet = _onGet;  // the callback may replace _onGet
+        const Callback onGet = _onGet;  // the callback may replace _onGet
         onGet();
     }
     Hide();
@@ -79,7 +79,7 @@ void OfferWindow::OnGetPressed() {
 void OfferWindow::OnExitPressed() {
     if (!_isOpen) return;
     if (_onExit) {
-        const std::function<void()> onExit = _onExit;
+        const Callback onExit = _onExit;
         onExit();
     }
     Hide();

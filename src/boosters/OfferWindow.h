@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/Event.h"
+#include "platform/InlineFunction.h"
 #include "platform/Object.h"
 #include "platform/Tween.h"
 #include "ui/Popup.h"
@@ -44,8 +45,8 @@ public:
     Event<const std::string&> Closed;
 
     // Run-time.
-    std::function<void()> _onGet;
-    std::function<void()> _onExit;
+    Callback _onGet;
+    Callback _onExit;
     bool _isOpen = false;
 
     void Fields(FieldSink& f) override;
@@ -54,7 +55,7 @@ public:
 
     // Ignored while the window is open. `onGet` and `onExit` may be empty.
     void Show(std::string_view icon, std::string_view title, std::string_view buttonLabel, std::string_view durationText,
-              std::function<void()> onGet, std::function<void()> onExit);
+              Callback onGet, Callback onExit);
     EventHandle AddClosedListener(std::function<void(const std::string&)> listener);
     void RemoveClosedListener(EventHandle& handle) { Closed.Remove(handle); }
 

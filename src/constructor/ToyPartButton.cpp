@@ -134,7 +134,7 @@ void ToyPartButton::OnBuyClicked() {
     if (!RewardedAdRequested.HasListeners()) return;
     // The reward may come long after, or never; it buys only if the button is still there.
     const Ref<ToyPartButton> self(this);
-    const std::function<void()> onRewarded = [self] {
+    const Callback onRewarded = [self] {
         ToyPartButton* button = self.Get();
         if (!button) return;
         if (ConstructorStates* s = button->_constructorStates.Get()) s->BuyPart(*button, 0);

@@ -11,6 +11,7 @@
 #include "platform/Color.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
+#include "platform/InlineFunction.h"
 #include "platform/Object.h"
 #include "platform/ui/PointerEvents.h"
 #include "world/GameTypes.h"
@@ -83,7 +84,7 @@ public:
     Event<ToyPartButton&> Clicked;
     Event<ToyPartButton&> HighlightRefreshed;
     // (area, placement, onRewarded): buy pressed while the advertisement offer is shown.
-    Event<int, const std::string&, const std::function<void()>&> RewardedAdRequested;
+    Event<int, const std::string&, const Callback&> RewardedAdRequested;
 
     // A release this close to the press chooses the part; a longer slide is a scroll.
     static constexpr float kTapSlop = 35.0f;

@@ -44,7 +44,7 @@ void ADSHandler::Fields(FieldSink& f) {
 template <class Requester>
 void ADSHandler::ListenForRewarded(Requester& requester) {
     EventHandle handle = requester.RewardedAdRequested.Add(
-        [this](int area, const std::string& placement, const std::function<void()>& onRewarded) {
+        [this](int area, const std::string& placement, const Callback& onRewarded) {
             ShowRewarded(area, placement, onRewarded);
         });
     const Ref<Requester> ref(&requester);
@@ -106,8 +106,11 @@ void ADSHandler::Awake() {
     }
     // 5. An offer closed without taking it.
     if (OfferWindow* offer = _offerWindow.Get()) {
-        EventHandle handle = offer->AddClosedListener(
-            [this](const std::string& title) { ShowInterstitial(-1, kOfferWindowPlacementPrefix + title); });
+        _closedOfferPlacement.reserve(kPlacementRoom);
+        EventHandle handle = offer->AddClosedListener([this](const std::string& title) {
+            _closedOfferPlacement.assign(kOfferWindowPlacementPrefix).append(title);
+            ShowInterstitial(-1, _closedOfferPlacement);
+        });
         const Ref<OfferWindow> ref(offer);
         _unsubscribe.push_back([ref, handle]() mutable {
             if (OfferWindow* o = ref.Get()) o->Closed.Remove(handle);
@@ -171,7 +174,7 @@ void ADSHandler::ShowInterstitialIfBoostersBusy(int area, const std::string& pla
     ShowInterstitial(area, placement);
 }
 
-void ADSHandler::ShowRewarded(int area, const std::string& placement, const std::function<void()>& onRewarded) {
+void ADSHandler::ShowRewarded(int area, const std::string& placement, const Callback& onRewarded) {
     ++rewardedRequested;
     if (Rewarded* rewarded = _rewarded.Get()) rewarded->Show(area, placement, onRewarded);
     // The cool-down starts over, and zones waiting for their hook-up are left unhooked.

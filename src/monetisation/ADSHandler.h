@@ -10,6 +10,7 @@
 
 #include "platform/Component.h"
 #include "platform/Event.h"
+#include "platform/InlineFunction.h"
 #include "platform/Object.h"
 #include "platform/Routine.h"
 
@@ -76,7 +77,7 @@ public:
 private:
     void ShowInterstitial(int area, const std::string& placement);
     void ShowInterstitialIfBoostersBusy(int area, const std::string& placement);
-    void ShowRewarded(int area, const std::string& placement, const std::function<void()>& onRewarded);
+    void ShowRewarded(int area, const std::string& placement, const Callback& onRewarded);
     void SetRewardedAvailable(bool value);
     void SetOfferAllowed(bool value);
     // Starts the cool-down over: one that still runs is stopped first.
@@ -91,6 +92,10 @@ private:
     bool _tutorialDone = false;
     int _hookedUpZones = 0;
     RoutineHandle _coolDown;
+
+    // "OfferWindow: <title>", written here for each closed offer (room kept for the usual titles).
+    static constexpr size_t kPlacementRoom = 64;
+    std::string _closedOfferPlacement;
 
     // Every subscription, undone when the handler goes.
     std::vector<std::function<void()>> _unsubscribe;

@@ -14,6 +14,8 @@ void AdUnit::Fields(FieldSink& f) { f("_adUnitId", _adUnitId); }
 float AdUnit::RetryDelay(int attempt) { return std::ldexp(1.0f, std::clamp(attempt, 0, 6)); }
 
 void AdUnit::Start() {
+    // A request copies its placement here; room for the usual names keeps that off the heap.
+    _placement.reserve(kPlacementRoom);
     _network = &scene().System<AdNetwork>();
     AdUnitEvents& events = _network->Events(_adUnitId);
     _loaded = events.Loaded.Add([this] { OnLoaded(); });

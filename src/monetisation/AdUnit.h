@@ -59,6 +59,7 @@ protected:
     AdNetwork* network() const { return _network; }
 
     int _area = 1;
+    static constexpr size_t kPlacementRoom = 64;
     std::string _placement;
 
 private:

@@ -22,7 +22,7 @@ void Rewarded::Load() { network()->LoadRewardedAd(_adUnitId); }
 
 bool Rewarded::IsReady() const { return network()->IsRewardedAdReady(_adUnitId); }
 
-void Rewarded::Show(int area, const std::string& placement, std::function<void()> onRewarded) {
+void Rewarded::Show(int area, const std::string& placement, Callback onRewarded) {
     if (!network()) return;
     _onRewarded = std::move(onRewarded);
     _pendingRequest = ++_lastRequest;
@@ -64,7 +64,7 @@ void Rewarded::OnDisplayFailed() {
 
 void Rewarded::GrantPending() {
     // Cleared before it runs, so a callback that asks for another ad cannot be run twice.
-    std::function<void()> reward = std::move(_onRewarded);
+    Callback reward = std::move(_onRewarded);
     _onRewarded = nullptr;
     _pendingRequest = 0;
     ++_rewards;

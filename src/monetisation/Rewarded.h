@@ -8,6 +8,7 @@
 #include <string>
 
 #include "monetisation/AdUnit.h"
+#include "platform/InlineFunction.h"
 
 namespace ts {
 
@@ -21,7 +22,7 @@ public:
 
     // A new request replaces a pending one; nothing is shown (and nothing granted) when no ad
     // is ready.
-    void Show(int area, const std::string& placement, std::function<void()> onRewarded);
+    void Show(int area, const std::string& placement, Callback onRewarded);
 
     bool HasPendingReward() const { return static_cast<bool>(_onRewarded); }
     // Counted for the run report: rewards granted.
@@ -42,7 +43,7 @@ private:
     void OnRewardReceived();
     void GrantPending();
 
-    std::function<void()> _onRewarded;
+    Callback _onRewarded;
     uint64_t _pendingRequest = 0;    // the request _onRewarded belongs to
     uint64_t _displayedRequest = 0;  // the request whose ad is (or last was) on screen
     uint64_t _shownRequest = 0;      // the request the last show went out for

@@ -122,7 +122,7 @@ void BuyZone::RequestRewardedAd() {
     // The reward may come long after, or never, or after the zone was paid with money: it buys
     // only a zone that still exists and is not bought yet.
     const Ref<BuyZone> self(this);
-    const std::function<void()> onRewarded = [self] {
+    const Callback onRewarded = [self] {
         BuyZone* zone = self.Get();
         if (!zone || zone->_isBought || zone->isDestroyed()) return;
         zone->Buy(false);

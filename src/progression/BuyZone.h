@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Event.h"
+#include "platform/InlineFunction.h"
 #include "platform/Object.h"
 #include "world/Zone.h"
 
@@ -67,7 +68,7 @@ public:
     Event<> BoughtByPlayer;
     Event<> LeftUnpaid;
     // (area, placement, onRewarded)
-    Event<int, const std::string&, const std::function<void()>&> RewardedAdRequested;
+    Event<int, const std::string&, const Callback&> RewardedAdRequested;
     // (zone, amount still to pay) after every payment into the zone and after a restore of it.
     Event<BuyZone&, int> CostLeftChanged;
 

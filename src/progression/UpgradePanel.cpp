@@ -1,5 +1,6 @@
 #include "progression/UpgradePanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "platform/ui/Text.h"
 #include "progression/UpgradeData.h"
 #include "staff/Carrier.h"
+#include "world/Container.h"
 #include "world/DelayedCall.h"
 #include "world/Player.h"
 #include "world/ZonesHandler.h"
@@ -125,7 +127,7 @@ void UpgradePanel::BuyWithMoney() {
 void UpgradePanel::RequestRewardedAd() {
     if (!RewardedAdRequested.HasListeners()) return;
     const Ref<UpgradePanel> self(this);
-    const std::function<void()> onRewarded = [self] {
+    const Callback onRewarded = [self] {
         UpgradePanel* panel = self.Get();
         // The reward may come after the last level was bought some other way: it grants nothing.
         if (!panel || panel->IsAtMaximum()) return;
@@ -160,6 +162,23 @@ void UpgradePanel::ApplyValue(float value) {
             if (Carrier* c = _carrier.Get()) c->SetSpeed(value);
             break;
     }
+}
+
+void UpgradePanel::ReserveStackRoom() {
+    const UpgradeData* data = _upgradeData.Get();
+    if (!data) return;
+    Container* stack = nullptr;
+    if (_upgradeType == UpgradeType::CarrierStack) {
+        if (Carrier* c = _carrier.Get()) stack = c->Inventory();
+    } else if (_upgradeType == UpgradeType::PlayerStack) {
+        if (Player* p = FindPlayer()) stack = p->PlayerInventory.Get();
+    }
+    if (!stack) return;
+    float most = 0.0f;
+    for (float value : data->_valueOnLevel)
+        if (std::isfinite(value)) most = std::max(most, value);
+    // Far past any real stack; keeps the conversion in range.
+    stack->ReserveRoom(static_cast<int>(std::min(most, 1.0e6f)));
 }
 
 void UpgradePanel::Apply(bool isLoading) {

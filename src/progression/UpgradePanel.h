@@ -8,6 +8,7 @@
 #include "platform/Color.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
+#include "platform/InlineFunction.h"
 #include "platform/Object.h"
 #include "world/GameTypes.h"
 
@@ -64,7 +65,7 @@ public:
     // (kind, level bought, its cost), just before the level rises.
     Event<UpgradeType, int, int> UpgradeBought;
     // (area, placement, onRewarded)
-    Event<int, const std::string&, const std::function<void()>&> RewardedAdRequested;
+    Event<int, const std::string&, const Callback&> RewardedAdRequested;
     Event<> AvailabilityChanged;
 
     void Fields(FieldSink& f) override;
@@ -75,6 +76,9 @@ public:
     // Applies the value of _level and moves on one level. The save passes isLoading to restore
     // bought levels: no events then. Does nothing once every level is bought.
     void Apply(bool isLoading);
+    // Makes room in the stack a stack upgrade grows for its last level, so later purchases raise
+    // the capacity without allocating. Nothing for a speed upgrade.
+    void ReserveStackRoom();
     // Buys the next level with money, if there is one and the wallet holds its cost.
     void BuyWithMoney();
     // The advertisement button: asks for a rewarded advertisement that buys the next level.

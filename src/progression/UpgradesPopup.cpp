@@ -73,6 +73,7 @@ void UpgradesPopup::AddCarrierPanels(int number, Carrier* carrier) {
     for (UpgradePanel* panel : panels) {
         if (Text* owner = panel->_upgradesObject.Get()) owner->SetText(_carrierLabel + std::to_string(number));
         panel->_carrier = carrier;
+        panel->ReserveStackRoom();
         UpgradePanels.push_back(Ref<UpgradePanel>(panel));
         PanelAdded.Raise(*panel);
         Listen(*panel);

@@ -163,6 +163,10 @@ int Container::SetMaxItems(int n) {
     return n;
 }
 
+void Container::ReserveRoom(int n) {
+    if (n > 0) _items.reserve(static_cast<size_t>(std::min(n, kMaxReserve)));
+}
+
 std::vector<IPortable*> Container::GetItems() const {
     std::vector<IPortable*> out;
     out.reserve(_items.size());

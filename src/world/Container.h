@@ -65,6 +65,9 @@ public:
     int Count() const;
     bool HasFreeSpace() const;
     int SetMaxItems(int n);
+    // Makes room for up to n items ahead of time (the most this container will be allowed), so
+    // that raising its capacity later does not allocate.
+    void ReserveRoom(int n);
     // A copy of the items in order, oldest first.
     std::vector<IPortable*> GetItems() const;
     // Calls fn(IPortable*) for each item in order, oldest first, without making a list (for

@@ -33,6 +33,9 @@ void Player::Fields(FieldSink& f) {
 
 void Player::Awake() {
     _money.reserve(kFlightReserve);
+    // The stack booster's capacity is the most the player ever carries: upgrades below it then
+    // raise the capacity without the stack's list growing mid-game.
+    if (Container* inventory = PlayerInventory.Get()) inventory->ReserveRoom(kBoostedStackCapacity);
     InitWallet(_startMoney);
     MoneyChanged.Raise(_wallet.Amount());
 }

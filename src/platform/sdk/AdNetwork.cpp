@@ -19,7 +19,9 @@ bool IsSdkKeyChar(char c) {
 
 }  // namespace
 
-AdNetwork::AdNetwork(Scene& scene) : scene_(scene), random_(0xad5eedULL) {}
+AdNetwork::AdNetwork(Scene& scene) : scene_(scene), random_(0xad5eedULL) {
+    showingSlot_.placement.reserve(kPlacementRoom);
+}
 AdNetwork::~AdNetwork() = default;
 
 void AdNetwork::SetSdkKey(std::string_view key) {
@@ -137,9 +139,13 @@ void AdNetwork::Show(AdFormat format, std::string_view unitId, std::string_view 
     }
     unit.info.state = AdUnitState::Showing;
     ++unit.info.shows;
-    showing_ = std::make_unique<Showing>();
-    showing_->unit = &unit;
-    showing_->placement = std::string(placement);
+    // The one ad on screen lives in a kept slot: showing an ad does not touch the heap.
+    Showing& s = showingSlot_;
+    s.unit = &unit;
+    s.placement.assign(placement);
+    s.clicked = false;
+    s.completed = false;
+    showing_ = &s;
     showing_->step = random_.Chance(config_.displayFailRate) ? ShowStep::Failing : ShowStep::Starting;
     showing_->left = std::max(0.0f, format == AdFormat::Rewarded ? config_.rewardedSeconds : config_.interstitialSeconds);
     if (showing_->step == ShowStep::Starting) PresentOverlay();
@@ -238,7 +244,7 @@ void AdNetwork::TickShowing(float dt) {
     switch (s.step) {
         case ShowStep::Failing: {
             s.unit->info.state = AdUnitState::Idle;
-            showing_.reset();
+            showing_ = nullptr;
             events.DisplayFailed.Raise();
             return;
         }
@@ -266,7 +272,7 @@ void AdNetwork::FinishShowing() {
     Unit* unit = showing_->unit;
     const bool rewarded = unit->info.format == AdFormat::Rewarded && showing_->completed;
     unit->info.state = AdUnitState::Idle;
-    showing_.reset();
+    showing_ = nullptr;
     if (AdOverlay* overlay = Overlay()) overlay->Dismiss();
     if (rewarded) unit->events.RewardReceived.Raise();
     unit->events.Hidden.Raise();

@@ -8,7 +8,6 @@
 // its own seeded generator, so a run with the same seed sees the same fills.
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -187,7 +186,10 @@ private:
     bool bannerShown_ = false;
     std::map<std::string, Unit, std::less<>> units_;
     std::vector<std::string> unitOrder_;
-    std::unique_ptr<Showing> showing_;
+    Showing* showing_ = nullptr;  // &showingSlot_ while an ad is on screen
+    Showing showingSlot_;
+    // Room kept for a placement name, so the usual ones are copied without allocating.
+    static constexpr size_t kPlacementRoom = 64;
     bool debuggerShown_ = false;
     Ref<AdOverlay> overlay_;
     Ref<BannerView> banner_;
