@@ -116,6 +116,88 @@ TEST_F(SceneLifecycle, ReparentingKeepsWorldPose) {
     EXPECT_NEAR(glm::length(b.transform().position() - glm::vec3(2, 1, 3)), 0, 1e-4);
 }
 
+// The children's names in order, read forward, backward (through sibling indices) and by index.
+std::string ChildNames(const Transform& t) {
+    std::string names;
+    size_t i = 0;
+    for (Transform* c : t.children()) {
+        EXPECT_EQ(c->parent(), &t);
+        EXPECT_EQ(c->GetSiblingIndex(), i);
+        EXPECT_EQ(t.GetChild(i), c);
+        names += c->gameObject().name;
+        ++i;
+    }
+    EXPECT_EQ(i, t.childCount());
+    EXPECT_EQ(t.GetChild(i), nullptr);
+    return names;
+}
+
+TEST_F(SceneLifecycle, ChildrenKeepTheirOrderThroughReparentingSiblingMovesAndDestroys) {
+    GameObject& p = scene.CreateObject("p");
+    GameObject& q = scene.CreateObject("q");
+    GameObject* kids[4];
+    const char* names[] = {"a", "b", "c", "d"};
+    for (int i = 0; i < 4; ++i) kids[i] = &scene.CreateObject(names[i], &p.transform());
+    EXPECT_EQ(ChildNames(p.transform()), "abcd");
+
+    kids[1]->transform().SetParent(&q.transform());  // from the middle
+    kids[0]->transform().SetParent(&q.transform());  // from the front
+    EXPECT_EQ(ChildNames(p.transform()), "cd");
+    EXPECT_EQ(ChildNames(q.transform()), "ba");
+
+    kids[3]->transform().SetSiblingIndex(0);
+    EXPECT_EQ(ChildNames(p.transform()), "dc");
+    kids[1]->transform().SetSiblingIndex(7);  // past the end: last
+    EXPECT_EQ(ChildNames(q.transform()), "ab");
+    kids[0]->transform().SetSiblingIndex(1);
+    EXPECT_EQ(ChildNames(q.transform()), "ba");
+
+    scene.Destroy(*kids[3]);  // the first of p's
+    scene.Destroy(*kids[0]);  // the last of q's
+    scene.FlushDestroyed();
+    EXPECT_EQ(ChildNames(p.transform()), "c");
+    EXPECT_EQ(ChildNames(q.transform()), "b");
+    kids[2]->transform().SetParent(nullptr);
+    EXPECT_EQ(ChildNames(p.transform()), "");
+    EXPECT_EQ(kids[2]->transform().parent(), nullptr);
+}
+
+// Moves an object somewhere else while its own object is destroyed.
+class MoverOnDestroy : public Component {
+    TS_COMPONENT(MoverOnDestroy)
+public:
+    Transform* moved = nullptr;
+    Transform* to = nullptr;
+    void OnDestroy() override { moved->SetParent(to, false); }
+};
+TS_REGISTER_COMPONENT(MoverOnDestroy)
+
+TEST_F(SceneLifecycle, ObjectsMovedInOrOutOfADyingObjectByItsOnDestroyLeaveNoBrokenHierarchy) {
+    // Out: a dying child saved under a live parent; in: a live object put under the dying one.
+    GameObject& dying = scene.CreateObject("dying");
+    GameObject& saved = scene.CreateObject("saved", &dying.transform());
+    GameObject& live = scene.CreateObject("live");
+    scene.CreateObject("x", &live.transform());
+    GameObject& stray = scene.CreateObject("stray");
+    auto* out = dying.AddComponent<MoverOnDestroy>();
+    out->moved = &saved.transform();
+    out->to = &live.transform();
+    GameObject& inner = scene.CreateObject("inner", &dying.transform());
+    auto* in = inner.AddComponent<MoverOnDestroy>();
+    in->moved = &stray.transform();
+    in->to = &dying.transform();
+    scene.Step(1 / 60.f);
+
+    scene.Destroy(dying);
+    scene.Step(1 / 60.f);
+    // The one moved out was collected with the dying tree and went with it; the list it joined
+    // is whole. The one moved in is left at the root rather than under a freed parent.
+    EXPECT_EQ(ChildNames(live.transform()), "x");
+    EXPECT_EQ(stray.transform().parent(), nullptr);
+    scene.CreateObject("y", &live.transform());
+    EXPECT_EQ(ChildNames(live.transform()), "xy");
+}
+
 TEST_F(SceneLifecycle, ReparentingUnderInactiveParentDeactivates) {
     GameObject& hidden = scene.CreateObject("hidden");
     hidden.SetActive(false);

@@ -12,10 +12,6 @@
 
 namespace ts {
 
-namespace {
-constexpr size_t kSpareChildren = 4;
-}  // namespace
-
 Scene::Scene()
     : routines_(std::make_unique<RoutineScheduler>(*this)),
       tweens_(std::make_unique<TweenEngine>()),
@@ -37,10 +33,7 @@ Scene::~Scene() {
     tweens_.reset();
     systems_.clear();
     // Break the hierarchy first so no destructor walks a freed parent.
-    for (auto& o : objects_) {
-        o->transform_.parent_ = nullptr;
-        o->transform_.children_.clear();
-    }
+    for (auto& o : objects_) o->transform_.DropLinks();
     objects_.clear();
 }
 
@@ -120,10 +113,9 @@ GameObject& Scene::CloneTree(GameObject& original, Transform* parent, std::unord
         copy.components_.push_back(std::move(made));
     }
     // Children are copied from a snapshot: the copy may be placed under the original.
-    const std::vector<Transform*> children = original.transform_.children();
-    // Room for a few more children than it is made with: items handed to a fresh copy (a toy
-    // into a customer's hands, into a new gift box) do not grow the list mid-play.
-    copy.transform_.children_.reserve(children.size() + kSpareChildren);
+    std::vector<Transform*> children;
+    children.reserve(original.transform_.childCount());
+    for (Transform* child : original.transform_.children()) children.push_back(child);
     for (Transform* child : children) CloneTree(child->gameObject(), &copy.transform_, map, pairs);
     return copy;
 }
@@ -205,14 +197,19 @@ void Scene::DestroyNow(GameObject& root) {
             }
         }
     if (Transform* p = root.transform_.parent()) {
-        auto& siblings = p->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &root.transform_), siblings.end());
-        root.transform_.parent_ = nullptr;
+        p->UnlinkChild(root.transform_);
         root.transform_.MarkWorldStale();
     }
-    for (GameObject* o : subtree) {
-        o->transform_.children_.clear();
-        o->transform_.parent_ = nullptr;
+    // Children first, each leaves its parent, so every list left behind stays whole; whatever
+    // still hangs below a dying object then came from outside during OnDestroy and goes to the
+    // root rather than stay under a freed parent.
+    for (size_t i = subtree.size(); i-- > 0;) {
+        Transform& t = subtree[i]->transform_;
+        while (Transform* stray = t.firstChild_) {
+            t.UnlinkChild(*stray);
+            stray->MarkWorldStale();
+        }
+        if (Transform* p = t.parent_) p->UnlinkChild(t);
     }
     --scratchDepth_;
 }

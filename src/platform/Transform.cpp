@@ -45,7 +45,7 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation
 
 void Transform::MarkWorldStaleSlow() {
     worldStale_ = true;
-    for (Transform* c : children_) c->MarkWorldStale();
+    for (Transform* c = firstChild_; c; c = c->nextSibling_) c->MarkWorldStale();
 }
 
 void Transform::RefreshWorld() const {
@@ -132,12 +132,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         worldScale = lossyScale();
     }
     const bool wasActive = gameObject_->activeInHierarchy();
-    if (parent_) {
-        auto& siblings = parent_->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    }
-    parent_ = newParent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) parent_->UnlinkChild(*this);
+    if (newParent) newParent->LinkChild(*this, nullptr);
     MarkWorldStale();
     if (worldPositionStays) {
         SetPosition(worldPos);
@@ -151,9 +147,32 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 }
 
 Transform* Transform::Find(std::string_view childName) const {
-    for (Transform* c : children_)
+    for (Transform* c = firstChild_; c; c = c->nextSibling_)
         if (c->gameObject().name == childName) return c;
     return nullptr;
+}
+
+Transform* Transform::GetChild(size_t i) const {
+    if (i >= childCount_) return nullptr;
+    Transform* c = firstChild_;
+    while (i-- > 0) c = c->nextSibling_;
+    return c;
+}
+
+void Transform::LinkChild(Transform& child, Transform* before) {
+    child.parent_ = this;
+    child.nextSibling_ = before;
+    child.prevSibling_ = before ? before->prevSibling_ : lastChild_;
+    (child.prevSibling_ ? child.prevSibling_->nextSibling_ : firstChild_) = &child;
+    (before ? before->prevSibling_ : lastChild_) = &child;
+    ++childCount_;
+}
+
+void Transform::UnlinkChild(Transform& child) {
+    (child.prevSibling_ ? child.prevSibling_->nextSibling_ : firstChild_) = child.nextSibling_;
+    (child.nextSibling_ ? child.nextSibling_->prevSibling_ : lastChild_) = child.prevSibling_;
+    child.parent_ = child.prevSibling_ = child.nextSibling_ = nullptr;
+    --childCount_;
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
@@ -169,17 +188,17 @@ Transform& Transform::root() {
 }
 
 size_t Transform::GetSiblingIndex() const {
-    if (!parent_) return 0;
-    auto& s = parent_->children_;
-    return static_cast<size_t>(std::find(s.begin(), s.end(), this) - s.begin());
+    size_t index = 0;
+    for (const Transform* t = prevSibling_; t; t = t->prevSibling_) ++index;
+    return index;
 }
 
 void Transform::SetSiblingIndex(size_t index) {
-    if (!parent_) return;
-    auto& s = parent_->children_;
-    s.erase(std::remove(s.begin(), s.end(), this), s.end());
-    index = std::min(index, s.size());
-    s.insert(s.begin() + static_cast<std::ptrdiff_t>(index), this);
+    Transform* parent = parent_;
+    if (!parent) return;
+    parent->UnlinkChild(*this);
+    // GetChild past the end is null: the end of the list.
+    parent->LinkChild(*this, parent->GetChild(index));
 }
 
 }  // namespace ts

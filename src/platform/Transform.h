@@ -2,18 +2,55 @@
 // Position, rotation and scale relative to the parent, and the hierarchy. World values are
 // cached: a change of the local pose or the parent marks the transform and everything below it
 // stale, and the next read recomputes from the nearest fresh ancestor. A stale transform's
-// descendants are all stale, so marking stops at the first one already marked.
+// descendants are all stale, so marking stops at the first one already marked. Children are
+// threaded through their own sibling links, so parenting and unparenting never allocate.
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
-#include <vector>
 
 #include "platform/Object.h"
 
 namespace ts {
 
 class GameObject;
+
+class Transform;
+
+// A transform's children in order, for range-for; a child moved or destroyed meanwhile ends or
+// breaks the walk, as it would a walk over a list.
+class TransformChildren {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Transform*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = Transform* const*;
+        using reference = Transform* const&;
+        iterator() = default;
+        explicit iterator(Transform* at) : at_(at) {}
+        reference operator*() const { return at_; }
+        iterator& operator++();
+        iterator operator++(int) {
+            iterator was = *this;
+            ++*this;
+            return was;
+        }
+        bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+    private:
+        Transform* at_ = nullptr;
+    };
+    explicit TransformChildren(Transform* first) : first_(first) {}
+    iterator begin() const { return iterator(first_); }
+    iterator end() const { return iterator(); }
+
+private:
+    Transform* first_;
+};
 
 class Transform final : public Object {
 public:
@@ -69,11 +106,10 @@ public:
     Transform* parent() const { return parent_; }
     // Keeps the world position, rotation and scale by default.
     void SetParent(Transform* newParent, bool worldPositionStays = true);
-    size_t childCount() const { return children_.size(); }
-    Transform* GetChild(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
-    const std::vector<Transform*>& children() const { return children_; }
-    // Room for `count` children in all, so that parenting that many later does not allocate.
-    void ReserveChildren(size_t count) { children_.reserve(count); }
+    size_t childCount() const { return childCount_; }
+    // Walks the children to the i-th: for indexing a few; iterate children() to visit them all.
+    Transform* GetChild(size_t i) const;
+    TransformChildren children() const { return TransformChildren(firstChild_); }
     Transform* Find(std::string_view childName) const;
     bool IsChildOf(const Transform& ancestor) const;
     Transform& root();
@@ -82,6 +118,15 @@ public:
 
 private:
     friend class Scene;
+    friend class TransformChildren::iterator;
+    // Puts `child` among the children before `before` (at the end when null).
+    void LinkChild(Transform& child, Transform* before);
+    void UnlinkChild(Transform& child);
+    // Forgets every link, to the parent, the siblings and the children (the scene tearing down).
+    void DropLinks() {
+        parent_ = firstChild_ = lastChild_ = prevSibling_ = nextSibling_ = nullptr;
+        childCount_ = 0;
+    }
     void MarkWorldStale() {
         if (!worldStale_) MarkWorldStaleSlow();
     }
@@ -95,7 +140,11 @@ private:
 
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    Transform* firstChild_ = nullptr;
+    Transform* lastChild_ = nullptr;
+    Transform* prevSibling_ = nullptr;
+    Transform* nextSibling_ = nullptr;
+    size_t childCount_ = 0;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
@@ -106,6 +155,11 @@ private:
     mutable uint32_t worldVersion_ = 0;  // bumped by every recompute
     mutable bool worldStale_ = true;
 };
+
+inline TransformChildren::iterator& TransformChildren::iterator::operator++() {
+    at_ = at_->nextSibling_;
+    return *this;
+}
 
 // Euler angles in degrees, applied Z then X then Y (the usual game-engine order).
 glm::quat QuatFromEuler(const glm::vec3& degrees);

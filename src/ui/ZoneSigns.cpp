@@ -102,8 +102,8 @@ ZoneSign* ZoneSigns::AddSign(Zone& zone) {
     const std::string* label = LabelOf(KindOf(zone), &icon);
     if (!label || label->empty()) return nullptr;
     Transform& parent = zone.transform();
-    for (size_t i = 0; i < parent.childCount(); ++i)
-        if (parent.GetChild(i)->gameObject().name == kSignName) return nullptr;
+    for (const Transform* child : parent.children())
+        if (child->gameObject().name == kSignName) return nullptr;
     GameObject& copy = scene().Instantiate(original->gameObject(), &parent);
     copy.name = kSignName;
     copy.transform().SetLocalPosition(_offset);

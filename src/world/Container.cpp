@@ -43,9 +43,6 @@ void Container::Awake() {
         _maxItems = 0;
     }
     _items.reserve(static_cast<size_t>(std::min(_maxItems, kMaxReserve)));
-    // An item lands in its slot's children; one may still be there while the next arrives.
-    for (const Ref<Transform>& place : _places)
-        if (Transform* p = place.Get()) p->ReserveChildren(p->childCount() + kItemsPerPlace);
 }
 
 void Container::Start() { UpdateCapacityText(); }

@@ -42,8 +42,6 @@ public:
 
     // Spacing of made-up slots above a single place, in the place's parent space.
     static constexpr float kExtraSlotStep = 0.3f;
-    // Items a slot can hold at once without its child list growing.
-    static constexpr size_t kItemsPerPlace = 2;
 
     Event<> Filled;
     Event<> ItemTaken;
