@@ -716,6 +716,58 @@ TEST_F(PhysicsTest, AColliderThatStartsMovingIsNoLongerFoundWhereItWasFiled) {
     EXPECT_EQ(journal(), (Journal{"Zone+Wall", "Wall+Zone"}));
 }
 
+TEST_F(PhysicsTest, AMovingColliderMadeStaticIsFiledAtTheNextPhase) {
+    auto& crate = Add("Crate", {0, 0, 0}, false);
+    Add("Zone", {0, 0, 0}, true, true);
+    scene.Step(kFrame);
+    ASSERT_EQ(journal(), (Journal{"Zone+Crate", "Crate+Zone"}));
+    journal().clear();
+    crate._isStatic = true;
+    scene.Step(kFrame);
+    // Two static colliders never touch; the crate is now one of the solids the controller meets.
+    EXPECT_EQ(journal(), (Journal{"Zone-Crate", "Crate-Zone"}));
+    std::vector<Collider*> found;
+    physics().QueryStaticSolids(Bounds{{-1, -1, -1}, {1, 1, 1}}, found);
+    EXPECT_EQ(found, (std::vector<Collider*>{&crate}));
+}
+
+TEST_F(PhysicsTest, StaticsAreFiledAgainOnlyWhenOneOfThemMovesOrChanges) {
+    GameObject& hall = scene.CreateObject("Hall");
+    GameObject& wallObject = scene.CreateObject("Wall", &hall.transform());
+    auto* wall = wallObject.AddComponent<BoxCollider>();
+    wall->_isStatic = true;
+    Add("Zone", {4, 0, 0}, true, true);
+    auto& walker = Add("Walker", {8, 0, 0}, false);
+    GameObject& prop = scene.CreateObject("Prop");  // moves, but holds no collider
+    std::vector<Collider*> found;
+    auto query = [&] {
+        found.clear();
+        physics().QueryStaticSolids(Bounds{{-1, -1, -1}, {1, 1, 1}}, found);
+    };
+    scene.Step(kFrame);
+    query();
+    const size_t settled = physics().staticFilings();
+    for (int i = 0; i < 5; ++i) {
+        walker.transform().SetPosition({8.0f - static_cast<float>(i), 0, 0});
+        prop.transform().SetPosition({0, static_cast<float>(i), 0});
+        query();
+        scene.Step(kFrame);
+    }
+    EXPECT_EQ(physics().staticFilings(), settled) << "only moving things moved";
+    EXPECT_EQ(found, (std::vector<Collider*>{wall}));
+
+    hall.transform().SetPosition({0, 0, 3});  // the wall moves with its parent
+    query();
+    EXPECT_TRUE(found.empty());
+    EXPECT_EQ(physics().staticFilings(), settled + 1);
+    scene.Step(kFrame);
+    EXPECT_EQ(physics().staticFilings(), settled + 1) << "filed once per change";
+    wall->_size = {1, 1, 8};  // reaches back over the origin
+    query();
+    EXPECT_EQ(found, (std::vector<Collider*>{wall}));
+    EXPECT_EQ(physics().staticFilings(), settled + 2);
+}
+
 TEST_F(PhysicsTest, KeptStaticShapesMatchAFreshLookAtTheSceneThroughRandomChanges) {
     // Spheres only, so the expected contacts follow from transform positions and scales alone,
     // without the colliders' own kept shapes.

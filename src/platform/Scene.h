@@ -4,6 +4,7 @@
 //   -> end-of-frame destroys -> preference commit -> render
 // Engine services (physics, navigation, cameras, interface...) plug in as SceneSystems and are
 // called at their phase.
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -160,6 +161,11 @@ public:
     // True while the destructor runs the last OnDisable/OnDestroy hooks; services stay quiet then.
     bool isTearingDown() const { return tearingDown_; }
 
+    // Counts the moves of watched transforms (Transform::WatchMoves): a watcher compares it with
+    // the count it last saw to learn whether anything it keeps may have moved.
+    uint64_t watchedMoves() const { return watchedMoves_; }
+    void NoteWatchedMove() { ++watchedMoves_; }
+
 private:
     friend class GameObject;
     friend class Component;
@@ -197,6 +203,7 @@ private:
     std::vector<GameObject*> destroyBatch_;
     std::vector<Component*> componentDestroyBatch_;
     bool flushing_ = false;
+    uint64_t watchedMoves_ = 0;
     GameObject* prefabRoot_ = nullptr;
     Clock clock_;
     ScreenInfo screen_;

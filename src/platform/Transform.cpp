@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/GameObject.h"
+#include "platform/Scene.h"
 
 namespace ts {
 
@@ -45,6 +46,7 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation
 
 void Transform::MarkWorldStaleSlow() {
     worldStale_ = true;
+    if (watched_) gameObject_->scene().NoteWatchedMove();
     for (Transform* c = firstChild_; c; c = c->nextSibling_) c->MarkWorldStale();
 }
 

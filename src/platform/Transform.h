@@ -96,6 +96,11 @@ public:
         if (worldStale_) RefreshWorld();
         return worldVersion_;
     }
+    // Something kept in world space asks to hear when it goes out of date: from now on, the first
+    // change of this transform's world pose after each read of it (worldVersion(), position(),
+    // ...) bumps its scene's watchedMoves() count. A watcher that reads the pose whenever it
+    // sees the count move never misses a move, without looking at every transform it keeps.
+    void WatchMoves() { watched_ = true; }
     glm::vec3 TransformDirection(const glm::vec3& local) const;
     glm::vec3 forward() const;  // +Z
     glm::vec3 right() const;    // +X
@@ -154,6 +159,7 @@ private:
     mutable glm::vec3 worldScale_{1.0f};
     mutable uint32_t worldVersion_ = 0;  // bumped by every recompute
     mutable bool worldStale_ = true;
+    bool watched_ = false;
 };
 
 inline TransformChildren::iterator& TransformChildren::iterator::operator++() {

@@ -79,6 +79,8 @@ private:
     // How the collider stood when Physics last filed it with the colliders that do not move.
     bool _filedStatic = false;
     bool _filedTrigger = false;
+    glm::vec3 _filedCenter{0};
+    glm::vec3 _filedValues{0};
     bool _warnedBadSize = false;
     // worldShape() as last built, and what it was built from.
     WorldShape ComputeShape() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/Log.h"
 #include "platform/camera/Camera.h"
@@ -157,8 +158,8 @@ void Physics::UpdateContacts() {
     if (inPass_) return;  // a callback stepping the scene does not start a second pass
     Compact();
     inPass_ = true;
+    BuildMovingEntries();  // notices moving colliders made static, for RefreshStatics
     RefreshStatics();
-    BuildMovingEntries();
     FindContacts();
     Dispatch();
     inPass_ = false;
@@ -176,30 +177,44 @@ Physics::Entry Physics::MakeEntry(Collider& c, const WorldShape& shape) {
     return e;
 }
 
+namespace {
+// Bit for bit, so a NaN the designer typed counts as unchanged rather than as new every time.
+bool SameBits(const glm::vec3& a, const glm::vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
+
+bool Physics::StaticsMayHaveChanged() const {
+    if (staticsChanged_ || scene_.watchedMoves() != movesSeen_) return true;
+    for (const Collider* c : filedStatics_)
+        if (!c->_isStatic || c->_isTrigger != c->_filedTrigger || !SameBits(c->_center, c->_filedCenter) ||
+            !SameBits(c->ShapeValues(), c->_filedValues))
+            return true;
+    return false;
+}
+
 void Physics::RefreshStatics() {
-    if (!staticsChanged_) {
-        for (const Collider* c : colliders_) {
-            if (!c) continue;
-            if (c->_isStatic != c->_filedStatic ||
-                (c->_isStatic && (c->_isTrigger != c->_filedTrigger || !c->ShapeIsCurrent()))) {
-                staticsChanged_ = true;
-                break;
-            }
-        }
-        if (!staticsChanged_) return;
-    }
+    if (!StaticsMayHaveChanged()) return;
     staticsChanged_ = false;
+    ++staticFilings_;
     staticTriggers_.clear();
     staticSolids_.clear();
+    filedStatics_.clear();
     for (Collider* c : colliders_) {
         if (!c) continue;
         c->_filedStatic = c->_isStatic;
         c->_filedTrigger = c->_isTrigger;
-        if (!c->_isStatic || c->CheckBadSize()) continue;
+        if (!c->_isStatic) continue;
+        c->_filedCenter = c->_center;
+        c->_filedValues = c->ShapeValues();
+        filedStatics_.push_back(c);
+        // Reading the shape below reads the pose, so the next move of it is reported.
+        c->transform().WatchMoves();
+        if (c->CheckBadSize()) continue;
         const WorldShape& shape = c->worldShape();  // rebuilt only for the ones that changed
         if (shape.empty) continue;
         (c->_isTrigger ? staticTriggers_ : staticSolids_).push_back(MakeEntry(*c, shape));
     }
+    // Read after the shapes: a move reported while filing is already in them.
+    movesSeen_ = scene_.watchedMoves();
     staticTriggerGrid_.Build(staticTriggers_);
     staticSolidGrid_.Build(staticSolids_);
 }
@@ -207,7 +222,11 @@ void Physics::RefreshStatics() {
 void Physics::BuildMovingEntries() {
     entries_.clear();
     for (Collider* c : colliders_) {
-        if (!c || c->_isStatic) continue;
+        if (!c) continue;
+        if (c->_isStatic) {
+            if (!c->_filedStatic) staticsChanged_ = true;  // made static in play
+            continue;
+        }
         if (c->CheckBadSize()) continue;
         // Moving shapes change most frames: built fresh, without the cache's bookkeeping.
         const WorldShape shape = c->ComputeShape();

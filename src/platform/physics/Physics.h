@@ -14,8 +14,10 @@
 // other colliders in registration order. Pairs are found through hashed uniform grids on the
 // floor plane, so the cost follows the number of nearby pairs, not all pairs. The `_isStatic`
 // colliders keep their world shapes and their grid cells from frame to frame: they are filed
-// again only when one of them moves (itself or through a parent), is switched on or off or has
-// its size or flags changed, so a shop full of shelves costs little while nothing is built.
+// again only when one of them moves (itself or through a parent: their transforms report
+// moves, so nothing walks them to find out), is switched on or off or has its size, centre or
+// flags changed, so a shop full of shelves costs little while nothing is built. A moving
+// collider whose `_isStatic` is set in play is filed at the next Physics phase.
 //
 // A collider that stops taking part (its component disabled, its object deactivated or
 // destroyed) ends its contacts at once: the exits are reported right then, so no zone keeps a
@@ -72,6 +74,8 @@ public:
     bool IsTouching(const Collider& trigger, const Collider& other) const;
     size_t contactCount() const { return current_.size(); }
     size_t colliderCount() const { return liveCount_; }
+    // How often the static colliders have been filed, for tests and benchmarks.
+    size_t staticFilings() const { return staticFilings_; }
 
 private:
     friend class Collider;
@@ -135,6 +139,10 @@ private:
     void Compact();
     // Files the colliders that do not move again if any of them moved, changed or came or went.
     void RefreshStatics();
+    // True when a filed static collider may have moved (its transform or an ancestor's, as the
+    // scene's count of watched moves tells), had its size, centre or flags changed, or when one
+    // came or went. Moves cost nothing to look for; the values are compared collider by collider.
+    bool StaticsMayHaveChanged() const;
     void BuildMovingEntries();
     void FindContacts();
     void TestPair(const Entry& a, const Entry& b);
@@ -154,6 +162,10 @@ private:
     // frame and filed again only when one of them changes.
     std::vector<Entry> staticTriggers_, staticSolids_;
     Grid staticTriggerGrid_, staticSolidGrid_;
+    // Every collider filed as static, the empty ones too (a size put right files it again).
+    std::vector<Collider*> filedStatics_;
+    uint64_t movesSeen_ = 0;  // the scene's watchedMoves() when the statics were last filed
+    size_t staticFilings_ = 0;
     bool staticsChanged_ = true;
 
     // Per-phase scratch, kept so steady frames do not allocate.
