@@ -80,6 +80,30 @@ TEST_F(Cameras, InactiveObjectCameraIsNotLive) {
     EXPECT_EQ(brain->ActiveVirtualCamera(), low);
 }
 
+TEST_F(Cameras, MainIsTheFirstSwitchedOnCameraMarkedMainAndFollowsSwitchesAndDestroys) {
+    ASSERT_EQ(Camera::Main(scene), camera);
+    GameObject& second = scene.CreateObject("Second Camera");
+    Camera* other = second.AddComponent<Camera>();
+    GameObject& third = scene.CreateObject("Preview Camera");
+    Camera* preview = third.AddComponent<Camera>();
+    preview->_isMain = false;
+    EXPECT_EQ(Camera::Main(scene), camera) << "the earlier one stays main";
+
+    camera->SetEnabled(false);
+    EXPECT_EQ(Camera::Main(scene), other) << "a switched-off camera gives way";
+    second.SetActive(false);
+    EXPECT_EQ(Camera::Main(scene), nullptr) << "one not marked main never is";
+    camera->SetEnabled(true);
+    EXPECT_EQ(Camera::Main(scene), camera);
+    second.SetActive(true);
+    scene.Destroy(camera->gameObject());
+    EXPECT_EQ(Camera::Main(scene), other) << "one waiting to be destroyed no longer counts";
+    Frames(1);
+    EXPECT_EQ(Camera::Main(scene), other);
+    preview->_isMain = true;
+    EXPECT_EQ(Camera::Main(scene), preview) << "it has been on since before the other came back";
+}
+
 TEST_F(Cameras, FirstCameraIsCutToWithoutBlend) {
     VirtualCamera* v = AddVcam("v", 10, {3, 4, 5}, 45.0f);
     Frames(1);

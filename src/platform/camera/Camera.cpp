@@ -1,5 +1,7 @@
 #include "platform/camera/Camera.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/Fields.h"
@@ -17,11 +19,21 @@ void Camera::Fields(FieldSink& f) {
     f("_background", _background);
 }
 
+void Camera::OnEnable() {
+    std::vector<Camera*>& list = scene().System<SceneCameras>().enabled_;
+    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+}
+
+void Camera::OnDisable() {
+    if (SceneCameras* cameras = scene().FindSystem<SceneCameras>()) std::erase(cameras->enabled_, this);
+}
+
 Camera* Camera::Main(Scene& scene) {
-    // The usual scene has one camera: find it without building a list.
-    if (Camera* first = scene.FindObjectOfType<Camera>(); !first || (first->_isMain && first->enabled())) return first;
-    for (Camera* c : scene.FindObjectsOfType<Camera>())
-        if (c->_isMain && c->enabled()) return c;
+    const SceneCameras* cameras = scene.FindSystem<SceneCameras>();
+    if (!cameras) return nullptr;
+    // An object waiting for the end of the frame to be destroyed no longer counts.
+    for (Camera* c : cameras->enabled())
+        if (c->_isMain && !c->gameObject().isDestroyed()) return c;
     return nullptr;
 }
 

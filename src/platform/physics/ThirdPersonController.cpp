@@ -146,14 +146,7 @@ glm::vec2 ThirdPersonController::WorldDirection(glm::vec2 stick) {
     if (!_cameraRelative) return unit;
     Camera* cam = _camera.Get();
     if (!cam || !cam->_isMain || !cam->isActiveAndEnabled()) {
-        // The search walks the scene (and builds a list), so without a camera it is retried
-        // twice a second rather than every frame.
-        const int frame = time().frameCount;
-        cam = nullptr;
-        if (frame >= _nextCameraSearch) {
-            cam = scene().FindObjectOfType<Camera>() ? Camera::Main(scene()) : nullptr;
-            if (!cam) _nextCameraSearch = frame + 30;
-        }
+        cam = Camera::Main(scene());
         _camera = cam;
     }
     if (!cam) return unit;

@@ -59,7 +59,6 @@ private:
     bool _grounded = true;
     bool _groundKnown = false;
     Ref<Camera> _camera;
-    int _nextCameraSearch = 0;  // frame count
     // Scratch for the colliders near the move, kept so steady frames do not allocate.
     std::vector<Collider*> _nearby;
     std::vector<shapes::FloorShape> _outlines;
