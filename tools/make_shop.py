@@ -637,10 +637,11 @@ def scaled(k, open_all):
         entrances += [prefix + e for e in customers["_spawnPoints"]]
     handler["_allBuyZone"] = all_zones
     customers["_spawnPoints"] = customers["_spawnPoints"] + entrances
-    # As many customers come as the shop has shelves for: the pause between two arrivals
-    # shrinks with the number of copies (the allowance per shelf stays what it is).
-    customers["_spawnDelayMin"] = r2(customers["_spawnDelayMin"] / k)
-    customers["_spawnDelayMax"] = r2(customers["_spawnDelayMax"] / k)
+    # As many customers come as the shop has shelves for: the pause between two arrivals, its
+    # floor and what each well-stocked shelf takes off it shrink with the number of copies
+    # (the allowance per shelf stays what it is).
+    for field in ("_spawnDelayMin", "_spawnDelayMax", "_minSpawnDelay", "_bonusPerFullShelf"):
+        customers[field] = r2(customers[field] / k)
     # The ground and the walkable floor stretch over every copy.
     for oid in ("ground", "navigation"):
         o = next(o for o in shop["objects"] if o["id"] == oid)

@@ -21,6 +21,9 @@ void CustomersHandler::Fields(FieldSink& f) {
     f("_customerPref", _customerPref);
     f("_spawnDelayMin", _spawnDelayMin);
     f("_spawnDelayMax", _spawnDelayMax);
+    f("_fullShelfRatio", _fullShelfRatio);
+    f("_bonusPerFullShelf", _bonusPerFullShelf);
+    f("_minSpawnDelay", _minSpawnDelay);
     f("_currentMaxCustomers", _currentMaxCustomers);
     f("_spawnPoints", _spawnPoints);
     f("_zonesHandler", _zonesHandler);
@@ -52,15 +55,21 @@ Routine CustomersHandler::SpawnLoop() {
 std::pair<float, float> CustomersHandler::SpawnDelayBounds() const {
     int full = 0;
     if (const ZonesHandler* zones = _zonesHandler.Get()) {
-        zones->GetZonesFilledAtLeast(kFullShelfRatio, PortableType::Any, true, _zonesScratch);
+        zones->GetZonesFilledAtLeast(_fullShelfRatio, PortableType::Any, true, _zonesScratch);
         full = static_cast<int>(_zonesScratch.size());
     }
-    const float bonus = static_cast<float>(full) * kBonusPerFullShelf;
+    float floor = _minSpawnDelay;
+    if (!(floor >= 0.0f) || !std::isfinite(floor)) {
+        WarnOnce("MinDelay", "_minSpawnDelay " + std::to_string(floor) + " is not a number of seconds from 0 up; using " +
+                                 std::to_string(kDefaultMinSpawnDelay));
+        floor = kDefaultMinSpawnDelay;
+    }
+    const float bonus = static_cast<float>(full) * _bonusPerFullShelf;
     float lo = _spawnDelayMin - bonus;
     float hi = _spawnDelayMax - bonus;
     // max() with the floor first keeps a NaN bound at the floor.
-    lo = std::max(kMinSpawnDelay, std::isfinite(lo) ? lo : kMinSpawnDelay);
-    hi = std::max(kMinSpawnDelay, std::isfinite(hi) ? hi : kMinSpawnDelay);
+    lo = std::max(floor, std::isfinite(lo) ? lo : floor);
+    hi = std::max(floor, std::isfinite(hi) ? hi : floor);
     if (lo > hi) {
         WarnOnce("Delays", "_spawnDelayMin is above _spawnDelayMax; bounds swapped");
         std::swap(lo, hi);

@@ -24,21 +24,24 @@ public:
     Ref<Customer> _customerPref;
     float _spawnDelayMin = 3.0f;
     float _spawnDelayMax = 6.0f;
+    float _fullShelfRatio = 0.6f;
+    float _bonusPerFullShelf = 0.5f;
+    float _minSpawnDelay = kDefaultMinSpawnDelay;
     int _currentMaxCustomers = 1;
     std::vector<Ref<Transform>> _spawnPoints;
     Ref<ZonesHandler> _zonesHandler;
     // Fields:
     //   _customerPref                   customer template
     //   _spawnDelayMin, _spawnDelayMax  bounds of the real-time pause between two spawn attempts
+    //   _fullShelfRatio                 fill fraction from which a shelf counts as well stocked
+    //   _bonusPerFullShelf              seconds each well-stocked shelf takes off both bounds
+    //   _minSpawnDelay                  the shortest pause, in seconds, however full the shelves
     //   _currentMaxCustomers            customers allowed per customer shelf
     //   _spawnPoints                    entrances, also the exits; only active ones count
     //   _zonesHandler                   the zone registry (found in the scene when not set)
 
-    // Each shelf at least this full shortens the pause by kBonusPerFullShelf, down to
-    // kMinSpawnDelay.
-    static constexpr float kFullShelfRatio = 0.6f;
-    static constexpr float kBonusPerFullShelf = 0.5f;
-    static constexpr float kMinSpawnDelay = 1.0f;
+    // What a _minSpawnDelay below 0 or not a number falls back to.
+    static constexpr float kDefaultMinSpawnDelay = 1.0f;
 
     // Raised when a guided customer is spawned.
     Event<> CustomerSpawned;
