@@ -18,8 +18,10 @@
 #include "progression/NewArea.h"
 #include "progression/UpgradePanel.h"
 #include "progression/UpgradesPopup.h"
+#include "progression/ZonesBoughtAtStart.h"
 #include "shopfloor/ConveyorZone.h"
 #include "shopfloor/PassiveEarningZone.h"
+#include "staff/CarrierOnceSpawner.h"
 #include "staff/CarriersHandler.h"
 #include "staff/WorkerSpawner.h"
 #include "tutorial/TutorialHandler.h"
@@ -86,6 +88,14 @@ GameStats::GameStats(Scene& scene)
     for (ToyPartButton* part : scene.FindObjectsOfType<ToyPartButton>(true))
         if (!IsTemplate(part->gameObject(), prefabRoot_.Get()))
             parts_.push_back(Part{part, part->Bought.Add([this](ToyPartButton&) { ++partsBought; })});
+    // Copies of a scaled shop bought as the scene starts: their staff count as hired.
+    for (ZonesBoughtAtStart* atStart : scene.FindObjectsOfType<ZonesBoughtAtStart>(true))
+        boughtAtStart_.push_back(BoughtAtStart{atStart, atStart->ZoneBought.Add([this](BuyZone& zone) {
+                                                   const Zone* spawned = zone._zoneToSpawn.Get();
+                                                   if (!spawned) return;
+                                                   if (spawned->GetComponent<WorkerSpawner>()) ++workersHired;
+                                                   if (spawned->GetComponent<CarrierOnceSpawner>()) ++carriersHired;
+                                               })});
     if (CarriersHandler* h = scene.FindObjectOfType<CarriersHandler>(true)) {
         carriers_ = h;
         carrierHandle_ = h->CarrierSpawned.Add([this] { ++carriersHired; });
@@ -139,6 +149,8 @@ GameStats::~GameStats() {
         c->MoneyPaid.Remove(moneyPaidHandle_);
     }
     if (CarriersHandler* h = carriers_.Get()) h->CarrierSpawned.Remove(carrierHandle_);
+    for (BoughtAtStart& b : boughtAtStart_)
+        if (ZonesBoughtAtStart* atStart = b.component.Get()) atStart->ZoneBought.Remove(b.bought);
     if (UpgradesPopup* popup = upgradesPopup_.Get()) popup->PanelAdded.Remove(panelAddedHandle_);
     for (Upgrade& u : upgrades_)
         if (UpgradePanel* panel = u.panel.Get()) panel->UpgradeBought.Remove(u.bought);

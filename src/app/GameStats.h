@@ -33,6 +33,7 @@ class TutorialHandler;
 class UpgradePanel;
 class UpgradesPopup;
 class Zone;
+class ZonesBoughtAtStart;
 class ZonesHandler;
 
 class GameStats {
@@ -120,6 +121,10 @@ private:
         Ref<UpgradePanel> panel;
         EventHandle bought;
     };
+    struct BoughtAtStart {
+        Ref<ZonesBoughtAtStart> component;
+        EventHandle bought;
+    };
 
     double Now() const;
     // The ad units' counts with what the ads watch saw.
@@ -152,6 +157,7 @@ private:
     EventHandle moneyHandle_, creditedHandle_, spentHandle_, registeredHandle_, boughtHandle_;
     EventHandle addedHandle_, paidHandle_, removedHandle_, moneyPaidHandle_;
     EventHandle carrierHandle_;
+    std::vector<BoughtAtStart> boughtAtStart_;
     EventHandle tappedHandle_, soundHandle_;
     Ref<UpgradesPopup> upgradesPopup_;
     EventHandle panelAddedHandle_;

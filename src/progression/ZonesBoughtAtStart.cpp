@@ -22,9 +22,10 @@ void ZonesBoughtAtStart::Start() {
     }
     // Through the registry's own restore, so that what is bought is saved as a purchase is.
     std::vector<int> indices;
+    std::vector<Ref<BuyZone>> buying;
     indices.reserve(_zones.size());
     for (const Ref<BuyZone>& ref : _zones) {
-        const BuyZone* zone = ref.Get();
+        BuyZone* zone = ref.Get();
         if (!zone || zone->IsBought()) continue;
         const int index = zones->IndexOfBuyZone(*zone);
         if (index < 0) {
@@ -33,8 +34,11 @@ void ZonesBoughtAtStart::Start() {
             continue;
         }
         indices.push_back(index);
+        buying.emplace_back(zone);
     }
     zones->RestoreBoughtZones(indices);
+    for (const Ref<BuyZone>& ref : buying)
+        if (BuyZone* zone = ref.Get(); zone && zone->IsBought()) ZoneBought.Raise(*zone);
 }
 
 }  // namespace ts

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Event.h"
 #include "platform/Object.h"
 
 namespace ts {
@@ -18,6 +19,10 @@ public:
     std::vector<Ref<BuyZone>> _zones;
     // Fields:
     //   _zones  buy zones of the registry's _allBuyZone, bought in this order
+
+    // Raised for each zone this bought, once they all are (the zones are still alive then). The
+    // report counts the staff they place as hired: they stand for purchases.
+    Event<BuyZone&> ZoneBought;
 
     void Fields(FieldSink& f) override;
     void Start() override;

@@ -7,8 +7,10 @@
 #include "platform/Scene.h"
 #include "progression/BuyZone.h"
 #include "progression/NewArea.h"
+#include "progression/ZonesBoughtAtStart.h"
 #include "shopfloor/PassiveEarningZone.h"
 #include "staff/Carrier.h"
+#include "staff/CarrierOnceSpawner.h"
 #include "staff/CarriersHandler.h"
 #include "staff/WorkerSpawner.h"
 #include "world/Container.h"
@@ -126,6 +128,29 @@ TEST(GameStatsProgress, ARestoredGameHiresNobodyAndOpensNoArea) {
     EXPECT_EQ(shop.stats->carriersHired, 0);
     EXPECT_EQ(shop.stats->areasOpened, 0);
     EXPECT_TRUE(shop.stats->ToJson()["milestones"]["area_2_opened"].is_null());
+}
+
+TEST(GameStatsProgress, StaffOfZonesBoughtAsTheSceneStartsCountAsHired) {
+    // A scaled shop's copies are bought as the scene starts, standing for purchases in play.
+    ProgressShop shop;
+    GameObject& carrierZone = shop.scene.CreateObject("CarrierZone", &shop.scene.PrefabRoot());
+    shop.second->_zoneToSpawn = carrierZone.AddComponent<CarrierOnceSpawner>();
+    ZonesHandler* zones = shop.scene.FindObjectOfType<ZonesHandler>();
+    zones->_allBuyZone = {shop.first, shop.second, shop.third};
+    GameObject& setUp = shop.scene.CreateObject("BoughtAtStart");
+    setUp.SetActive(false);
+    setUp.AddComponent<ZonesBoughtAtStart>()->_zones = {shop.first, shop.second};
+    setUp.SetActive(true);
+    shop.stats = std::make_unique<GameStats>(shop.scene);
+    shop.Run(1.0);
+    EXPECT_EQ(shop.carriers->Carriers().size(), 1u);
+    EXPECT_EQ(shop.stats->workersHired, 1);
+    EXPECT_EQ(shop.stats->carriersHired, 1);
+    // A later purchase in play counts as ever; the restore by the set-up is not counted twice.
+    shop.third->_zoneToSpawn = shop.workerSpawner;
+    shop.third->Buy(false);
+    EXPECT_EQ(shop.stats->workersHired, 2);
+    EXPECT_EQ(shop.stats->carriersHired, 1);
 }
 
 TEST(GameStatsProgress, TheMoneyCurveTakesASampleEveryMinuteFromTheStart) {
