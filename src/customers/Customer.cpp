@@ -59,6 +59,7 @@ void Customer::Fields(FieldSink& f) {
     f("_customerIndicators", _customerIndicators);
     f("_clothesChooser", _clothesChooser);
     f("_filledPayImage", _filledPayImage);
+    f("_shelfReach", _shelfReach);
 }
 
 void Customer::Awake() { ShowPayImage(false); }
@@ -135,7 +136,8 @@ bool Customer::Arrived(const glm::vec3& point) const {
 ContainerZone* Customer::FindShelf(PortableType wish, bool nearestWithItems) const {
     const ZonesHandler* zones = _zonesHandler.Get();
     if (!zones) return nullptr;
-    return nearestWithItems ? zones->GetNearestUsableZone(transform(), wish, true) : zones->GetRandomUsableZone(wish);
+    return nearestWithItems ? zones->GetNearestUsableZone(transform(), wish, true)
+                            : zones->GetRandomUsableZone(wish, transform().position(), _shelfReach);
 }
 
 bool Customer::ChooseShelf(bool nearest) {

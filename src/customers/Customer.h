@@ -45,6 +45,7 @@ public:
     Ref<CustomerIndicators> _customerIndicators;
     Ref<ClothesChooser> _clothesChooser;
     Ref<Image> _filledPayImage;
+    float _shelfReach = 50.0f;
     // Fields:
     //   CustomerInventory     the toys (later the gift box) it carries; raised at Init
     //   _navMeshAgent         moves it; its stopping distance defines arriving
@@ -55,6 +56,8 @@ public:
     //   _customerIndicators   overhead bubble
     //   _clothesChooser       outfit
     //   _filledPayImage       payment progress, shown only while paying
+    //   _shelfReach           metres: a shelf picked at random stands at most this far away
+    //                         when any of the wished kind does (negative: no limit)
 
     // A point is reached once closer than the stopping distance plus this.
     static constexpr float kArriveMargin = 0.1f;

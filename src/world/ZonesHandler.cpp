@@ -190,6 +190,24 @@ ContainerZone* ZonesHandler::GetRandomUsableZone(PortableType type) const {
     });
 }
 
+ContainerZone* ZonesHandler::GetRandomUsableZone(PortableType type, const glm::vec3& from, float reach) const {
+    if (!(reach >= 0.0f)) return GetRandomUsableZone(type);
+    const float reach2 = reach * reach;
+    auto kind = [&](const ContainerZone& z) {
+        if (z._portableType != type || !z.IsAbleToCustomers()) return false;
+        const glm::vec3 d = z.transform().position() - from;
+        return glm::dot(d, d) <= reach2;
+    };
+    ContainerZone* found = PickRandom(kind);
+    if (!found) return GetRandomUsableZone(type);  // nothing of the kind near: anywhere
+    if (IsUsable(found)) return found;
+    if (ContainerZone* near = PickRandom([&](const ContainerZone& z) { return kind(z) && IsUsable(&z); })) return near;
+    // Only switched-off ones near: a usable one further off, drawing nothing when there is none.
+    return PickRandom([&](const ContainerZone& z) {
+        return z._portableType == type && z.IsAbleToCustomers() && IsUsable(&z);
+    });
+}
+
 template <class Pred>
 ContainerZone* ZonesHandler::PickRandom(Pred accept) const {
     int matches = 0;

@@ -50,6 +50,10 @@ public:
     // does when every candidate is usable, so seeded runs keep their course.
     ContainerZone* GetNearestUsableZone(const Transform& from, PortableType type, bool withItems) const;
     ContainerZone* GetRandomUsableZone(PortableType type) const;
+    // The random pick among those standing within `reach` metres of `from`, drawn the same way;
+    // when none of the kind stands that near, among all of them. A negative reach (or NaN)
+    // means no limit. With every candidate in reach it draws exactly as the pick above.
+    ContainerZone* GetRandomUsableZone(PortableType type, const glm::vec3& from, float reach) const;
 
     bool HasConveyor(PortableType type) const;
     std::vector<ConveyorZone*> GetConveyors(PortableType type) const;

@@ -674,6 +674,36 @@ TEST_F(Registry, UsableQueriesPassOverSwitchedOffAndDoomedZones) {
     EXPECT_EQ(handler->GetRandomUsableZone(PortableType::BlueToy), nullptr);
 }
 
+TEST_F(Registry, ARandomPickWithinReachStaysNearAndDrawsAsTheWholePickWhenAllAreNear) {
+    const auto Red = PortableType::RedToy;
+    Zone& nearOff = Add({"nearOff", Z::Container, Red, true, false, true, 0, {1, 0, 0}, 4, 1});
+    Add({"near1", Z::Container, Red, true, false, true, 0, {2, 0, 0}, 4, 1});
+    Add({"near2", Z::Container, Red, true, false, true, 0, {0, 0, 3}, 4, 0});
+    Add({"far", Z::Container, Red, true, false, true, 0, {60, 0, 0}, 4, 1});
+    Add({"farBlue", Z::Container, PortableType::BlueToy, true, false, true, 0, {60, 0, 0}, 4, 1});
+    const glm::vec3 here{0, 0, 0};
+    std::set<std::string> seen;
+    for (int i = 0; i < 60; ++i) seen.insert(handler->GetRandomUsableZone(Red, here, 10.0f)->gameObject().name);
+    EXPECT_EQ(seen, (std::set<std::string>{"nearOff", "near1", "near2"}));
+    nearOff.SetEnabled(false);
+    seen.clear();
+    for (int i = 0; i < 60; ++i) seen.insert(handler->GetRandomUsableZone(Red, here, 10.0f)->gameObject().name);
+    EXPECT_EQ(seen, (std::set<std::string>{"near1", "near2"})) << "a switched-off one is drawn again among the near";
+    EXPECT_EQ(Names(handler->GetRandomUsableZone(PortableType::BlueToy, here, 10.0f)), std::vector<std::string>{"farBlue"})
+        << "none of the kind near: one further off";
+    EXPECT_EQ(handler->GetRandomUsableZone(PortableType::GreenToy, here, 10.0f), nullptr);
+
+    // Everything in reach (or no limit): the same zones in the same order as the pick without one.
+    for (float reach : {100.0f, -1.0f}) {
+        Random::Global().Seed(5);
+        std::vector<std::string> plain, reached;
+        for (int i = 0; i < 30; ++i) plain.push_back(handler->GetRandomUsableZone(Red)->gameObject().name);
+        Random::Global().Seed(5);
+        for (int i = 0; i < 30; ++i) reached.push_back(handler->GetRandomUsableZone(Red, here, reach)->gameObject().name);
+        EXPECT_EQ(reached, plain) << "reach " << reach;
+    }
+}
+
 TEST_F(Registry, NearestZoneOfAClassOrInterface) {
     LogCapture quiet;  // the bare desk markers below have nothing to listen to
     Add({"shelf", Z::Container, Red, true, false, false, 0, {1, 0, 0}});
