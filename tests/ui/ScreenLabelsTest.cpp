@@ -373,10 +373,11 @@ TEST_F(ScreenLabels, AdvertisementCoverAndBannerFitAndRead) {
     auto* overlay = run.scene.FindObjectOfType<AdOverlay>(true);
     ASSERT_NE(overlay, nullptr);
     const std::string canvas = overlay->gameObject().name;
-    // Both kinds, with the longest countdown an ad runs and once it may be closed.
+    // Both kinds, with the countdown the network gives each and once it may be closed.
+    const AdNetworkConfig& config = run.scene.System<AdNetwork>().config();
     for (bool rewarded : {false, true}) {
         const std::string kind = rewarded ? "rewarded ad" : "interstitial ad";
-        overlay->Present(rewarded, 30.0f);
+        overlay->Present(rewarded, rewarded ? config.rewardedSeconds : config.interstitialSeconds);
         run.Frame();
         ExpectAllFitAndRead(kind + " counting down", canvas);
         overlay->Refresh(0.0f);

@@ -267,7 +267,9 @@ bool OpenWindow(Scene& scene, const std::string& name, float step, std::string& 
         Booster* first = boosters && !boosters->_uiBoosters.empty() ? boosters->_uiBoosters.front().Get() : nullptr;
         if (first) boosters->ShowOffer(*first), opened = true;
     } else if (name == "ad") {
-        if (auto* w = scene.FindObjectOfType<AdOverlay>(true)) w->Present(true, 30.0f), opened = true;
+        // A rewarded ad, with the countdown the network gives one.
+        if (auto* w = scene.FindObjectOfType<AdOverlay>(true))
+            w->Present(true, scene.System<AdNetwork>().config().rewardedSeconds), opened = true;
     } else if (name == "debugger") {
         scene.System<AdNetwork>().ShowMediationDebugger();
         opened = scene.FindObjectOfType<AdOverlay>(true) != nullptr;
