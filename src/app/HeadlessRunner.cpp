@@ -13,6 +13,7 @@
 #include "app/GameSession.h"
 #include "app/GameStats.h"
 #include "autopilot/Autopilot.h"
+#include "platform/Numbers.h"
 #include "platform/Preferences.h"
 #include "platform/sdk/Analytics.h"
 
@@ -67,7 +68,7 @@ private:
 void FrameTimeStats::Add(double micros) {
     if (!(micros >= 0)) micros = 0;
     int bucket = 0;
-    if (micros > kLowest) bucket = std::min(kBuckets - 1, static_cast<int>(std::log(micros / kLowest) / std::log(kRatio)));
+    if (micros > kLowest) bucket = std::min(kBuckets - 1, ClampedInt(std::log(micros / kLowest) / std::log(kRatio)));
     ++buckets_[static_cast<size_t>(bucket)];
     min_ = count_ == 0 ? micros : std::min(min_, micros);
     max_ = count_ == 0 ? micros : std::max(max_, micros);

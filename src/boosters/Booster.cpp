@@ -6,6 +6,7 @@
 #include "platform/Fields.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Numbers.h"
 #include "platform/Preferences.h"
 #include "platform/Scene.h"
 
@@ -74,7 +75,8 @@ void Booster::SetActive(bool active) {
     if (BoosterVisual* visual = Visual("its running state is not kept")) visual->_isActive = active;
 }
 
-int Booster::GetSecondsLeft() const { return _timeLeft > 0.0f ? static_cast<int>(_timeLeft) : 0; }
+// Refreshes add to what is left, so hours of them can take it past any int.
+int Booster::GetSecondsLeft() const { return _timeLeft > 0.0f ? ClampedInt(_timeLeft) : 0; }
 
 void Booster::GrowDuration() {
     if (_durationMinutes >= kMaxDurationMinutes) return;

@@ -7,6 +7,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Numbers.h"
 #include "platform/Transform.h"
 
 namespace ts {
@@ -624,7 +625,7 @@ void TweenEngine::PlayChildTo(TweenData& c, float local) {
     int loop = 0;
     float e = t;
     if (c.duration > 0.0f) {
-        loop = std::min(static_cast<int>(t / c.duration), std::max(1, c.loops) - 1);
+        loop = std::min(ClampedInt(t / c.duration), std::max(1, c.loops) - 1);
         e = std::clamp(t - static_cast<float>(loop) * c.duration, 0.0f, c.duration);
     }
     SetState(c, loop, e);
@@ -651,7 +652,7 @@ void TweenEngine::SeekChild(TweenData& c, float local) {
     int loop = 0;
     float e = 0.0f;
     if (c.duration > 0.0f) {
-        loop = std::min(static_cast<int>(t / c.duration), lastLoop);
+        loop = std::min(ClampedInt(t / c.duration), lastLoop);
         e = std::clamp(t - static_cast<float>(loop) * c.duration, 0.0f, c.duration);
     } else if (local > 0.0f) {
         loop = lastLoop;

@@ -6,6 +6,7 @@
 
 #include "platform/Fields.h"
 #include "platform/Log.h"
+#include "platform/Numbers.h"
 #include "platform/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -152,11 +153,12 @@ void UpgradePanel::ApplyValue(float value) {
         case UpgradeType::PlayerSpeed:
             if (Player* p = FindPlayer()) p->SetSpeed(value);
             break;
+        // The table is the designer's: a stack size beyond an int's range is held to it.
         case UpgradeType::PlayerStack:
-            if (Player* p = FindPlayer()) p->SetStackCapacity(static_cast<int>(value));
+            if (Player* p = FindPlayer()) p->SetStackCapacity(ClampedInt(value));
             break;
         case UpgradeType::CarrierStack:
-            if (Carrier* c = _carrier.Get()) c->SetCapacity(static_cast<int>(value));
+            if (Carrier* c = _carrier.Get()) c->SetCapacity(ClampedInt(value));
             break;
         case UpgradeType::CarrierSpeed:
             if (Carrier* c = _carrier.Get()) c->SetSpeed(value);

@@ -186,6 +186,14 @@ TEST_F(BoostersRig, ActivatingAgainRestartsTheCountdownFromTheNewDuration) {
     EXPECT_EQ(expired, 1);
 }
 
+TEST_F(BoostersRig, SecondsLeftOfACountdownPastAnyIntStopAtTheLargestInt) {
+    // Refreshes add to what is left; the seconds shown must not wrap round however long it runs.
+    Build();
+    Booster* speed = Button(BoosterType::SpeedBooster);
+    speed->Activate(1e12f);
+    EXPECT_EQ(speed->GetSecondsLeft(), std::numeric_limits<int>::max());
+}
+
 TEST_F(BoostersRig, SecondsLeftAreTruncated) {
     Build();
     Booster* speed = Button(BoosterType::SpeedBooster);

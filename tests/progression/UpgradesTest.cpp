@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,23 @@ TEST_F(UpgradesTest, EachKindSetsItsOwnValue) {
     EXPECT_FLOAT_EQ(carrier->_speed, 9.6f);
     EXPECT_EQ(stack->_maxItems, 9);
     EXPECT_EQ(LevelText(carrierStack), "Stack - Lvl.1");
+}
+
+TEST_F(UpgradesTest, AStackSizeBeyondAnIntIsHeldToTheLargestInt) {
+    UpgradeData& data = MakeData({0}, {1e12f});
+    GameObject& c = scene.CreateObject("Carrier");
+    c.SetActive(false);
+    auto* carrier = c.AddComponent<Carrier>();
+    auto* stack = c.AddComponent<ts::Container>();
+    carrier->_inventory = stack;
+    c.SetActive(true);
+    UpgradePanel& playerStack = StartedPanel(UpgradeType::PlayerStack, data);
+    UpgradePanel& carrierStack = StartedPanel(UpgradeType::CarrierStack, data);
+    carrierStack._carrier = carrier;
+    playerStack.Apply(false);
+    carrierStack.Apply(false);
+    EXPECT_EQ(player->BaseStackCapacity(), std::numeric_limits<int>::max());
+    EXPECT_EQ(stack->_maxItems, std::numeric_limits<int>::max());
 }
 
 TEST_F(UpgradesTest, APurchaseRaisesUpgradeBoughtThenUpgraded) {

@@ -130,8 +130,8 @@ void Painter2D::Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 k) {
 }
 
 void Painter2D::Pie(glm::vec2 center, float radius, float startAngle, float fraction, glm::vec4 color) {
-    fraction = std::clamp(fraction, 0.0f, 1.0f);
-    if (fraction <= 0 || radius <= 0) return;
+    if (!(fraction > 0) || !(radius > 0)) return;  // NaN too: it would pass the clamp
+    fraction = std::min(fraction, 1.0f);
     const int segments = std::max(3, static_cast<int>(48 * fraction));
     auto at = [&](float t) {
         const float angle = startAngle + t * fraction * 2 * kPi;

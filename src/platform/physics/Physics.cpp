@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/Log.h"
+#include "platform/Numbers.h"
 #include "platform/camera/Camera.h"
 #include "platform/physics/ShapeMath.h"
 
@@ -80,8 +81,9 @@ void Physics::Compact() {
 // ---------------------------------------------------------------- grids
 
 int32_t Physics::Grid::CellOf(float v) const {
-    // Clamped so far-off (or broken) positions cannot overflow the cell numbers.
-    return static_cast<int32_t>(std::floor(std::clamp(v * inverseCell_, -1.0e6f, 1.0e6f)));
+    // Clamped so far-off (or broken) positions cannot overflow the cell numbers; NaN, which
+    // passes through a clamp, lands in cell 0.
+    return ClampedInt<int32_t>(std::floor(std::clamp(v * inverseCell_, -1.0e6f, 1.0e6f)));
 }
 
 namespace {

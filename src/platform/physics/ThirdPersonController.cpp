@@ -6,6 +6,7 @@
 
 #include "platform/Fields.h"
 #include "platform/Log.h"
+#include "platform/Numbers.h"
 #include "platform/Scene.h"
 #include "platform/physics/Physics.h"
 
@@ -182,7 +183,7 @@ glm::vec2 ThirdPersonController::Slide(glm::vec2 from, glm::vec2 delta, float fe
         delta *= maxStep * kMaxSteps / length;
         length = maxStep * kMaxSteps;
     }
-    const int steps = std::max(1, static_cast<int>(std::ceil(length / maxStep)));
+    const int steps = std::clamp(ClampedInt(std::ceil(length / maxStep)), 1, kMaxSteps);
 
     // The static solids the body could meet on this move, as outlines on the floor.
     const glm::vec2 lo = glm::min(from, from + delta) - glm::vec2(radius + 0.1f);

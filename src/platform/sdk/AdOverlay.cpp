@@ -6,6 +6,7 @@
 
 #include "platform/Fields.h"
 #include "platform/GameObject.h"
+#include "platform/Numbers.h"
 #include "platform/Scene.h"
 #include "platform/sdk/AdNetwork.h"
 #include "platform/ui/Button.h"
@@ -67,7 +68,7 @@ std::string AdOverlay::CountdownText(float secondsLeft) const {
 const std::string& AdOverlay::CountdownText(float secondsLeft, std::string& text) const {
     if (!(secondsLeft > 0.0f)) return _closableText;
     char digits[12];
-    const auto r = std::to_chars(digits, digits + sizeof(digits), static_cast<int>(std::ceil(secondsLeft)));
+    const auto r = std::to_chars(digits, digits + sizeof(digits), ClampedInt(std::ceil(secondsLeft)));
     const std::string_view seconds(digits, static_cast<size_t>(r.ptr - digits));
     // Written into `text`, whose room is kept from one frame to the next.
     text.assign(_countdownFormat);
