@@ -361,27 +361,31 @@ bool NavMesh::LineOfSight(glm::vec2 a, glm::vec2 b) const {
     float tx = dx > 0.0f ? (static_cast<float>(x + 1) - a.x) * tdx : dx < 0.0f ? (a.x - static_cast<float>(x)) * tdx : inf;
     float tz = dz > 0.0f ? (static_cast<float>(z + 1) - a.y) * tdz : dz < 0.0f ? (a.y - static_cast<float>(z)) * tdz : inf;
     constexpr float kCornerEps = 1e-5f;
+    // Every cell visited below lies in the box between the two end cells, both on the grid, so
+    // the walk reads the blocked flags by index without bounds checks.
+    const uint8_t* blocked = blocked_.data();
+    const int stepX = sx, stepZ = sz * width_;
+    int i = z * width_ + x;
     // Counting the remaining steps per axis (instead of trusting t) always ends on b's cell.
     while (rx > 0 || rz > 0) {
         if (rz == 0 || (rx > 0 && tx < tz - kCornerEps)) {
-            x += sx;
+            i += stepX;
             tx += tdx;
             --rx;
         } else if (rx == 0 || tz < tx - kCornerEps) {
-            z += sz;
+            i += stepZ;
             tz += tdz;
             --rz;
         } else {
             // Through a corner: both side cells must be free, as for a diagonal step.
-            if (!Walkable(x + sx, z) || !Walkable(x, z + sz)) return false;
-            x += sx;
-            z += sz;
+            if (blocked[i + stepX] || blocked[i + stepZ]) return false;
+            i += stepX + stepZ;
             tx += tdx;
             tz += tdz;
             --rx;
             --rz;
         }
-        if (!Walkable(x, z)) return false;
+        if (blocked[i]) return false;
     }
     return true;
 }
@@ -392,61 +396,75 @@ bool NavMesh::Search(int start, int goal) {
         for (SearchCell& c : search_) c.seen = c.closed = 0;
         stamp_ = 1;
     }
-    const int gx = goal % width_, gz = goal / width_;
+    const uint32_t stamp = stamp_;
+    const int w = width_;
+    const int gx = goal % w, gz = goal / w;
 
     for (auto& b : buckets_) b.clear();
     size_t openCount = 1;
-    expanded_ = 0;
-    search_[static_cast<size_t>(start)] = SearchCell{0, -1, stamp_, 0};
-    uint32_t f = Octile(start % width_ - gx, start / width_ - gz);
+    size_t expanded = 0;
+    SearchCell* cells = search_.data();
+    cells[start] = SearchCell{0, -1, stamp, 0};
+    uint32_t f = Octile(start % w - gx, start / w - gz);
     buckets_[f % kBuckets].push_back(start);
 
     // Nearest expanded cell to the goal (squared cell distance, then cost, then index): where an
-    // unreachable goal's path ends.
+    // unreachable goal's path ends. An expanded cell's cost is final, so it is kept beside it.
     int best = start;
+    uint32_t bestG = 0;
     long long bestD = std::numeric_limits<long long>::max();
     bool reached = false;
 
-    const int stride = width_ + 2;
-    static constexpr int kDx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
-    static constexpr int kDz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+    const int stride = w + 2;
     const uint8_t* free = padFree_.data();
+    // Offers cell n (at nx, nz) the cost ng through `from`.
+    auto relax = [&](int n, int nx, int nz, uint32_t ng, int from) {
+        SearchCell& next = cells[n];
+        if (next.seen == stamp && (next.closed == stamp || ng >= next.g)) return;
+        next = SearchCell{ng, from, stamp, 0};
+        buckets_[(ng + Octile(nx - gx, nz - gz)) % kBuckets].push_back(n);
+        ++openCount;
+    };
     while (openCount > 0) {
         std::vector<int32_t>* bucket = &buckets_[f % kBuckets];
         while (bucket->empty()) bucket = &buckets_[++f % kBuckets];
         const int c = bucket->back();
         bucket->pop_back();
         --openCount;
-        SearchCell& cell = search_[static_cast<size_t>(c)];
-        if (cell.closed == stamp_) continue;  // queued again later with a lower cost
-        cell.closed = stamp_;
-        ++expanded_;
+        SearchCell& cell = cells[c];
+        if (cell.closed == stamp) continue;  // queued again later with a lower cost
+        cell.closed = stamp;
+        ++expanded;
         if (c == goal) {
             reached = true;
             best = c;
             break;
         }
-        const int x = c % width_, z = c / width_;
+        const int x = c % w, z = c / w;
+        const uint32_t g = cell.g;
         const long long d = static_cast<long long>(x - gx) * (x - gx) + static_cast<long long>(z - gz) * (z - gz);
-        const uint32_t bestG = search_[static_cast<size_t>(best)].g;
-        if (d < bestD || (d == bestD && (cell.g < bestG || (cell.g == bestG && c < best)))) {
+        if (d < bestD || (d == bestD && (g < bestG || (g == bestG && c < best)))) {
             bestD = d;
             best = c;
+            bestG = g;
         }
+        // The eight neighbours, straight ones first; a diagonal step needs both cells beside it
+        // free (no corner cutting). The order is part of the result: equal costs are settled
+        // last-queued-first.
         const int pc = (z + 1) * stride + x + 1;
-        for (int k = 0; k < 8; ++k) {
-            if (!free[pc + kDz[k] * stride + kDx[k]]) continue;
-            const bool diagonal = k >= 4;
-            if (diagonal && (!free[pc + kDx[k]] || !free[pc + kDz[k] * stride])) continue;  // no corner cutting
-            const int n = c + kDz[k] * width_ + kDx[k];
-            SearchCell& next = search_[static_cast<size_t>(n)];
-            const uint32_t ng = cell.g + (diagonal ? kDiagonalCost : kStraightCost);
-            if (next.seen == stamp_ && (next.closed == stamp_ || ng >= next.g)) continue;
-            next = SearchCell{ng, c, stamp_, 0};
-            buckets_[(ng + Octile(x + kDx[k] - gx, z + kDz[k] - gz)) % kBuckets].push_back(n);
-            ++openCount;
-        }
+        const bool east = free[pc + 1], west = free[pc - 1];
+        const bool north = free[pc + stride], south = free[pc - stride];
+        const uint32_t straight = g + kStraightCost, diagonal = g + kDiagonalCost;
+        if (east) relax(c + 1, x + 1, z, straight, c);
+        if (west) relax(c - 1, x - 1, z, straight, c);
+        if (north) relax(c + w, x, z + 1, straight, c);
+        if (south) relax(c - w, x, z - 1, straight, c);
+        if (east && north && free[pc + stride + 1]) relax(c + w + 1, x + 1, z + 1, diagonal, c);
+        if (east && south && free[pc - stride + 1]) relax(c - w + 1, x + 1, z - 1, diagonal, c);
+        if (west && north && free[pc + stride - 1]) relax(c + w - 1, x - 1, z + 1, diagonal, c);
+        if (west && south && free[pc - stride - 1]) relax(c - w - 1, x - 1, z - 1, diagonal, c);
     }
+    expanded_ = expanded;
 
     cellPath_.clear();
     for (int c = best; c >= 0; c = search_[static_cast<size_t>(c)].parent) cellPath_.push_back(c);
