@@ -35,6 +35,15 @@ void main() {
     fragColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";
+// The same colours for shapes whose atlas lookup would give 1.
+const char* kSolidFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
 constexpr float kPi = 3.14159265358979f;
 
 // Decodes one UTF-8 code point; unknown bytes become '?'.
@@ -85,6 +94,9 @@ bool Painter2D::Init(const std::string& fontFile, std::string& error) {
     program_ = CompileProgram(kVertex, kFragment, error);
     if (!program_) return false;
     uScreen_ = glGetUniformLocation(program_, "uScreen");
+    solidProgram_ = CompileProgram(kVertex, kSolidFragment, error);
+    if (!solidProgram_) return false;
+    uSolidScreen_ = glGetUniformLocation(solidProgram_, "uScreen");
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
@@ -97,6 +109,7 @@ bool Painter2D::Init(const std::string& fontFile, std::string& error) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(4 * sizeof(float)));
     glBindVertexArray(0);
     vertices_.reserve(8192);
+    runs_.reserve(1024);
     return true;
 }
 
@@ -105,12 +118,23 @@ Painter2D::~Painter2D() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (atlas_) glDeleteTextures(1, &atlas_);
     if (program_) glDeleteProgram(program_);
+    if (solidProgram_) glDeleteProgram(solidProgram_);
 }
 
 void Painter2D::Begin(int width, int height) {
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
     vertices_.clear();
+    runs_.clear();
+}
+
+void Painter2D::Note(bool solid, GLsizei vertexCount, float area) {
+    if (!runs_.empty() && runs_.back().solid == solid) {
+        runs_.back().count += vertexCount;
+        runs_.back().area += area;
+        return;
+    }
+    runs_.push_back({static_cast<GLint>(vertices_.size()) - vertexCount, vertexCount, solid, area});
 }
 
 void Painter2D::Quad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, glm::vec4 c) {
@@ -119,6 +143,7 @@ void Painter2D::Quad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, glm
     const Vertex v2{b.x, b.y, uvB.x, uvB.y, c.r, c.g, c.b, c.a};
     const Vertex v3{a.x, b.y, uvA.x, uvB.y, c.r, c.g, c.b, c.a};
     Push(v0), Push(v1), Push(v2), Push(v0), Push(v2), Push(v3);
+    Note(uvA == whiteUv_ && uvB == whiteUv_, 6, std::abs((b.x - a.x) * (b.y - a.y)));
 }
 
 void Painter2D::Rect(glm::vec2 min, glm::vec2 max, glm::vec4 color) { Quad(min, max, whiteUv_, whiteUv_, color); }
@@ -127,6 +152,7 @@ void Painter2D::Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 k) {
     Push({a.x, a.y, whiteUv_.x, whiteUv_.y, k.r, k.g, k.b, k.a});
     Push({b.x, b.y, whiteUv_.x, whiteUv_.y, k.r, k.g, k.b, k.a});
     Push({c.x, c.y, whiteUv_.x, whiteUv_.y, k.r, k.g, k.b, k.a});
+    Note(true, 3, std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f);
 }
 
 void Painter2D::Pie(glm::vec2 center, float radius, float startAngle, float fraction, glm::vec4 color) {
@@ -190,17 +216,39 @@ void Painter2D::End() {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
-    glUniform2f(uScreen_, static_cast<float>(width_), static_cast<float>(height_));
+    for (const GLuint p : {solidProgram_, program_}) {
+        glUseProgram(p);
+        glUniform2f(p == program_ ? uScreen_ : uSolidScreen_, static_cast<float>(width_), static_cast<float>(height_));
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    // Big solid stretches on their own; everything between them, small solid bits included, in
+    // one atlas draw. Order is kept, so blending gives what a single draw would.
+    GLuint current = program_;
+    GLint first = 0;
+    GLsizei count = 0;
+    auto flush = [&] {
+        if (count > 0) glDrawArrays(GL_TRIANGLES, first, count);
+        first += count;
+        count = 0;
+    };
+    for (const Run& r : runs_) {
+        const GLuint want = r.solid && r.area >= kSolidRunPixels ? solidProgram_ : program_;
+        if (want != current) {
+            flush();
+            current = want;
+            glUseProgram(current);
+        }
+        count += r.count;
+    }
+    flush();
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     vertices_.clear();
+    runs_.clear();
 }
 
 }  // namespace ts::gfx

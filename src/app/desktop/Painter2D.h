@@ -1,6 +1,10 @@
 #pragma once
 // Batched 2D drawing in screen pixels (origin top left): solid and rounded rectangles, circles,
-// pie fills, and text from a baked DejaVu atlas. One draw call per flush.
+// pie fills, and text from a baked DejaVu atlas. One vertex upload per flush, drawn in the order
+// given; long stretches of solid shapes covering much of the screen (cover layers, panels) go
+// through a program that skips the atlas, whose filtered lookup is most of a software
+// rasteriser's cost per pixel. The picture is the same either way: solid shapes sample a fully
+// white corner of the atlas.
 #include <glm/glm.hpp>
 #include <string>
 #include <string_view>
@@ -35,10 +39,23 @@ private:
     };
     void Push(const Vertex& v) { vertices_.push_back(v); }
     void Quad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, glm::vec4 color);
+    // Notes the last `vertexCount` vertices pushed as solid (no glyph) or not, covering `area` pixels.
+    void Note(bool solid, GLsizei vertexCount, float area);
 
-    GLuint program_ = 0, vao_ = 0, vbo_ = 0, atlas_ = 0;
-    GLint uScreen_ = -1;
+    GLuint program_ = 0, solidProgram_ = 0, vao_ = 0, vbo_ = 0, atlas_ = 0;
+    GLint uScreen_ = -1, uSolidScreen_ = -1;
     std::vector<Vertex> vertices_;
+    // Consecutive vertices of one kind, in drawing order; rebuilt every flush.
+    struct Run {
+        GLint first;
+        GLsizei count;
+        bool solid;
+        float area;  // pixels covered, overlaps counted twice
+    };
+    std::vector<Run> runs_;
+    // Below this many pixels a solid stretch stays in the atlas draw around it: another draw
+    // call would cost more than the lookups it saves.
+    static constexpr float kSolidRunPixels = 8192.0f;
     int width_ = 1, height_ = 1;
     static constexpr int kAtlasSize = 512;
     static constexpr float kBakeHeight = 32.0f;
