@@ -137,8 +137,9 @@ bool SceneRenderer::Init(std::string& error) {
     if (!program_) return false;
     uViewProj_ = glGetUniformLocation(program_, "uViewProj");
     uLight_ = glGetUniformLocation(program_, "uLightDir");
-    const std::array<MeshData, MeshCount> shapes{MakeCube(), MakeSphere(), MakeCapsule(), MakeCylinder(),
-                                                 MakePlane(), MakeQuad(), MakeDisc()};
+    const std::array<MeshData, MeshCount> shapes{MakeCube(),         MakeSphere(),      MakeCapsule(),     MakeCylinder(),
+                                                 MakePlane(),        MakeQuad(),        MakeDisc(),        MakeSphere(6, 12),
+                                                 MakeSphere(4, 8),   MakeCapsule(3, 12), MakeCapsule(2, 8)};
     for (int m = 0; m < MeshCount; ++m) {
         meshes_[m] = Upload(shapes[m]);
         radius_[m] = HoldingRadius(shapes[m]);
@@ -221,8 +222,27 @@ SceneRenderer::Instance SceneRenderer::MakeInstance(const glm::mat4& model, cons
     return in;
 }
 
-bool SceneRenderer::Keep(MeshId mesh, const glm::mat4& model, const Frustum& frustum) {
-    if (plain_ || frustum.Sees(WorldSphere(model, radius_[mesh]))) return true;
+// The coarser levels are used only while their outline stays within about half a pixel of a
+// true circle: n segments miss the circle by r (1 - cos(pi / n)) pixels, 12 segments by 0.034 r
+// and 8 by 0.076 r, hence up to 14 and 6 pixels of radius on screen.
+SceneRenderer::MeshId SceneRenderer::Detail(MeshId mesh, const BoundingSphere& world) const {
+    if (mesh != Sphere && mesh != Capsule) return mesh;
+    constexpr float kMidUpTo = 14.0f, kLowUpTo = 6.0f;
+    const float depth = viewProj_[0][3] * world.center.x + viewProj_[1][3] * world.center.y + viewProj_[2][3] * world.center.z +
+                        viewProj_[3][3];
+    if (!(depth > world.radius)) return mesh;  // reaches the camera: no telling how big
+    const float pixels = world.radius * pixelsPerUnit_ / depth;
+    if (pixels <= kLowUpTo) return mesh == Sphere ? SphereLow : CapsuleLow;
+    if (pixels <= kMidUpTo) return mesh == Sphere ? SphereMid : CapsuleMid;
+    return mesh;
+}
+
+bool SceneRenderer::Keep(MeshId& mesh, const glm::mat4& model, const Frustum& frustum) {
+    const BoundingSphere world = WorldSphere(model, radius_[mesh]);
+    if (plain_ || frustum.Sees(world)) {
+        mesh = Detail(mesh, world);
+        return true;
+    }
     ++stats_.culled;
     return false;
 }
@@ -231,7 +251,7 @@ void SceneRenderer::Gather(Renderer& r, const Frustum& frustum, float now) {
     const MaterialData& m = r.EffectiveMaterial();
     const float alpha = m.color.a;
     if (alpha <= 0.001f) return;  // fully faded: nothing to see
-    const MeshId mesh = MeshFor(r.mesh);
+    MeshId mesh = MeshFor(r.mesh);
     const bool stripes = !m.mainTexture.empty();
     if (alpha < 0.999f) {
         // Translucent surfaces are drawn as the scene lays them out, without pose or shadow.
@@ -283,7 +303,7 @@ void SceneRenderer::GatherParticles(const ParticleSystem& ps, const Frustum& fru
         const glm::mat4 model = glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), p), t * 8.0f + hue * 6.0f,
                                                        glm::normalize(glm::vec3(hue, 1.0f, 0.5f))),
                                            glm::vec3(size, size, size * 0.3f));
-        if (Keep(Cube, model, frustum)) particles_.push_back({Cube, MakeInstance(model, colour, false, {})});
+        if (MeshId mesh = Cube; Keep(mesh, model, frustum)) particles_.push_back({mesh, MakeInstance(model, colour, false, {})});
     }
 }
 
@@ -337,14 +357,17 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
     Camera* camera = Camera::Main(scene);
     glm::vec4 clear(0.62f, 0.80f, 0.95f, 1.0f);
+    glm::mat4 projection;
     if (camera) {
-        viewProj_ = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
+        projection = camera->ProjectionMatrix(aspect);
+        viewProj_ = projection * camera->ViewMatrix();
         clear = camera->_background.vec();
     } else {
-        viewProj_ = glm::perspective(glm::radians(50.0f), aspect, 0.1f, 200.0f) *
-                    glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f)) *
+        projection = glm::perspective(glm::radians(50.0f), aspect, 0.1f, 200.0f);
+        viewProj_ = projection * glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f)) *
                     glm::lookAt(glm::vec3(0, 18, -14), glm::vec3(0, 0, 2), glm::vec3(0, 1, 0));
     }
+    pixelsPerUnit_ = std::abs(projection[1][1]) * static_cast<float>(height) * 0.5f;
     if (nudge != glm::vec2(0.0f)) viewProj_ = glm::translate(glm::mat4(1.0f), glm::vec3(nudge, 0.0f)) * viewProj_;
     const Frustum frustum(viewProj_);
     stats_ = {};
@@ -374,7 +397,8 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
         const float size = s.size / (1.0f + lift * 0.3f);
         const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(s.position.x, 0.02f, s.position.z)),
                                            glm::vec3(size, 1.0f, size));
-        if (Keep(Disc, model, frustum)) shadowItems_.push_back({Disc, MakeInstance(model, glm::vec4(0.05f, 0.05f, 0.1f, 0.28f), false, {})});
+        if (MeshId mesh = Disc; Keep(mesh, model, frustum))
+            shadowItems_.push_back({mesh, MakeInstance(model, glm::vec4(0.05f, 0.05f, 0.1f, 0.28f), false, {})});
     }
 
     // Opaque meshes grouped by mesh (the depth test makes their order free); shadows, then

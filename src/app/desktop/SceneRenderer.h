@@ -32,6 +32,7 @@ struct ComponentType;
 namespace ts::gfx {
 
 class Frustum;
+struct BoundingSphere;
 
 // What the last frame cost the GPU side, for reports and for tests of culling and batching.
 struct DrawStats {
@@ -59,8 +60,11 @@ public:
     bool plainDraws() const { return plain_; }
 
 private:
-    enum MeshId { Cube, Sphere, Capsule, Cylinder, Plane, Quad, Disc, MeshCount };
+    // Round meshes come in three levels of detail: the full one, and coarser ones for when they
+    // are small on screen (MeshFor names the full one; Keep picks the level).
+    enum MeshId { Cube, Sphere, Capsule, Cylinder, Plane, Quad, Disc, SphereMid, SphereLow, CapsuleMid, CapsuleLow, MeshCount };
     MeshId MeshFor(const std::string& name) const;
+    MeshId Detail(MeshId mesh, const BoundingSphere& world) const;
 
     // What a component is to the renderer, worked out once per component class (dynamic_cast
     // on the first one met) and then looked up: the walk meets thousands of components a frame.
@@ -85,7 +89,9 @@ private:
         GLsizei first, count;
     };
     static Instance MakeInstance(const glm::mat4& model, const glm::vec4& color, bool stripes, const glm::vec2& offset);
-    bool Keep(MeshId mesh, const glm::mat4& model, const Frustum& frustum);
+    // Whether the camera can see the mesh; when it can, `mesh` becomes the level of detail its
+    // size on screen calls for.
+    bool Keep(MeshId& mesh, const glm::mat4& model, const Frustum& frustum);
     void Gather(Renderer& r, const Frustum& frustum, float now);
     void GatherParticles(const ParticleSystem& ps, const Frustum& frustum);
     // Appends `items` to the upload and to `batches`: grouped by mesh when `group` (order kept
@@ -99,6 +105,9 @@ private:
     std::array<float, MeshCount> radius_{};  // holds the mesh around its origin, for culling
     GLuint instanceBuffer_ = 0;
     glm::mat4 viewProj_{1.0f};
+    // Screen pixels per world unit at view depth 1 (the projection's vertical scale times half
+    // the picture's height): a sphere's radius on screen is its radius times this over its depth.
+    float pixelsPerUnit_ = 0.0f;
     bool plain_ = false;
     DrawStats stats_;
     struct Shadow {
