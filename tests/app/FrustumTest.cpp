@@ -13,6 +13,7 @@ namespace {
 
 using ts::gfx::BoundingSphere;
 using ts::gfx::Frustum;
+using ts::gfx::ScreenRadius;
 using ts::gfx::WorldSphere;
 
 // A camera at the origin looking down -Z, 90 degrees of view up and down, square picture,
@@ -80,6 +81,22 @@ TEST(WorldSphere, HoldsTheWholeMeshUnderScaleRotationAndShear) {
             EXPECT_LE(glm::length(p - s.center), s.radius * 1.0001f);
         }
     }
+}
+
+// What picks a round mesh's level of detail: the size on screen shrinks with depth, and a
+// sphere reaching the camera counts as unboundedly big, never as small.
+TEST(ScreenRadius, IsTheRadiusInPixelsAtTheSpheresDepth) {
+    // 90 degrees up and down on a 100 pixel tall picture: 50 pixels per unit at depth 1.
+    const glm::mat4 camera = Camera();
+    const float pixelsPerUnit = 50.0f;
+    EXPECT_NEAR(ScreenRadius(camera, pixelsPerUnit, {{0, 0, -10}, 1.0f}), 5.0f, 1e-4f);
+    EXPECT_NEAR(ScreenRadius(camera, pixelsPerUnit, {{3, -4, -20}, 2.0f}), 5.0f, 1e-4f) << "off the axis the depth still counts";
+    EXPECT_NEAR(ScreenRadius(camera, pixelsPerUnit, {{0, 0, -2}, 0.5f}), 12.5f, 1e-4f);
+    // Moved sideways in clip space (the desktop's nudge), depth is unchanged.
+    const glm::mat4 nudged = glm::translate(glm::mat4(1.0f), glm::vec3(0.1f, -0.05f, 0.0f)) * camera;
+    EXPECT_NEAR(ScreenRadius(nudged, pixelsPerUnit, {{0, 0, -10}, 1.0f}), 5.0f, 1e-4f);
+    EXPECT_TRUE(std::isinf(ScreenRadius(camera, pixelsPerUnit, {{0, 0, -0.5f}, 1.0f})));
+    EXPECT_TRUE(std::isinf(ScreenRadius(camera, pixelsPerUnit, {{0, 0, 5}, 1.0f}))) << "behind the camera";
 }
 
 }  // namespace

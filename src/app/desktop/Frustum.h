@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <glm/glm.hpp>
+#include <limits>
 
 namespace ts::gfx {
 
@@ -24,6 +25,16 @@ inline BoundingSphere WorldSphere(const glm::mat4& model, float localRadius) {
     for (int row = 0; row < 3; ++row)
         stretch = std::max(stretch, std::abs(g[0][row]) + std::abs(g[1][row]) + std::abs(g[2][row]));
     return {glm::vec3(model[3]), localRadius * std::sqrt(stretch)};
+}
+
+// About how many pixels the sphere's radius spans on screen: its radius times `pixelsPerUnit`
+// (the projection's vertical scale times half the picture's height) over its depth, the clip w
+// of its centre. Infinite when the sphere reaches the camera's plane, where size has no bound.
+inline float ScreenRadius(const glm::mat4& viewProjection, float pixelsPerUnit, const BoundingSphere& s) {
+    const glm::mat4& m = viewProjection;
+    const float depth = m[0][3] * s.center.x + m[1][3] * s.center.y + m[2][3] * s.center.z + m[3][3];
+    if (!(depth > s.radius)) return std::numeric_limits<float>::infinity();
+    return s.radius * pixelsPerUnit / depth;
 }
 
 class Frustum {

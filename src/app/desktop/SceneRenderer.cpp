@@ -228,10 +228,7 @@ SceneRenderer::Instance SceneRenderer::MakeInstance(const glm::mat4& model, cons
 SceneRenderer::MeshId SceneRenderer::Detail(MeshId mesh, const BoundingSphere& world) const {
     if (mesh != Sphere && mesh != Capsule) return mesh;
     constexpr float kMidUpTo = 14.0f, kLowUpTo = 6.0f;
-    const float depth = viewProj_[0][3] * world.center.x + viewProj_[1][3] * world.center.y + viewProj_[2][3] * world.center.z +
-                        viewProj_[3][3];
-    if (!(depth > world.radius)) return mesh;  // reaches the camera: no telling how big
-    const float pixels = world.radius * pixelsPerUnit_ / depth;
+    const float pixels = ScreenRadius(viewProj_, pixelsPerUnit_, world);
     if (pixels <= kLowUpTo) return mesh == Sphere ? SphereLow : CapsuleLow;
     if (pixels <= kMidUpTo) return mesh == Sphere ? SphereMid : CapsuleMid;
     return mesh;
