@@ -13,6 +13,7 @@ namespace {
 
 using ts::gfx::BoundingSphere;
 using ts::gfx::Frustum;
+using ts::gfx::RectInFront;
 using ts::gfx::ScreenRadius;
 using ts::gfx::WorldSphere;
 
@@ -98,5 +99,45 @@ TEST(ScreenRadius, IsTheRadiusInPixelsAtTheSpheresDepth) {
     EXPECT_TRUE(std::isinf(ScreenRadius(camera, pixelsPerUnit, {{0, 0, -0.5f}, 1.0f})));
     EXPECT_TRUE(std::isinf(ScreenRadius(camera, pixelsPerUnit, {{0, 0, 5}, 1.0f}))) << "behind the camera";
 }
+
+// A world-space sign is drawn only while all of it lies before the near plane: one under or
+// behind the camera would project mirrored or stretched across the screen.
+struct SignCase {
+    const char* name;
+    glm::vec3 position;  // of the sign's canvas, 1 world unit per canvas unit
+    glm::vec3 tiltAxis;  // the canvas turned about this axis by tiltDegrees, so its corners lie at different depths
+    float tiltDegrees;
+    glm::vec2 min, max;
+    bool inFront;
+};
+
+void PrintTo(const SignCase& c, std::ostream* os) { *os << c.name; }
+
+class RectInFrontOfTheCamera : public ::testing::TestWithParam<SignCase> {};
+
+TEST_P(RectInFrontOfTheCamera, OnlyWhenEveryCornerIs) {
+    const SignCase& c = GetParam();
+    // The camera at the origin looking down -Z.
+    const glm::mat4 view = glm::lookAt(glm::vec3(0.0f), glm::vec3(0, 0, -1), glm::vec3(0, 1, 0));
+    const glm::mat4 canvas =
+        glm::rotate(glm::translate(glm::mat4(1.0f), c.position), glm::radians(c.tiltDegrees), glm::normalize(c.tiltAxis));
+    EXPECT_EQ(RectInFront(view * canvas, 0.1f, c.min, c.max), c.inFront);
+}
+
+const glm::vec3 kAcross(1, 0, 0), kDiagonal(1, 1, 0);
+
+INSTANTIATE_TEST_SUITE_P(
+    Signs, RectInFrontOfTheCamera,
+    ::testing::Values(SignCase{"AheadOfTheCameraIsInFront", {0, -2, -10}, kAcross, -80.0f, {-1, -1}, {1, 1}, true},
+                      SignCase{"BehindTheCameraIsNot", {0, -2, 10}, kAcross, -80.0f, {-1, -1}, {1, 1}, false},
+                      // Tipped back 80 degrees, y = -12 comes 11.8 units nearer: from depth 5, behind.
+                      SignCase{"ReachingBackPastTheCameraIsNot", {0, -2, -5}, kAcross, -80.0f, {-1, -12}, {1, 3}, false},
+                      // Turned about the diagonal, the min and max corners stay at depth 5, the
+                      // corner (min x, max y) goes to 18.9 and (max x, min y) to -8.9: only the
+                      // corner that is never projected lies behind.
+                      SignCase{"WithOnlyItsFourthCornerBehindIsNot", {0, 0, -5}, kDiagonal, -80.0f, {-10, -10}, {10, 10}, false},
+                      SignCase{"TurnedTheOtherWayWithAllCornersAheadIsInFront", {0, 0, -20}, kDiagonal, -80.0f, {-10, -10}, {10, 10}, true},
+                      SignCase{"CloserThanTheNearPlaneIsNot", {0, -2, -0.05f}, kAcross, 0.0f, {-0.01f, -0.01f}, {0.01f, 0.01f}, false}),
+    [](const ::testing::TestParamInfo<SignCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -37,6 +37,15 @@ inline float ScreenRadius(const glm::mat4& viewProjection, float pixelsPerUnit, 
     return s.radius * pixelsPerUnit / depth;
 }
 
+// Whether a rect of a world-space canvas lies wholly in front of the camera's near plane:
+// corners (x, y) in the canvas's own plane, `canvasToView` taking them to view space (looking
+// down -Z). Depth is affine across the plane, so three corners give the fourth.
+inline bool RectInFront(const glm::mat4& canvasToView, float nearClip, glm::vec2 min, glm::vec2 max) {
+    auto depth = [&](float x, float y) { return -(canvasToView * glm::vec4(x, y, 0.0f, 1.0f)).z; };
+    const float a = depth(min.x, min.y), b = depth(max.x, max.y), c = depth(min.x, max.y);
+    return std::min({a, b, c, a + b - c}) >= nearClip;
+}
+
 class Frustum {
 public:
     // Planes of clip space (-w <= x, y, z <= w), pointing inwards, normalised so a plane's

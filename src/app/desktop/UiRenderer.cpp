@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "app/desktop/Frustum.h"
 #include "platform/Scene.h"
 #include "platform/camera/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -153,6 +154,10 @@ glm::vec2 UiRenderer::ToUi(const Canvas& owner, const glm::vec2& p) const {
     return {screen.x, projection_.height - screen.y};
 }
 
+bool UiRenderer::InFront(const UiRect& rect) const {
+    return !projection_.through || RectInFront(projection_.view * projection_.world, projection_.nearClip, rect.min, rect.max);
+}
+
 void UiRenderer::DrawCanvas(Scene& scene, Canvas& canvas) {
     const ScreenInfo& screen = scene.screen();
     projection_.through = false;
@@ -164,10 +169,12 @@ void UiRenderer::DrawCanvas(Scene& scene, Canvas& canvas) {
             projection_.projection = cam->ProjectionMatrix(screen.aspect());
             projection_.width = static_cast<float>(screen.width);
             projection_.height = static_cast<float>(screen.height);
+            projection_.nearClip = cam->_nearClip;
         }
     }
     WalkCanvas(canvas, [&](const UiVisit& v) {
         if (v.alpha <= 0.003f) return;
+        if (!InFront(v.rect) || (v.clipped && !InFront(v.clip))) return;
         // Canvas space -> screen pixels (top-left origin).
         const glm::vec2 a = UiToScreen(screen, ToUi(v.owner, v.rect.min));
         const glm::vec2 b = UiToScreen(screen, ToUi(v.owner, v.rect.max));

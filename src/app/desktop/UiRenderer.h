@@ -12,6 +12,7 @@ namespace ts {
 class Scene;
 class Canvas;
 class Image;
+struct UiRect;
 }  // namespace ts
 
 namespace ts::gfx {
@@ -31,6 +32,10 @@ private:
     void DrawCanvases(Scene& scene, int width, int height);
     void DrawCanvas(Scene& scene, Canvas& canvas);
     glm::vec2 ToUi(const Canvas& owner, const glm::vec2& p) const;
+    // Whether the whole rect lies in front of the camera's near plane. A world-space sign under
+    // or behind the camera would otherwise come out of the projection mirrored or stretched
+    // across the screen.
+    bool InFront(const UiRect& rect) const;
     void DrawImage(const Image& image, glm::vec2 min, glm::vec2 max, glm::vec4 color, float alpha);
     void DrawIcon(const std::string& sprite, glm::vec2 min, glm::vec2 max, glm::vec4 color);
     // (min x, min y, max x, max y) in screen pixels; all -1 for none.
@@ -47,6 +52,7 @@ private:
         bool through = false;  // false: canvas points are interface points (overlays, no camera)
         glm::mat4 world{1.0f}, view{1.0f}, projection{1.0f};
         float width = 0, height = 0;
+        float nearClip = 0;
     } projection_;
 };
 
