@@ -257,11 +257,19 @@ void UiRenderer::Draw(Scene& scene, int width, int height, const std::vector<Can
 }
 
 void UiRenderer::DrawCanvases(Scene& scene, int width, int height) {
-    // World-space canvases first (under the overlays), then overlays by sorting order.
-    std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
+    // World-space canvases first (under the overlays), then overlays by sorting order; ties keep
+    // scene order. An insertion sort: stable without the buffer std::stable_sort takes every
+    // frame, and the list is short and nearly sorted from one frame to the next.
+    auto before = [](const Canvas* a, const Canvas* b) {
         if (a->isWorldSpace() != b->isWorldSpace()) return a->isWorldSpace();
         return a->sortingOrder < b->sortingOrder;
-    });
+    };
+    for (size_t i = 1; i < canvases_.size(); ++i) {
+        Canvas* c = canvases_[i];
+        size_t j = i;
+        for (; j > 0 && before(c, canvases_[j - 1]); --j) canvases_[j] = canvases_[j - 1];
+        canvases_[j] = c;
+    }
     painter_.Begin(width, height);
     clip_ = glm::vec4(-1.0f);
     for (Canvas* c : canvases_) DrawCanvas(scene, *c);
