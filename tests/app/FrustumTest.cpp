@@ -84,6 +84,21 @@ TEST(WorldSphere, HoldsTheWholeMeshUnderScaleRotationAndShear) {
     }
 }
 
+// What lies wholly behind rows of opaque interface is left out: the view squeezed to those rows
+// holds a sphere only when all of it falls there.
+TEST(FrustumOfRows, HoldsOnlySpheresWhollyInsideTheRows) {
+    // Camera(): at depth 10 the view spans y = -10..10; on a 100 row picture row r is at
+    // y = 10 - r / 5, so rows [25, 75) span y = -5..5.
+    const Frustum rows = Frustum::OfRows(Camera(), 25, 75, 100);
+    EXPECT_TRUE(rows.Holds({{0, 0, -10}, 1.0f}));
+    EXPECT_TRUE(rows.Holds({{0, 3.5f, -10}, 1.0f})) << "1.5 under the top of the rows at that depth: 1.34 from the tilted plane";
+    EXPECT_FALSE(rows.Holds({{0, 4.5f, -10}, 1.0f})) << "reaches above the rows";
+    EXPECT_FALSE(rows.Holds({{0, -4.5f, -10}, 1.0f})) << "reaches below the rows";
+    EXPECT_FALSE(rows.Holds({{12, 0, -10}, 1.0f})) << "off the side of the picture";
+    EXPECT_FALSE(rows.Holds({{0, 0, 10}, 1.0f})) << "behind the camera";
+    EXPECT_FALSE(rows.Holds({{kNaN, 0, -10}, 1.0f})) << "a broken centre is never taken as hidden";
+}
+
 // What picks a round mesh's level of detail: the size on screen shrinks with depth, and a
 // sphere reaching the camera counts as unboundedly big, never as small.
 TEST(ScreenRadius, IsTheRadiusInPixelsAtTheSpheresDepth) {

@@ -68,6 +68,25 @@ public:
         return true;
     }
 
+    // True only when the whole sphere lies inside every plane.
+    bool Holds(const BoundingSphere& s) const {
+        if (!std::isfinite(s.radius) || !std::isfinite(s.center.x + s.center.y + s.center.z)) return false;
+        for (const glm::vec4& p : planes_)
+            if (glm::dot(glm::vec3(p), s.center) + p.w < s.radius) return false;
+        return true;
+    }
+
+    // The part of the view that falls on screen rows [top, bottom) of a picture `height` rows
+    // tall (top-left origin): clip space squeezed so those rows span it from edge to edge.
+    static Frustum OfRows(const glm::mat4& viewProjection, int top, int bottom, int height) {
+        const float h = static_cast<float>(height);
+        const float hi = 1.0f - 2.0f * static_cast<float>(top) / h, lo = 1.0f - 2.0f * static_cast<float>(bottom) / h;
+        glm::mat4 squeeze(1.0f);
+        squeeze[1][1] = 2.0f / (hi - lo);
+        squeeze[3][1] = -(hi + lo) / (hi - lo);
+        return Frustum(squeeze * viewProjection);
+    }
+
 private:
     std::array<glm::vec4, 6> planes_{};
 };

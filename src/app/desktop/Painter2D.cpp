@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "app/desktop/SceneRenderer.h"
+#include "app/desktop/ScreenCover.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
@@ -110,6 +111,8 @@ bool Painter2D::Init(const std::string& fontFile, std::string& error) {
     glBindVertexArray(0);
     vertices_.reserve(8192);
     runs_.reserve(1024);
+    segments_.reserve(64);
+    opaque_.reserve(kMostCoverRects);
     return true;
 }
 
@@ -126,10 +129,23 @@ void Painter2D::Begin(int width, int height) {
     height_ = std::max(height, 1);
     vertices_.clear();
     runs_.clear();
+    segments_.clear();
+    opaque_.clear();
+    clipped_ = false;
+}
+
+void Painter2D::Clip(const glm::vec4& box) {
+    clipped_ = !(box.x < 0 && box.z < 0);
+    if (!segments_.empty() && segments_.back().firstRun == runs_.size()) {
+        segments_.back().box = box;  // nothing drawn under the last one
+        return;
+    }
+    segments_.push_back({runs_.size(), box});
 }
 
 void Painter2D::Note(bool solid, GLsizei vertexCount, float area) {
-    if (!runs_.empty() && runs_.back().solid == solid) {
+    const size_t segmentStart = segments_.empty() ? 0 : segments_.back().firstRun;
+    if (runs_.size() > segmentStart && runs_.back().solid == solid) {
         runs_.back().count += vertexCount;
         runs_.back().area += area;
         return;
@@ -146,7 +162,17 @@ void Painter2D::Quad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, glm
     Note(uvA == whiteUv_ && uvB == whiteUv_, 6, std::abs((b.x - a.x) * (b.y - a.y)));
 }
 
-void Painter2D::Rect(glm::vec2 min, glm::vec2 max, glm::vec4 color) { Quad(min, max, whiteUv_, whiteUv_, color); }
+void Painter2D::Rect(glm::vec2 min, glm::vec2 max, glm::vec4 color) {
+    Quad(min, max, whiteUv_, whiteUv_, color);
+    // Drawn at full alpha, it replaces what lies under it (the blend keeps none of it).
+    const float screen = static_cast<float>(width_) * static_cast<float>(height_);
+    if (!clipped_ && color.a >= 1.0f && opaque_.size() < kMostCoverRects && (max.x - min.x) * (max.y - min.y) >= 0.01f * screen)
+        opaque_.push_back({min, max});
+}
+
+bool Painter2D::CoveredRows(int& top, int& bottom) const {
+    return gfx::CoveredRows(opaque_.data(), opaque_.size(), width_, height_, top, bottom);
+}
 
 void Painter2D::Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 k) {
     Push({a.x, a.y, whiteUv_.x, whiteUv_.y, k.r, k.g, k.b, k.a});
@@ -211,7 +237,11 @@ float Painter2D::Text(std::string_view text, glm::vec2 origin, float pixelHeight
 }
 
 void Painter2D::End() {
-    if (vertices_.empty()) return;
+    if (vertices_.empty()) {
+        segments_.clear();
+        clipped_ = false;
+        return;
+    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -235,7 +265,22 @@ void Painter2D::End() {
         first += count;
         count = 0;
     };
-    for (const Run& r : runs_) {
+    size_t segment = 0;
+    glDisable(GL_SCISSOR_TEST);
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        for (; segment < segments_.size() && segments_[segment].firstRun <= i; ++segment) {
+            flush();
+            const glm::vec4& box = segments_[segment].box;
+            if (box.x < 0 && box.z < 0) {
+                glDisable(GL_SCISSOR_TEST);
+                continue;
+            }
+            glEnable(GL_SCISSOR_TEST);
+            // GL's scissor counts rows from the bottom.
+            glScissor(static_cast<GLint>(box.x), static_cast<GLint>(static_cast<float>(height_) - box.w),
+                      static_cast<GLsizei>(std::max(0.0f, box.z - box.x)), static_cast<GLsizei>(std::max(0.0f, box.w - box.y)));
+        }
+        const Run& r = runs_[i];
         const GLuint want = r.solid && r.area >= kSolidRunPixels ? solidProgram_ : program_;
         if (want != current) {
             flush();
@@ -245,10 +290,13 @@ void Painter2D::End() {
         count += r.count;
     }
     flush();
+    glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     vertices_.clear();
     runs_.clear();
+    segments_.clear();
+    clipped_ = false;
 }
 
 }  // namespace ts::gfx

@@ -21,6 +21,9 @@ public:
     ~Painter2D();
 
     void Begin(int width, int height);
+    // From here on, drawing is cut to this box of screen pixels (min x, min y, max x, max y,
+    // top-left origin); all -1 for none. Recorded like the shapes, applied when End draws.
+    void Clip(const glm::vec4& box);
     void Rect(glm::vec2 min, glm::vec2 max, glm::vec4 color);
     void RoundedRect(glm::vec2 min, glm::vec2 max, float radius, glm::vec4 color);
     void Circle(glm::vec2 center, float radius, glm::vec4 color);
@@ -30,7 +33,12 @@ public:
     // Text with its top-left at `origin`, `pixelHeight` tall; returns its width.
     float Text(std::string_view text, glm::vec2 origin, float pixelHeight, glm::vec4 color);
     float MeasureText(std::string_view text, float pixelHeight) const;
+    // Draws everything since Begin, in order, with its clips.
     void End();
+    // The tallest band of whole screen rows [top, bottom) that opaque rectangles drawn since
+    // Begin, unclipped, cover from edge to edge: nothing drawn before them shows there. False
+    // when there is none.
+    bool CoveredRows(int& top, int& bottom) const;
 
 private:
     struct Vertex {
@@ -53,6 +61,16 @@ private:
         float area;  // pixels covered, overlaps counted twice
     };
     std::vector<Run> runs_;
+    // Where a clip changes: the runs from `firstRun` on are drawn with it.
+    struct Segment {
+        size_t firstRun;
+        glm::vec4 box;
+    };
+    std::vector<Segment> segments_;
+    bool clipped_ = false;
+    // Opaque unclipped rectangles big enough to hide much of the screen (min x, min y, max x,
+    // max y); smaller ones are left out, which only ever makes the covered band smaller.
+    std::vector<glm::vec4> opaque_;
     // Below this many pixels a solid stretch stays in the atlas draw around it: another draw
     // call would cost more than the lookups it saves.
     static constexpr float kSolidRunPixels = 8192.0f;

@@ -234,10 +234,10 @@ SceneRenderer::MeshId SceneRenderer::Detail(MeshId mesh, const BoundingSphere& w
     return mesh;
 }
 
-bool SceneRenderer::Keep(MeshId& mesh, const glm::mat4& model, const Frustum& frustum) {
-    const BoundingSphere world = WorldSphere(model, radius_[mesh]);
-    if (plain_ || frustum.Sees(world)) {
-        mesh = Detail(mesh, world);
+bool SceneRenderer::Keep(MeshId& mesh, const glm::mat4& model, const Frustum& frustum, BoundingSphere& bounds) {
+    bounds = WorldSphere(model, radius_[mesh]);
+    if (plain_ || frustum.Sees(bounds)) {
+        mesh = Detail(mesh, bounds);
         return true;
     }
     ++stats_.culled;
@@ -253,7 +253,8 @@ void SceneRenderer::Gather(Renderer& r, const Frustum& frustum, float now) {
     if (alpha < 0.999f) {
         // Translucent surfaces are drawn as the scene lays them out, without pose or shadow.
         const glm::mat4 model = r.transform().localToWorldMatrix();
-        if (Keep(mesh, model, frustum)) translucent_.push_back({mesh, MakeInstance(model, m.color.vec(), stripes, m.mainTextureOffset)});
+        if (BoundingSphere b; Keep(mesh, model, frustum, b))
+            translucent_.push_back({mesh, b, MakeInstance(model, m.color.vec(), stripes, m.mainTextureOffset)});
         return;
     }
     glm::mat4 model = r.transform().localToWorldMatrix();
@@ -271,7 +272,7 @@ void SceneRenderer::Gather(Renderer& r, const Frustum& frustum, float now) {
         const glm::vec3 s = r.transform().lossyScale();
         shadows_.push_back({r.transform().position(), std::max(s.x, s.z) * 1.3f});
     }
-    if (Keep(mesh, model, frustum)) opaque_.push_back({mesh, MakeInstance(model, m.color.vec(), stripes, m.mainTextureOffset)});
+    if (BoundingSphere b; Keep(mesh, model, frustum, b)) opaque_.push_back({mesh, b, MakeInstance(model, m.color.vec(), stripes, m.mainTextureOffset)});
 }
 
 // Each play is a burst of small tumbling bits flying out and falling.
@@ -300,15 +301,20 @@ void SceneRenderer::GatherParticles(const ParticleSystem& ps, const Frustum& fru
         const glm::mat4 model = glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), p), t * 8.0f + hue * 6.0f,
                                                        glm::normalize(glm::vec3(hue, 1.0f, 0.5f))),
                                            glm::vec3(size, size, size * 0.3f));
-        if (MeshId mesh = Cube; Keep(mesh, model, frustum)) particles_.push_back({mesh, MakeInstance(model, colour, false, {})});
+        MeshId mesh = Cube;
+        if (BoundingSphere b; Keep(mesh, model, frustum, b)) particles_.push_back({mesh, b, MakeInstance(model, colour, false, {})});
     }
 }
 
-void SceneRenderer::Pack(const std::vector<Item>& items, bool group, std::vector<Batch>& batches) {
+void SceneRenderer::Pack(const std::vector<Item>& items, bool group, const Frustum* hidden, std::vector<Batch>& batches) {
+    auto shown = [&](const Item& it) { return !hidden || !hidden->Holds(it.bounds); };
+    if (hidden)
+        for (const Item& it : items) stats_.culled += !shown(it);
     if (group && !plain_) {
         // A stable bucket by mesh: each mesh's instances stay in the order they were walked.
         std::array<GLsizei, MeshCount> counts{};
-        for (const Item& it : items) ++counts[it.mesh];
+        for (const Item& it : items)
+            if (shown(it)) ++counts[it.mesh];
         std::array<size_t, MeshCount> next{};
         size_t at = upload_.size();
         for (int m = 0; m < MeshCount; ++m) {
@@ -317,10 +323,12 @@ void SceneRenderer::Pack(const std::vector<Item>& items, bool group, std::vector
             at += static_cast<size_t>(counts[m]);
         }
         upload_.resize(at);
-        for (const Item& it : items) upload_[next[it.mesh]++] = it.instance;
+        for (const Item& it : items)
+            if (shown(it)) upload_[next[it.mesh]++] = it.instance;
         return;
     }
     for (const Item& it : items) {
+        if (!shown(it)) continue;
         const auto at = static_cast<GLsizei>(upload_.size());
         upload_.push_back(it.instance);
         if (!plain_ && !batches.empty() && batches.back().mesh == it.mesh && batches.back().first + batches.back().count == at)
@@ -351,6 +359,13 @@ void SceneRenderer::DrawBatches(const std::vector<Batch>& batches) {
 }
 
 void SceneRenderer::Draw(Scene& scene, int width, int height) {
+    Gather(scene, width, height);
+    Render();
+}
+
+void SceneRenderer::Gather(Scene& scene, int width, int height) {
+    width_ = width;
+    height_ = height;
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
     Camera* camera = Camera::Main(scene);
     glm::vec4 clear(0.62f, 0.80f, 0.95f, 1.0f);
@@ -365,6 +380,7 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
                     glm::lookAt(glm::vec3(0, 18, -14), glm::vec3(0, 0, 2), glm::vec3(0, 1, 0));
     }
     pixelsPerUnit_ = std::abs(projection[1][1]) * static_cast<float>(height) * 0.5f;
+    clear_ = clear;
     if (nudge != glm::vec2(0.0f)) viewProj_ = glm::translate(glm::mat4(1.0f), glm::vec3(nudge, 0.0f)) * viewProj_;
     const Frustum frustum(viewProj_);
     stats_ = {};
@@ -394,9 +410,21 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
         const float size = s.size / (1.0f + lift * 0.3f);
         const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(s.position.x, 0.02f, s.position.z)),
                                            glm::vec3(size, 1.0f, size));
-        if (MeshId mesh = Disc; Keep(mesh, model, frustum))
-            shadowItems_.push_back({mesh, MakeInstance(model, glm::vec4(0.05f, 0.05f, 0.1f, 0.28f), false, {})});
+        MeshId mesh = Disc;
+        if (BoundingSphere b; Keep(mesh, model, frustum, b))
+            shadowItems_.push_back({mesh, b, MakeInstance(model, glm::vec4(0.05f, 0.05f, 0.1f, 0.28f), false, {})});
     }
+
+}
+
+void SceneRenderer::Render(int hiddenTop, int hiddenBottom) {
+    const int width = width_, height = height_;
+    hiddenTop = std::max(hiddenTop, 0);
+    hiddenBottom = std::min(hiddenBottom, height);
+    const bool hides = !plain_ && hiddenBottom > hiddenTop;
+    // Culled against the hidden rows a row short at each end, so rounding never drops an edge.
+    const bool culls = hides && hiddenBottom - hiddenTop > 2;
+    const Frustum hidden = Frustum::OfRows(viewProj_, culls ? hiddenTop + 1 : 0, culls ? hiddenBottom - 1 : height, height);
 
     // Opaque meshes grouped by mesh (the depth test makes their order free); shadows, then
     // translucent surfaces in scene order, blended; particles last.
@@ -404,14 +432,35 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
     opaqueBatches_.clear();
     blendedBatches_.clear();
     particleBatches_.clear();
-    Pack(opaque_, true, opaqueBatches_);
-    Pack(shadowItems_, false, blendedBatches_);
-    Pack(translucent_, false, blendedBatches_);
-    Pack(particles_, true, particleBatches_);
+    const Frustum* behind = culls ? &hidden : nullptr;
+    Pack(opaque_, true, behind, opaqueBatches_);
+    Pack(shadowItems_, false, behind, blendedBatches_);
+    Pack(translucent_, false, behind, blendedBatches_);
+    Pack(particles_, true, behind, particleBatches_);
 
     glViewport(0, 0, width, height);
-    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(clear_.r, clear_.g, clear_.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (hides) {
+        if (hiddenTop == 0 && hiddenBottom == height) return;  // nothing of the world shows
+        if (hiddenTop == 0 || hiddenBottom == height) {
+            // The rows that show are one band: the rest is never rasterised. (GL counts rows
+            // from the bottom.)
+            glEnable(GL_SCISSOR_TEST);
+            if (hiddenTop == 0) glScissor(0, 0, width, height - hiddenBottom);
+            else glScissor(0, height - hiddenTop, width, hiddenTop);
+        } else {
+            // Rows showing above and below: the hidden band starts at the nearest depth, so the
+            // depth test turns every fragment there away before it is shaded.
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, height - hiddenBottom, width, hiddenBottom - hiddenTop);
+            glClearDepth(0.0);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glClearDepth(1.0);
+            glDisable(GL_SCISSOR_TEST);
+        }
+    }
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);  // the view mirrors X (see Camera::ViewMatrix)
@@ -433,6 +482,7 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
     DrawBatches(particleBatches_);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 }  // namespace ts::gfx

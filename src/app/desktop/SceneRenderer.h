@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/desktop/Frustum.h"
 #include "app/desktop/Gl.h"
 #include "app/desktop/Meshes.h"
 
@@ -31,8 +32,6 @@ struct ComponentType;
 
 namespace ts::gfx {
 
-class Frustum;
-struct BoundingSphere;
 
 // What the last frame cost the GPU side, for reports and for tests of culling and batching.
 struct DrawStats {
@@ -48,6 +47,11 @@ public:
     ~SceneRenderer();
 
     void Draw(Scene& scene, int width, int height);
+    // Draw in two steps: Gather walks the scene (no GL; rootCanvases is ready after it), Render
+    // draws what it gathered. Rows [hiddenTop, hiddenBottom) of the screen are to be covered by
+    // opaque interface: what lies wholly behind them is left out, and no pixel there is shaded.
+    void Gather(Scene& scene, int width, int height);
+    void Render(int hiddenTop = 0, int hiddenBottom = 0);
     // Shifts the whole picture by this much (clip-space units); the desktop's haptic nudge.
     glm::vec2 nudge{0.0f};
     const glm::mat4& viewProjection() const { return viewProj_; }
@@ -82,6 +86,7 @@ private:
     };
     struct Item {
         MeshId mesh;
+        BoundingSphere bounds;  // in the world, for the test against hidden rows
         Instance instance;
     };
     struct Batch {
@@ -91,12 +96,13 @@ private:
     static Instance MakeInstance(const glm::mat4& model, const glm::vec4& color, bool stripes, const glm::vec2& offset);
     // Whether the camera can see the mesh; when it can, `mesh` becomes the level of detail its
     // size on screen calls for.
-    bool Keep(MeshId& mesh, const glm::mat4& model, const Frustum& frustum);
+    bool Keep(MeshId& mesh, const glm::mat4& model, const Frustum& frustum, BoundingSphere& bounds);
     void Gather(Renderer& r, const Frustum& frustum, float now);
     void GatherParticles(const ParticleSystem& ps, const Frustum& frustum);
     // Appends `items` to the upload and to `batches`: grouped by mesh when `group` (order kept
     // within a mesh), else neighbours of one mesh merged, else one draw each.
-    void Pack(const std::vector<Item>& items, bool group, std::vector<Batch>& batches);
+    // Items wholly behind `hidden` (when given) are left out and counted as culled.
+    void Pack(const std::vector<Item>& items, bool group, const Frustum* hidden, std::vector<Batch>& batches);
     void DrawBatches(const std::vector<Batch>& batches);
 
     GLuint program_ = 0;
@@ -105,6 +111,8 @@ private:
     std::array<float, MeshCount> radius_{};  // holds the mesh around its origin, for culling
     GLuint instanceBuffer_ = 0;
     glm::mat4 viewProj_{1.0f};
+    int width_ = 0, height_ = 0;
+    glm::vec4 clear_{0.0f};
     // Screen pixels per world unit at view depth 1 (the projection's vertical scale times half
     // the picture's height): a sphere's radius on screen is its radius times this over its depth.
     float pixelsPerUnit_ = 0.0f;

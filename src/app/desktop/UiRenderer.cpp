@@ -189,7 +189,7 @@ void UiRenderer::DrawCanvas(Scene& scene, Canvas& canvas) {
             clip = glm::vec4(glm::min(ca, cb), glm::max(ca, cb));
             if (max.x < clip.x || max.y < clip.y || min.x > clip.z || min.y > clip.w) return;
         }
-        SetClip(clip, screen.height);
+        SetClip(clip);
         const float scale = (v.rect.width() > 0) ? (max.x - min.x) / v.rect.width() : 1.0f;
         GameObject& go = v.graphic.gameObject();
         const Shadow* shadow = go.GetComponent<Shadow>();
@@ -248,15 +248,23 @@ void UiRenderer::Draw(Scene& scene, int width, int height) {
     scene.ForEachComponent<Canvas>([&](Canvas& c) {
         if (c.enabled() && c.isRootCanvas()) canvases_.push_back(&c);
     });
-    DrawCanvases(scene, width, height);
+    PrepareCanvases(scene, width, height);
+    Submit();
 }
 
 void UiRenderer::Draw(Scene& scene, int width, int height, const std::vector<Canvas*>& roots) {
-    canvases_.assign(roots.begin(), roots.end());
-    DrawCanvases(scene, width, height);
+    Prepare(scene, width, height, roots);
+    Submit();
 }
 
-void UiRenderer::DrawCanvases(Scene& scene, int width, int height) {
+void UiRenderer::Prepare(Scene& scene, int width, int height, const std::vector<Canvas*>& roots) {
+    canvases_.assign(roots.begin(), roots.end());
+    PrepareCanvases(scene, width, height);
+}
+
+void UiRenderer::Submit() { painter_.End(); }
+
+void UiRenderer::PrepareCanvases(Scene& scene, int width, int height) {
     // World-space canvases first (under the overlays), then overlays by sorting order; ties keep
     // scene order. An insertion sort: stable without the buffer std::stable_sort takes every
     // frame, and the list is short and nearly sorted from one frame to the next.
@@ -273,22 +281,12 @@ void UiRenderer::DrawCanvases(Scene& scene, int width, int height) {
     painter_.Begin(width, height);
     clip_ = glm::vec4(-1.0f);
     for (Canvas* c : canvases_) DrawCanvas(scene, *c);
-    painter_.End();
-    glDisable(GL_SCISSOR_TEST);
 }
 
-void UiRenderer::SetClip(const glm::vec4& clip, int screenHeight) {
+void UiRenderer::SetClip(const glm::vec4& clip) {
     if (clip == clip_) return;
-    painter_.End();  // draws what was batched under the old clip
     clip_ = clip;
-    if (clip.x < 0 && clip.z < 0) {
-        glDisable(GL_SCISSOR_TEST);
-        return;
-    }
-    glEnable(GL_SCISSOR_TEST);
-    // GL's scissor counts rows from the bottom.
-    glScissor(static_cast<GLint>(clip.x), static_cast<GLint>(static_cast<float>(screenHeight) - clip.w),
-              static_cast<GLsizei>(std::max(0.0f, clip.z - clip.x)), static_cast<GLsizei>(std::max(0.0f, clip.w - clip.y)));
+    painter_.Clip(clip);
 }
 
 }  // namespace ts::gfx

@@ -24,12 +24,18 @@ public:
     void Draw(Scene& scene, int width, int height);
     // Draws the given enabled root canvases (in scene order), as found by the scene pass's walk.
     void Draw(Scene& scene, int width, int height, const std::vector<Canvas*>& roots);
+    // Draw in two steps, so that the world can be drawn between them knowing what the
+    // interface will hide: Prepare lays everything out without touching GL, Submit draws it.
+    void Prepare(Scene& scene, int width, int height, const std::vector<Canvas*>& roots);
+    void Submit();
+    // Rows [top, bottom) of the screen the prepared interface covers with opaque rectangles.
+    bool CoveredRows(int& top, int& bottom) const { return painter_.CoveredRows(top, bottom); }
     // Each corner placed through Canvas::CanvasToUi, as the reference for the picture.
     void SetPlainDraws(bool plain) { plain_ = plain; }
     Painter2D& painter() { return painter_; }
 
 private:
-    void DrawCanvases(Scene& scene, int width, int height);
+    void PrepareCanvases(Scene& scene, int width, int height);
     void DrawCanvas(Scene& scene, Canvas& canvas);
     glm::vec2 ToUi(const Canvas& owner, const glm::vec2& p) const;
     // Whether the whole rect lies in front of the camera's near plane. A world-space sign under
@@ -39,7 +45,7 @@ private:
     void DrawImage(const Image& image, glm::vec2 min, glm::vec2 max, glm::vec4 color, float alpha);
     void DrawIcon(const std::string& sprite, glm::vec2 min, glm::vec2 max, glm::vec4 color);
     // (min x, min y, max x, max y) in screen pixels; all -1 for none.
-    void SetClip(const glm::vec4& clip, int screenHeight);
+    void SetClip(const glm::vec4& clip);
 
     Painter2D painter_;
     std::vector<Canvas*> canvases_;

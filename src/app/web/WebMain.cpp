@@ -226,8 +226,14 @@ void Frame(void* data) {
         else
             StepFrames(g, 1, dt);
     }
-    g.sceneRenderer->Draw(scene, g.width, g.height);
-    g.uiRenderer->Draw(scene, g.width, g.height, g.sceneRenderer->rootCanvases());
+    // The interface is laid out before the world is drawn, so that the world can leave out
+    // what opaque panels will cover.
+    g.sceneRenderer->Gather(scene, g.width, g.height);
+    g.uiRenderer->Prepare(scene, g.width, g.height, g.sceneRenderer->rootCanvases());
+    int top = 0, bottom = 0;
+    if (!g.uiRenderer->CoveredRows(top, bottom)) top = bottom = 0;
+    g.sceneRenderer->Render(top, bottom);
+    g.uiRenderer->Submit();
     if (g.firstFrameMs < 0) g.firstFrameMs = now;
 }
 
