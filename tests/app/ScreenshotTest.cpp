@@ -158,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SamePictureCase{"ShopUnderWayWithTheBot", "--bot --seed 7 --seconds 40"},
                       SamePictureCase{"ShopTenMinutesIntoABotGame", "--bot --seed 7 --seconds 600", true},
                       SamePictureCase{"TenShopsFullyBoughtWithTheBot", "--scene {shops}/x10-open/scene.json --bot --seed 7 --seconds 120", true},
-                      SamePictureCase{"ShopkeeperAtTheBlueTerminal", "--bot --seed 3 --seconds 15 --terminal blue --owned-parts 2"}),
+                      SamePictureCase{"ShopkeeperAtTheBlueTerminal", "--bot --seed 3 --seconds 15 --terminal blue --owned-parts 2"},
+                      SamePictureCase{"ShopUnderTheLoadingCover", "--seconds 0.05"}),
     [](const ::testing::TestParamInfo<SamePictureCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -443,23 +443,14 @@ void SceneRenderer::Render(int hiddenTop, int hiddenBottom) {
     glClearColor(clear_.r, clear_.g, clear_.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (hides) {
-        if (hiddenTop == 0 && hiddenBottom == height) return;  // nothing of the world shows
-        if (hiddenTop == 0 || hiddenBottom == height) {
-            // The rows that show are one band: the rest is never rasterised. (GL counts rows
-            // from the bottom.)
-            glEnable(GL_SCISSOR_TEST);
-            if (hiddenTop == 0) glScissor(0, 0, width, height - hiddenBottom);
-            else glScissor(0, height - hiddenTop, width, hiddenTop);
-        } else {
-            // Rows showing above and below: the hidden band starts at the nearest depth, so the
-            // depth test turns every fragment there away before it is shaded.
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(0, height - hiddenBottom, width, hiddenBottom - hiddenTop);
-            glClearDepth(0.0);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glClearDepth(1.0);
-            glDisable(GL_SCISSOR_TEST);
-        }
+        // The hidden rows start at the nearest depth, so the depth test turns every fragment
+        // there away before it is shaded. (GL counts scissor rows from the bottom.)
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, height - hiddenBottom, width, hiddenBottom - hiddenTop);
+        glClearDepth(0.0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glClearDepth(1.0);
+        glDisable(GL_SCISSOR_TEST);
     }
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
