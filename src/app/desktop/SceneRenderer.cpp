@@ -96,6 +96,15 @@ float Hash01(uint32_t a, uint32_t b, uint32_t c) {
     return static_cast<float>(h >> 8) / 16777216.0f;
 }
 
+// ES (the web) has only the float form, GL 3.3 only the double one.
+void ClearDepthTo(float depth) {
+#if defined(__EMSCRIPTEN__)
+    glClearDepthf(depth);
+#else
+    glClearDepth(static_cast<double>(depth));
+#endif
+}
+
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 // The radius around the local origin that holds every vertex of the mesh, a little over so
@@ -447,9 +456,9 @@ void SceneRenderer::Render(int hiddenTop, int hiddenBottom) {
         // there away before it is shaded. (GL counts scissor rows from the bottom.)
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, height - hiddenBottom, width, hiddenBottom - hiddenTop);
-        glClearDepth(0.0);
+        ClearDepthTo(0.0f);
         glClear(GL_DEPTH_BUFFER_BIT);
-        glClearDepth(1.0);
+        ClearDepthTo(1.0f);
         glDisable(GL_SCISSOR_TEST);
     }
     glEnable(GL_DEPTH_TEST);
