@@ -105,6 +105,9 @@ void ClearDepthTo(float depth) {
 #endif
 }
 
+// How high walking bobs a character (world units).
+constexpr float kBob = 0.08f;
+
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 // The radius around the local origin that holds every vertex of the mesh, a little over so
@@ -169,7 +172,6 @@ bool SceneRenderer::Init(std::string& error) {
     if (const char* plain = std::getenv("TOYSHOP_PLAIN_DRAWS")) plain_ = *plain && std::string_view(plain) != "0";
     shadows_.reserve(256);
     canvases_.reserve(64);
-    kinds_.reserve(256);
     for (auto* v : {&opaque_, &translucent_, &shadowItems_, &particles_}) v->reserve(512);
     upload_.reserve(2048);
     return true;
@@ -192,13 +194,20 @@ SceneRenderer::MeshId SceneRenderer::MeshFor(const std::string& name) const {
 
 SceneRenderer::Kind SceneRenderer::KindOf(const Component& c) {
     const ComponentType* type = &c.Type();
-    if (const auto found = kinds_.find(type); found != kinds_.end()) return found->second;
+    constexpr size_t mask = kKindSlots - 1;
+    size_t slot = (reinterpret_cast<std::uintptr_t>(type) >> 4) & mask;
+    for (; kindTypes_[slot]; slot = (slot + 1) & mask)
+        if (kindTypes_[slot] == type) return kindOf_[slot];
     Kind k = Kind::Other;
     if (dynamic_cast<const Renderer*>(&c)) k = Kind::Renderer;
     else if (dynamic_cast<const ParticleSystem*>(&c)) k = Kind::Particles;
     else if (dynamic_cast<const Canvas*>(&c)) k = Kind::Canvas;
     else if (dynamic_cast<const Animator*>(&c)) k = Kind::Animator;
-    kinds_.emplace(type, k);
+    if (kindsKept_ < kKindSlots / 2) {
+        kindTypes_[slot] = type;
+        kindOf_[slot] = k;
+        ++kindsKept_;
+    }
     return k;
 }
 
@@ -267,19 +276,30 @@ void SceneRenderer::Gather(Renderer& r, const Frustum& frustum, float now) {
         return;
     }
     glm::mat4 model = r.transform().localToWorldMatrix();
-    if (const Animator* anim = AnimatorAbove(r.transform())) {
-        // Walking bobs the whole body; holding lifts the arms forward.
-        if (anim->GetBool("IsWalk")) model = glm::translate(glm::mat4(1.0f), glm::vec3(0, std::abs(std::sin(now * 12.0f)) * 0.08f, 0)) * model;
-        const std::string& name = r.gameObject().name;
-        if (StartsWith(name, "Arm") && (anim->GetBool("IsHold") || anim->GetBool("IsAssembly")))
-            model = model * glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.5f, 0)) *
-                    glm::rotate(glm::mat4(1.0f), glm::radians(-75.0f), glm::vec3(1, 0, 0)) *
-                    glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.5f, 0));
-    }
     // The shadow lies on the floor, so it is culled on its own, seen or not its caster.
     if (r.castShadows && (mesh == Capsule || mesh == Sphere || mesh == Cylinder)) {
         const glm::vec3 s = r.transform().lossyScale();
         shadows_.push_back({r.transform().position(), std::max(s.x, s.z) * 1.3f});
+    }
+    const bool arm = StartsWith(r.gameObject().name, "Arm");
+    if (!plain_) {
+        // Most of a big shop is out of view: tested before the pose is looked up, with room for
+        // any pose (the bob lifts by at most kBob; a raised arm turns about a point half a unit
+        // up, staying within a unit more of its origin).
+        BoundingSphere posed = WorldSphere(model, radius_[mesh] + (arm ? 1.0f : 0.0f));
+        posed.radius += kBob;
+        if (!frustum.Sees(posed)) {
+            ++stats_.culled;
+            return;
+        }
+    }
+    if (const Animator* anim = AnimatorAbove(r.transform())) {
+        // Walking bobs the whole body; holding lifts the arms forward.
+        if (anim->GetBool("IsWalk")) model = glm::translate(glm::mat4(1.0f), glm::vec3(0, std::abs(std::sin(now * 12.0f)) * kBob, 0)) * model;
+        if (arm && (anim->GetBool("IsHold") || anim->GetBool("IsAssembly")))
+            model = model * glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.5f, 0)) *
+                    glm::rotate(glm::mat4(1.0f), glm::radians(-75.0f), glm::vec3(1, 0, 0)) *
+                    glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.5f, 0));
     }
     if (BoundingSphere b; Keep(mesh, model, frustum, b)) opaque_.push_back({mesh, b, MakeInstance(model, m.color.vec(), stripes, m.mainTextureOffset)});
 }

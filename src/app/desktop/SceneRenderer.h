@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "app/desktop/Frustum.h"
@@ -128,7 +127,13 @@ private:
     std::vector<Instance> upload_;
     std::vector<Batch> opaqueBatches_, blendedBatches_, particleBatches_;
     std::vector<Canvas*> canvases_;
-    std::unordered_map<const ComponentType*, Kind> kinds_;
+    // Kinds by component class: an open-addressed table keyed by the class's type record, a
+    // probe or two per component (the walk meets every live component every frame). Classes
+    // past half its size are worked out each time rather than kept.
+    static constexpr size_t kKindSlots = 512;
+    std::array<const ComponentType*, kKindSlots> kindTypes_{};
+    std::array<Kind, kKindSlots> kindOf_{};
+    size_t kindsKept_ = 0;
 };
 
 GLuint CompileProgram(const char* vertexBody, const char* fragmentBody, std::string& error);
