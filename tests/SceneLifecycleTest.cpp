@@ -1,6 +1,9 @@
 // Lifecycle order, activation, deferred destroy and handles.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "TestComponents.h"
 #include "TestSupport.h"
 #include "platform/Log.h"
@@ -235,6 +238,23 @@ TEST_F(SceneLifecycle, WarnOnceNamesTypeAndPathOncePerObjectAndProblem) {
     EXPECT_EQ(log.lines[0], "Holder on Shop/Shelf: _places is empty");
     EXPECT_EQ(log.lines[1], "Holder on Shop/Desk: _places is empty");
     EXPECT_EQ(log.lines[2], "Holder on Shop/Shelf: speed ignored");
+}
+
+TEST_F(SceneLifecycle, PathsWrittenIntoOneKeptStringMatchTheirObjects) {
+    GameObject& shop = scene.CreateObject("Shop");
+    GameObject& shelf = scene.CreateObject("Shelf", &shop.transform());
+    GameObject& slot = scene.CreateObject("Slot 12", &shelf.transform());
+    GameObject& box = scene.CreateObject("Box", &scene.PrefabRoot());
+    GameObject& lid = scene.CreateObject("Lid", &box.transform());
+    // Longest first: a shorter path after it must not keep the longer one's tail.
+    const std::pair<GameObject*, std::string> cases[] = {
+        {&slot, "Shop/Shelf/Slot 12"}, {&shop, "Shop"}, {&lid, "[prefab]/Box/Lid"}, {&box, "[prefab]/Box"}, {&shelf, "Shop/Shelf"}};
+    std::string kept;
+    for (const auto& [object, path] : cases) {
+        object->WritePath(kept);
+        EXPECT_EQ(kept, path);
+        EXPECT_EQ(object->Path(), path);
+    }
 }
 
 TEST_F(SceneLifecycle, LookupsByTypeOnObjectChildrenAndScene) {

@@ -25,14 +25,19 @@ const ComponentType* FindComponentType(std::string_view name) {
 const char* Component::TypeName() const { return Type().name; }
 
 void Component::WarnOnce(std::string_view problem, std::string_view what) const {
-    const std::string path = gameObject_ ? gameObject_->Path() : std::string("(no object)");
-    std::string key;
-    key.reserve(path.size() + problem.size() + 32);
-    key.append(TypeName()).append(".").append(problem).append(":").append(path);
+    // Some callers ask every frame: after the first time only the key is written, into kept
+    // text, and looked up.
+    static std::string path, key;
+    if (gameObject_)
+        gameObject_->WritePath(path);
+    else
+        path.assign("(no object)");
+    key.assign(TypeName()).append(".").append(problem).append(":").append(path);
+    if (!Log::FirstTime(key)) return;
     std::string message;
     message.reserve(path.size() + what.size() + 32);
     message.append(TypeName()).append(" on ").append(path).append(": ").append(what);
-    Log::Once(LogLevel::Warning, key, message);
+    Log::Write(LogLevel::Warning, message);
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && gameObject_->activeInHierarchy(); }

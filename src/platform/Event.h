@@ -58,6 +58,10 @@ public:
     }
     void operator()(Args... args) { Raise(args...); }
 
+    // Makes room for `extra` listeners beyond the room there is now, for listeners known to come
+    // later, in a frame that should not allocate.
+    void ReserveMore(size_t extra) { listeners_.reserve(listeners_.capacity() + extra); }
+
     size_t ListenerCount() const {
         size_t n = 0;
         for (auto* list : {&listeners_, &pending_})

@@ -1,5 +1,8 @@
 #include "platform/GameObject.h"
 
+#include <string>
+#include <string_view>
+
 #include "platform/Scene.h"
 
 namespace ts {
@@ -43,15 +46,38 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
 }
 
 std::string GameObject::Path() const {
-    std::string path = name;
+    std::string path;
+    WritePath(path);
+    return path;
+}
+
+void GameObject::WritePath(std::string& out) const {
+    // Measured first, then filled from the end: no piece is made on the way.
+    constexpr std::string_view kPrefab = "[prefab]/";
+    auto isPrefabRoot = [](const Transform& t) { return t.gameObject().scene_->prefabRoot_ == &t.gameObject(); };
+    size_t length = name.size();
     for (const Transform* t = transform_.parent(); t; t = t->parent()) {
-        if (t->gameObject().scene_->prefabRoot_ == &t->gameObject()) {
-            path = "[prefab]/" + path;
+        if (isPrefabRoot(*t)) {
+            length += kPrefab.size();
             break;
         }
-        path = t->gameObject().name + "/" + path;
+        length += t->gameObject().name.size() + 1;
     }
-    return path;
+    out.resize(length);
+    size_t end = length;
+    auto put = [&](std::string_view piece) {
+        end -= piece.size();
+        out.replace(end, piece.size(), piece);
+    };
+    put(name);
+    for (const Transform* t = transform_.parent(); t; t = t->parent()) {
+        if (isPrefabRoot(*t)) {
+            put(kPrefab);
+            break;
+        }
+        put("/");
+        put(t->gameObject().name);
+    }
 }
 
 }  // namespace ts

@@ -64,6 +64,8 @@ public:
 
     // "Root/Child/Grandchild", for messages.
     std::string Path() const;
+    // The same path written into `out`, which keeps its room from call to call.
+    void WritePath(std::string& out) const;
 
 private:
     friend class Scene;

@@ -1,7 +1,9 @@
 #include "platform/Log.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 namespace ts::Log {
@@ -14,8 +16,13 @@ LogLevel& MinimumLevel() {
     static LogLevel level = LogLevel::Info;
     return level;
 }
-std::unordered_set<std::string>& OnceKeys() {
-    static std::unordered_set<std::string> keys;
+// Looked up by view, so a key already seen is never copied into a string.
+struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+std::unordered_set<std::string, KeyHash, std::equal_to<>>& OnceKeys() {
+    static std::unordered_set<std::string, KeyHash, std::equal_to<>> keys;
     return keys;
 }
 const char* LevelName(LogLevel level) {
@@ -38,9 +45,15 @@ void Write(LogLevel level, std::string_view message) {
     std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
 }
 
+bool FirstTime(std::string_view key) {
+    auto& keys = OnceKeys();
+    if (keys.find(key) != keys.end()) return false;
+    keys.emplace(key);
+    return true;
+}
+
 void Once(LogLevel level, std::string_view key, std::string_view message) {
-    if (!OnceKeys().emplace(key).second) return;
-    Write(level, message);
+    if (FirstTime(key)) Write(level, message);
 }
 
 void SetSink(Sink sink) { CurrentSink() = std::move(sink); }

@@ -18,6 +18,9 @@ inline void Error(std::string_view m) { Write(LogLevel::Error, m); }
 
 // Writes the message the first time `key` is seen; later calls with the same key are silent.
 void Once(LogLevel level, std::string_view key, std::string_view message);
+// Notes `key`; true only the first time it is seen (a later look-up does not allocate). For
+// callers that put their message together only when it will be written.
+bool FirstTime(std::string_view key);
 inline void WarnOnce(std::string_view key, std::string_view m) { Once(LogLevel::Warning, key, m); }
 
 // Replaces the output (nullptr restores stderr). Tests capture lines with it.

@@ -15,7 +15,11 @@ namespace ts {
 Scene::Scene()
     : routines_(std::make_unique<RoutineScheduler>(*this)),
       tweens_(std::make_unique<TweenEngine>()),
-      preferences_(MakeMemoryPreferences()) {}
+      preferences_(MakeMemoryPreferences()) {
+    // Destroying calls deactivation inside it, and hooks may nest once more: lists for those
+    // depths exist from the start and keep their room as objects are made.
+    scratch_.resize(kKeptScratchDepths);
+}
 
 Scene::~Scene() {
     tearingDown_ = true;
@@ -50,6 +54,10 @@ void Scene::ReportException(Component& c, const char* hook, const char* what) {
 GameObject& Scene::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     ++objectsMade_;
+    if (objects_.size() > scratchRoom_) {
+        scratchRoom_ = objects_.size() + objects_.size() / 2;
+        for (std::vector<GameObject*>& list : scratch_) list.reserve(scratchRoom_);
+    }
     GameObject& o = *objects_.back();
     if (parent) {
         SuspendActivation();  // a fresh object has no components yet: nothing to wake
@@ -264,7 +272,7 @@ void Scene::Activate() {
 
 std::vector<GameObject*>& Scene::ScratchList() {
     // Hooks may activate or deactivate other objects while a list is in use: one list per depth.
-    if (scratchDepth_ >= scratch_.size()) scratch_.emplace_back();
+    if (scratchDepth_ >= scratch_.size()) scratch_.emplace_back().reserve(scratchRoom_);
     std::vector<GameObject*>& list = scratch_[scratchDepth_++];
     list.clear();
     return list;

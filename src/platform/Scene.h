@@ -216,8 +216,12 @@ private:
     size_t objectsMade_ = 0;
     bool tearingDown_ = false;
     int suspendActivation_ = 0;
+    static constexpr size_t kKeptScratchDepths = 3;
     std::deque<std::vector<GameObject*>> scratch_;  // stable addresses while nested
     size_t scratchDepth_ = 0;
+    // Room each scratch list keeps: a walked subtree holds at most every object, so lists kept
+    // this large never grow in a frame that makes no object.
+    size_t scratchRoom_ = 0;
 };
 
 template <class T>

@@ -166,7 +166,12 @@ void UpgradePanel::ApplyValue(float value) {
     }
 }
 
-void UpgradePanel::ReserveStackRoom() {
+void UpgradePanel::MakeRoomAhead() {
+    if (Button* ads = _buyADSButton.Get()) ads->onClick.ReserveMore(1);
+    if (Button* buy = _buyButton.Get()) buy->onClick.ReserveMore(1);
+    if (Player* p = FindPlayer()) p->MoneyChanged.ReserveMore(1);
+    if (!_zonesHandler) _zonesHandler = scene().FindObjectOfType<ZonesHandler>();
+    if (ZonesHandler* zones = _zonesHandler.Get()) zones->ZoneRegistered.ReserveMore(1);
     const UpgradeData* data = _upgradeData.Get();
     if (!data) return;
     Container* stack = nullptr;

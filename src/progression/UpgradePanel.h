@@ -76,9 +76,11 @@ public:
     // Applies the value of _level and moves on one level. The save passes isLoading to restore
     // bought levels: no events then. Does nothing once every level is bought.
     void Apply(bool isLoading);
-    // Makes room in the stack a stack upgrade grows for its last level, so later purchases raise
-    // the capacity without allocating. Nothing for a speed upgrade.
-    void ReserveStackRoom();
+    // Called where the panel is made or loaded, before its popup first opens: makes room for
+    // what its first opening and its purchases add (a listener on each of its buttons, on the
+    // money and on the zone registry; for a stack upgrade, the stack's last level), so neither
+    // allocates.
+    void MakeRoomAhead();
     // Buys the next level with money, if there is one and the wallet holds its cost.
     void BuyWithMoney();
     // The advertisement button: asks for a rewarded advertisement that buys the next level.

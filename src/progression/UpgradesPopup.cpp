@@ -73,11 +73,16 @@ void UpgradesPopup::AddCarrierPanels(int number, Carrier* carrier) {
     for (UpgradePanel* panel : panels) {
         if (Text* owner = panel->_upgradesObject.Get()) owner->SetText(_carrierLabel + std::to_string(number));
         panel->_carrier = carrier;
-        panel->ReserveStackRoom();
+        panel->MakeRoomAhead();
         UpgradePanels.push_back(Ref<UpgradePanel>(panel));
         PanelAdded.Raise(*panel);
         Listen(*panel);
     }
+}
+
+void UpgradesPopup::MakeRoomAhead() {
+    for (const Ref<UpgradePanel>& ref : UpgradePanels)
+        if (UpgradePanel* panel = ref.Get()) panel->MakeRoomAhead();
 }
 
 void UpgradesPopup::Open() {

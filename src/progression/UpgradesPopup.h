@@ -43,6 +43,8 @@ public:
 
     // Called by the carriers' handler for every carrier it spawns, with the new carrier count.
     void AddCarrierPanels(int number, Carrier* carrier);
+    // Each panel makes room for what its first opening adds (UpgradePanel::MakeRoomAhead).
+    void MakeRoomAhead();
     void Open();
     void Close();
 

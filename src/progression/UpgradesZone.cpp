@@ -34,6 +34,8 @@ void UpgradesZone::Start() {
     _affordableHandle = popup->AnyAffordableChanged.Add([this](bool any) {
         if (GameObject* fx = _ableVFX.Get()) fx->SetActive(any);
     });
+    // Its panels first wake when it first opens, in the middle of play: they make their room now.
+    popup->MakeRoomAhead();
     // The popup may have spoken before this desk was placed.
     if (GameObject* fx = _ableVFX.Get()) fx->SetActive(popup->AnyAffordable());
 }
