@@ -39,7 +39,10 @@ void TerminalPopup::Open(std::function<void(Toy*)> action, PortableType type) {
     Button* exit = _exitButton.Get();
     if (start) {
         start->onClick.Remove(_startHandle);
-        _startHandle = start->onClick.Add([this, action = std::move(action)] { OnStartPressed(action); });
+        // The action waits in the popup, so the handler captures nothing but the popup and an
+        // opening in the middle of play does not allocate.
+        _action = std::move(action);
+        _startHandle = start->onClick.Add([this] { OnStartPressed(_action); });
     }
     if (exit) {
         exit->onClick.Remove(_exitHandle);

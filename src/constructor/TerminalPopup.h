@@ -47,6 +47,7 @@ private:
     void OnStartPressed(const std::function<void(Toy*)>& action);
 
     EventHandle _startHandle;
+    std::function<void(Toy*)> _action;  // what the start button does with the toy, from the last Open
     EventHandle _exitHandle;
 };
 

@@ -175,9 +175,14 @@ void SaveLoadSystem::InstallListeners() {
             if (!ReadInt(PreferenceKeys::TutorialStages, stored) || stage > stored)
                 prefs.SetInt(PreferenceKeys::TutorialStages, stage);
         });
+    size_t listLength = 0;
     for (const Ref<ToyPartButton>& b : _partButtons)
-        if (ToyPartButton* button = b.Get())
+        if (ToyPartButton* button = b.Get()) {
             _buttons.push_back({button, button->Bought.Add([this](ToyPartButton& bought) { SaveUnlockedPart(bought); })});
+            listLength += std::to_string(button->SaveId()).size() + 1;
+        }
+    // Every part once, with what an older save may hold besides.
+    _unlockedPartsText.reserve(listLength + scene().preferences().GetString(PreferenceKeys::UnlockedParts).size());
     if (UpgradesPopup* popup = _upgradesPopup.Get()) {
         _panelAddedHandle = popup->PanelAdded.Add([this](UpgradePanel& panel) { ListenToPanel(panel); });
         // The popup may have announced its own panels before the save started.
@@ -268,8 +273,13 @@ void SaveLoadSystem::SaveMoney() {
 void SaveLoadSystem::SaveUnlockedPart(ToyPartButton& button) {
     SaveMoney();
     Preferences& prefs = scene().preferences();
-    std::string list = prefs.GetString(PreferenceKeys::UnlockedParts);
-    list += std::to_string(button.SaveId());
+    // Put together in kept text that has room for every part's id already (made when the
+    // buttons were listened to): a part bought mid-play does not allocate.
+    std::string& list = _unlockedPartsText;
+    prefs.GetStringInto(PreferenceKeys::UnlockedParts, list);
+    char id[16];
+    const char* end = std::to_chars(id, id + sizeof(id), button.SaveId()).ptr;
+    list.append(id, static_cast<size_t>(end - id));
     list += '-';
     prefs.SetString(PreferenceKeys::UnlockedParts, list);
 }

@@ -169,6 +169,7 @@ private:
     std::vector<ShelfListener> _shelves;
     std::vector<DeskListener> _desks;
     std::vector<ButtonListener> _buttons;
+    std::string _unlockedPartsText;  // the unlocked list as last written, its room kept
 
     bool _started = false;
     bool _restoringZones = false;

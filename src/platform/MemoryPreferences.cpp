@@ -29,6 +29,16 @@ public:
         return value ? *value : std::string(defaultValue);
     }
 
+    void GetStringInto(std::string_view key, std::string& out, std::string_view defaultValue) const override {
+        auto it = values_.find(key);
+        const std::string* value = it == values_.end() ? nullptr : std::get_if<std::string>(&it->second);
+        if (value) {
+            out.assign(*value);
+        } else {
+            out.assign(defaultValue);
+        }
+    }
+
     void SetInt(std::string_view key, int value) override {
         auto it = values_.find(key);
         if (it == values_.end()) {

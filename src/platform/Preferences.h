@@ -13,6 +13,11 @@ public:
     virtual bool HasKey(std::string_view key) const = 0;
     virtual int GetInt(std::string_view key, int defaultValue = 0) const = 0;
     virtual std::string GetString(std::string_view key, std::string_view defaultValue = {}) const = 0;
+    // The same text written into `out`: a caller that keeps `out` from one call to the next does
+    // not allocate once it has the room (stores that hold their values in memory see to that).
+    virtual void GetStringInto(std::string_view key, std::string& out, std::string_view defaultValue = {}) const {
+        out.assign(GetString(key, defaultValue));
+    }
     virtual void SetInt(std::string_view key, int value) = 0;
     virtual void SetString(std::string_view key, std::string_view value) = 0;
     virtual void DeleteKey(std::string_view key) = 0;

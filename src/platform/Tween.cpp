@@ -303,8 +303,9 @@ Tween TweenEngine::Create(TweenKind kind, Object* target, float duration) {
         index = free_.back();
         free_.pop_back();
     } else {
-        index = static_cast<uint32_t>(data_.size());
-        data_.emplace_back();
+        if (data_.size() == 0 && data_.Add()) ReserveForSlots();  // slot 0 stands for "no tween"
+        index = data_.size();
+        if (data_.Add()) ReserveForSlots();
     }
     TweenData& d = data_[index];
     d.kind = kind;
@@ -324,6 +325,17 @@ Tween TweenEngine::Create(TweenKind kind, Object* target, float duration) {
     active_.push_back({index, d.generation});
     ++activeCount_;
     return Tween(this, index, d.generation);
+}
+
+void TweenEngine::ReserveForSlots() {
+    const size_t slots = data_.capacity();
+    free_.reserve(slots);
+    pendingFree_.reserve(slots);
+    spareChildren_.reserve(slots);
+    matches_.reserve(slots);
+    // Besides the live ones, the dead entries that wait for a sweep: the sweep comes once they
+    // outnumber the live ones twice over.
+    active_.reserve(3 * slots + 64);
 }
 
 Tween TweenEngine::Move(Transform& t, const glm::vec3& to, float duration) {

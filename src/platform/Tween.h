@@ -7,8 +7,8 @@
 //
 // A tween whose target is destroyed ends silently: no further updates, no completion callback.
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
@@ -263,7 +263,31 @@ private:
     // Appends the live top-level tweens on `target` to matches_, in creation order.
     void CollectMatches(ObjectId target);
 
-    std::deque<TweenData> data_ = std::deque<TweenData>(1);  // stable addresses; slot 0 unused
+    // Tween slots in blocks: a slot keeps its address as the store grows, and the store grows a
+    // block at a time, so only a new peak of live tweens past a block's end allocates.
+    class Slots {
+    public:
+        static constexpr uint32_t kBlock = 256;
+        uint32_t size() const { return size_; }
+        uint32_t capacity() const { return static_cast<uint32_t>(blocks_.size()) * kBlock; }
+        TweenData& operator[](uint32_t i) { return blocks_[i / kBlock][i % kBlock]; }
+        const TweenData& operator[](uint32_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+        // Takes the next slot (fresh, as made); true when that took a new block.
+        bool Add() {
+            const bool grew = size_ == capacity();
+            if (grew) blocks_.push_back(std::make_unique<TweenData[]>(kBlock));
+            ++size_;
+            return grew;
+        }
+
+    private:
+        std::vector<std::unique_ptr<TweenData[]>> blocks_;
+        uint32_t size_ = 0;
+    };
+    // Room in the slot lists for every slot the store holds, so that they grow with it only.
+    void ReserveForSlots();
+
+    Slots data_;  // slot 0 unused
     std::vector<uint32_t> free_;
     std::vector<uint32_t> pendingFree_;  // dead slots waiting for the engine to go idle
     std::vector<std::vector<SequenceEntry>> spareChildren_;  // emptied child lists of ended sequences

@@ -81,11 +81,11 @@ void ConveyorZone::DoAction(int) {
         Warn("noTerminal", "no TerminalPopup found through the PopupsHandler; the terminal cannot open");
         return;
     }
-    // The terminal may outlive this zone; the callback then does nothing.
-    const Ref<ConveyorZone> self = this;
+    // The terminal may outlive this zone; the callback then does nothing. An id alone is
+    // captured, small and plain enough for std::function to keep it inline.
     terminal->Open(
-        [self](Toy* toy) {
-            if (ConveyorZone* zone = self.Get()) zone->StartProduction(toy);
+        [self = Id()](Toy* toy) {
+            if (auto* zone = static_cast<ConveyorZone*>(Object::Resolve(self))) zone->StartProduction(toy);
         },
         _toysType);
 }
