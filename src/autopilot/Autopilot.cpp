@@ -40,6 +40,9 @@ constexpr float kWaypointReached = 0.35f;
 constexpr float kSlowDownDistance = 1.2f;  // the stick eases off this close to the goal
 constexpr float kMinPush = 0.45f;
 constexpr double kReplanEvery = 1.0;
+// A walk longer than the game's whole shop floor (48 x 49 m) is planned again less often, in
+// proportion to its length: in a scaled shop the far searches cost more than all the rest.
+constexpr float kFarWalk = 70.0f;
 constexpr double kStuckAfter = 0.8;        // seconds without kStuckProgress metres of progress
 constexpr float kStuckProgress = 0.05f;
 constexpr int kStuckGiveUp = 4;
@@ -781,7 +784,8 @@ void Autopilot::Stop() { fingers_.ReleaseStick(); }
 void Autopilot::Walk(const glm::vec3& target) {
     const double now = Now();
     const glm::vec3 pos = view_.PlayerPosition();
-    if (path_.empty() || now - plannedAt_ > kReplanEvery || Flat(plannedFor_, target) > 0.01f) {
+    const double replanEvery = kReplanEvery * std::max(1.0, static_cast<double>(Flat(pos, target) / kFarWalk));
+    if (path_.empty() || now - plannedAt_ > replanEvery || Flat(plannedFor_, target) > 0.01f) {
         path_.clear();
         if (!scene_.System<NavMesh>().CalculatePath(pos, target, path_) || path_.empty()) path_.push_back(target);
         pathIndex_ = 0;
