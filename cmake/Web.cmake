@@ -37,8 +37,11 @@ file(GLOB APP_SHARED_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
 list(FILTER APP_SHARED_SOURCES EXCLUDE REGEX ".*/(main|SqlitePreferences|GameSession|HeadlessRunner|SystemBrowser)\\.cpp$")
 set(RENDER_SOURCES src/app/desktop/SceneRenderer.cpp src/app/desktop/UiRenderer.cpp
     src/app/desktop/Meshes.cpp src/app/desktop/Painter2D.cpp)
+# Sound: the desktop's OpenAL output, which emscripten's OpenAL plays through Web Audio.
+file(GLOB AUDIO_SOURCES CONFIGURE_DEPENDS src/app/audio/*.cpp)
+list(APPEND AUDIO_SOURCES src/app/desktop/OpenAlOutput.cpp)
 add_executable(toyshop_web ${PLATFORM_SOURCES} ${GAME_SOURCES} src/GameLibrary.cpp
-    ${WEB_SOURCES} ${RENDER_SOURCES} ${APP_SHARED_SOURCES})
+    ${WEB_SOURCES} ${RENDER_SOURCES} ${AUDIO_SOURCES} ${APP_SHARED_SOURCES})
 target_include_directories(toyshop_web PRIVATE src)
 target_include_directories(toyshop_web SYSTEM PRIVATE "${TOYSHOP_WEB_DEPS}")
 target_compile_definitions(toyshop_web PRIVATE GLM_FORCE_SILENT_WARNINGS GLM_ENABLE_EXPERIMENTAL)
@@ -50,6 +53,7 @@ target_link_options(toyshop_web PRIVATE
   -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=_main,_toyshop_state,_toyshop_set_paused,_toyshop_set_autopilot,_free
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,callMain
+  -lopenal
   "--preload-file=${CMAKE_SOURCE_DIR}/content@/content"
   "--preload-file=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
 

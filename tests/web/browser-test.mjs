@@ -4,9 +4,10 @@
 //   node tests/web/browser-test.mjs --dir build/web [--native build/release/toyshop]
 //                                   [--screenshot FILE] [--report FILE]
 //
-// Checks: the page loads and draws with no console error; a tap on a button presses it; a drag
-// on the canvas and the keys move the character; money survives a reload; the autopilot demo
-// (?bot=1&seed=7) makes a first sale within 120 simulated seconds. Prints the logic frame time in
+// Checks: the page loads and draws with no console error; a tap on a button presses it and lets
+// the page's audio run; a drag on the canvas and the keys move the character; money survives a
+// reload; the autopilot demo (?bot=1&seed=7) is heard and makes a first sale within 120
+// simulated seconds. Prints the logic frame time in
 // the page beside the native one, and the time to the first frame. Exit 0 when every check holds.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -107,6 +108,10 @@ try {
   await page.waitForTimeout(300);
   const clicksAfter = (await state()).clicks[target.name] || 0;
   check(clicksAfter === clicksBefore + 1, `a tap presses the "${target.name}" button (${clicksBefore} -> ${clicksAfter} clicks)`);
+  // The page's audio, held by the browser until the first tap, runs after it.
+  const heard = (await state()).sound;
+  check(heard && heard.device !== null && heard.context === 'running',
+        `the page's audio runs after a tap (${JSON.stringify(heard)})`);
   await page.waitForTimeout(1000);
 
   // 3. A drag on the canvas steers the character.
@@ -142,7 +147,14 @@ try {
 
   // 6. The autopilot demo sells within two simulated minutes, as it does natively.
   await page.goto(base + '?bot=1&seed=7&speed=20&fresh=1');
-  const demo = await waitFor('120 simulated seconds of the demo', (s) => s.simulated_seconds >= 120, 180000);
+  // A key the game does not use lets the page's audio start, as a player's first touch does.
+  await page.keyboard.press('Shift');
+  let mostVoices = 0;
+  const demo = await waitFor('120 simulated seconds of the demo', (s) => {
+    mostVoices = Math.max(mostVoices, s.sound ? s.sound.voices : 0);
+    return s.simulated_seconds >= 120;
+  }, 180000);
+  check(mostVoices > 0, `the demo is heard: up to ${mostVoices} voices at once (${demo.sound && demo.sound.started})`);
   const firstSale = demo.game && demo.game.milestones ? demo.game.milestones.first_sale : demo.game && demo.game.first_sale;
   check(typeof firstSale === 'number' && firstSale <= 120, `the demo's first sale comes at ${firstSale} simulated s`);
   report.web_logic_us_median = demo.logic_us_median;

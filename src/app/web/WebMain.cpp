@@ -1,6 +1,7 @@
 // The game in a web page: a WebGL2 canvas that follows the page's size and pixel ratio, touch,
 // mouse and keys through the same pointer dispatch and joystick as the window, progress in the
-// browser's local storage, and the browser's animation frames driving the game.
+// browser's local storage, sound through the browser's audio, and the browser's animation frames
+// driving the game.
 //
 // The page passes the query's options as arguments (?bot=1&seed=7&speed=20 becomes
 // --bot --seed 7 --speed 20); window.toyshop (see web/loader.js) reads the state through
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -21,6 +23,9 @@
 
 #include "app/GameStats.h"
 #include "app/Options.h"
+#include "app/audio/AudioPlayer.h"
+#include "app/audio/SoundBank.h"
+#include "app/desktop/OpenAlOutput.h"
 #include "app/desktop/Gl.h"
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/UiRenderer.h"
@@ -31,6 +36,7 @@
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
 #include "platform/Transform.h"
+#include "platform/media/AudioSource.h"
 #include "platform/sdk/Browser.h"
 #include "platform/GameObject.h"
 #include "platform/ui/Button.h"
@@ -53,6 +59,38 @@ EM_JS(void, ShowPageMessage, (const char* text, int fatal), {
     else console.warn(UTF8ToString(text));
 });
 
+// The state of the page's audio: browsers hold it suspended until the first tap or key, and
+// the OpenAL layer resumes it then.
+EM_JS(int, AudioContextState, (), {
+    if (typeof AL === 'undefined' || !AL.currentCtx || !AL.currentCtx.audioCtx) return 0;
+    return ['suspended', 'running', 'closed'].indexOf(AL.currentCtx.audioCtx.state) + 1;
+});
+const char* AudioContextName(int state) {
+    static constexpr const char* kNames[] = {"none", "suspended", "running", "closed"};
+    return state >= 0 && state < 4 ? kNames[state] : "unknown";
+}
+
+// The OpenAL output, silent until the page's audio runs: a source played while the browser
+// holds the audio suspended would never end there, and the voices would all sound at once at
+// the first tap.
+class PageAudioOutput final : public AudioOutput {
+public:
+    explicit PageAudioOutput(std::unique_ptr<AudioOutput> al) : al_(std::move(al)) {}
+    bool Load(const SoundBank& bank, std::string& error) override { return al_->Load(bank, error); }
+    int Start(int clip, float volume, float pitch, bool loop) override {
+        return AudioContextState() == kRunning ? al_->Start(clip, volume, pitch, loop) : -1;
+    }
+    void Stop(int voice) override { al_->Stop(voice); }
+    void SetVolume(int voice, float volume) override { al_->SetVolume(voice, volume); }
+    bool IsPlaying(int voice) const override { return al_->IsPlaying(voice); }
+    void SetMasterVolume(float volume) override { al_->SetMasterVolume(volume); }
+    std::string DeviceName() const override { return al_->DeviceName(); }
+
+private:
+    static constexpr int kRunning = 2;
+    std::unique_ptr<AudioOutput> al_;
+};
+
 constexpr const char* kCanvas = "#canvas";
 constexpr float kStep = 1.0f / 60.0f;
 
@@ -62,6 +100,9 @@ struct WebGame {
     std::unique_ptr<gfx::UiRenderer> uiRenderer;
     std::unique_ptr<Autopilot> bot;
     std::unique_ptr<GameStats> stats;
+    SoundBank sounds;
+    std::unique_ptr<AudioOutput> speakers;  // null: the page has no audio and plays silently
+    std::unique_ptr<AudioPlayer> audio;
     Ref<Joystick> joystick;
     Ref<Player> player;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
@@ -189,6 +230,7 @@ void FitCanvas(WebGame& g) {
 void StepGame(WebGame& g, float dt) {
     if (g.bot && g.botOn) g.bot->Tick();
     g.scene->Step(dt);
+    if (g.audio) g.audio->Update();
     ++g.frames;
 }
 
@@ -284,8 +326,15 @@ int Start(std::vector<std::string> args) {
         g.scene->SetPreferences(BlobPreferences::Open(std::move(store), &report));
         if (!report.empty()) ShowPageMessage(report.c_str(), 0);
     }
+    // The clips beside the scene, before it loads, so a source that plays as it wakes knows
+    // its clip's length: the same lengths as in the window, heard or not.
+    const std::string sceneFile = options->scene.empty() ? DefaultSceneFile() : options->scene;
+    std::vector<std::string> problems;
+    g.sounds = SoundBank::LoadFolder((std::filesystem::path(sceneFile).parent_path() / "sounds").string(), problems);
+    for (const std::string& p : problems) ShowPageMessage(("toyshop: " + p).c_str(), 0);
+    g.sounds.RegisterLengths(g.scene->System<AudioClips>());
     try {
-        LoadSceneFile(*g.scene, options->scene.empty() ? DefaultSceneFile() : options->scene);
+        LoadSceneFile(*g.scene, sceneFile);
     } catch (const std::exception& e) {
         ShowPageMessage((std::string("toyshop: ") + e.what()).c_str(), 1);
         return 2;
@@ -299,6 +348,11 @@ int Start(std::vector<std::string> args) {
     g.stats = std::make_unique<GameStats>(*g.scene);
     if (options->bot) g.bot = std::make_unique<Autopilot>(*g.scene, options->seed);
     g.player = g.scene->FindObjectOfType<Player>();
+    // Heard through OpenAL over Web Audio; a page without audio says so once and plays on.
+    if (auto al = OpenOpenAlOutput(error)) g.speakers = std::make_unique<PageAudioOutput>(std::move(al));
+    if (g.speakers && !g.speakers->Load(g.sounds, error)) g.speakers.reset();
+    if (!g.speakers) ShowPageMessage(("toyshop: playing without sound: " + error).c_str(), 0);
+    g.audio = std::make_unique<AudioPlayer>(*g.scene, g.sounds, g.speakers.get());
 
     emscripten_set_mousedown_callback(kCanvas, &g, EM_TRUE, OnMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &g, EM_TRUE, OnMouse);
@@ -341,6 +395,10 @@ EMSCRIPTEN_KEEPALIVE const char* toyshop_state() {
     std::sort(sorted.begin(), sorted.end());
     state["logic_us_median"] = sorted.empty() ? 0.0f : sorted[sorted.size() / 2];
     state["game"] = g.stats->ToJson();
+    state["sound"] = {{"device", g.speakers ? Json(g.speakers->DeviceName()) : Json(nullptr)},
+                      {"context", AudioContextName(AudioContextState())},
+                      {"voices", g.audio ? g.audio->ActiveVoices() : 0},
+                      {"started", g.audio ? g.audio->Summary() : std::string()}};
     // Buttons a player could press now, with their centre in page (CSS) pixels.
     Json buttons = Json::array();
     const double dpr = emscripten_get_device_pixel_ratio();
