@@ -327,11 +327,19 @@ Tween TweenEngine::Create(TweenKind kind, Object* target, float duration) {
     return Tween(this, index, d.generation);
 }
 
+namespace {
+// Room each premade child list starts with: the game's sequences have two or three children.
+constexpr size_t kSequenceChildren = 4;
+}  // namespace
+
 void TweenEngine::ReserveForSlots() {
     const size_t slots = data_.capacity();
     free_.reserve(slots);
     pendingFree_.reserve(slots);
     spareChildren_.reserve(slots);
+    // Child lists for the sequences among the new block's tweens (a sequence and at least one
+    // child take two slots), made now so that a sequence made at a new peak finds one.
+    for (uint32_t i = 0; i < Slots::kBlock / 2; ++i) spareChildren_.emplace_back().reserve(kSequenceChildren);
     matches_.reserve(slots);
     // Besides the live ones, the dead entries that wait for a sweep: the sweep comes once they
     // outnumber the live ones twice over.

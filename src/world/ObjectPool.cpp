@@ -43,7 +43,17 @@ PooledObject* ObjectPool::CreateItem() {
     item->_idle = false;
     item->gameObject().SetActive(false);
     created_.emplace_back(item);
+    // Room in the ring for every copy made, taken now (a frame that makes an object anyway), so
+    // that returning copies in the middle of play never grows it.
+    if (ring_.size() < created_.size()) GrowRing();
     return item;
+}
+
+void ObjectPool::GrowRing() {
+    std::vector<Ref<PooledObject>> grown(ring_.empty() ? 8 : ring_.size() * 2);
+    for (size_t i = 0; i < size_; ++i) grown[i] = ring_[(head_ + i) % ring_.size()];
+    ring_.swap(grown);
+    head_ = 0;
 }
 
 PooledObject* ObjectPool::Get() {
@@ -76,12 +86,7 @@ void ObjectPool::Return(PooledObject* item) {
 }
 
 void ObjectPool::Enqueue(PooledObject* item) {
-    if (size_ == ring_.size()) {
-        std::vector<Ref<PooledObject>> grown(ring_.empty() ? 8 : ring_.size() * 2);
-        for (size_t i = 0; i < size_; ++i) grown[i] = ring_[(head_ + i) % ring_.size()];
-        ring_.swap(grown);
-        head_ = 0;
-    }
+    if (size_ == ring_.size()) GrowRing();  // only for a copy that was never counted in
     ring_[(head_ + size_) % ring_.size()] = item;
     ++size_;
     item->_idle = true;

@@ -31,6 +31,7 @@ public:
 
 private:
     void Enqueue(PooledObject* item);
+    void GrowRing();
     PooledObject* Dequeue();  // null entries (copies destroyed by others) are skipped
 
     Ref<PooledObject> template_;
