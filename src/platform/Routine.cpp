@@ -1,7 +1,9 @@
 #include "platform/Routine.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <new>
+#include <vector>
 
 #include "platform/Log.h"
 #include "platform/Scene.h"
@@ -12,42 +14,49 @@ namespace ts {
 namespace {
 constexpr std::size_t kFrameClass = 64;
 constexpr std::size_t kFrameClasses = 64;  // pooled up to 4 KiB
+// Frames of a size are made a batch at a time (at least this many bytes, at least kMinBatch
+// frames): the routine that opens a new peak makes room for the next few as well, so routines
+// started in play rarely reach the heap.
+constexpr std::size_t kBatchBytes = 4096;
+constexpr std::size_t kMinBatch = 4;
 
-// Set once the pool is gone at exit: frames ended by later static destructors go straight back
-// to the heap. A plain bool outlives every object with a destructor.
-constinit bool gFramePoolClosed = false;
-
-// Owns the pooled frames, so they are returned to the heap at exit instead of being dropped.
 struct FramePool {
-    std::vector<void*> lists[kFrameClasses];
-    ~FramePool() {
-        for (auto& list : lists)
-            for (void* p : list) ::operator delete(p);
-        gFramePoolClosed = true;
-    }
+    std::vector<void*> lists[kFrameClasses];  // free frames by size class
+    std::size_t owned[kFrameClasses] = {};    // frames made for the class; its list has room for all
+    std::vector<void*> batches;
 };
 
+// Never destroyed: a routine may end during static destruction, after anything with a
+// destructor could have gone. Its memory stays reachable from here until the process ends.
 FramePool& Pool() {
-    static FramePool pool;
-    return pool;
+    static FramePool* pool = new FramePool;
+    return *pool;
 }
 }  // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {
     const std::size_t cls = (size + kFrameClass - 1) / kFrameClass;
-    if (cls >= kFrameClasses || gFramePoolClosed) return ::operator new(size);
-    auto& list = Pool().lists[cls];
-    if (!list.empty()) {
-        void* p = list.back();
-        list.pop_back();
-        return p;
+    if (cls >= kFrameClasses) return ::operator new(size);
+    FramePool& pool = Pool();
+    auto& list = pool.lists[cls];
+    if (list.empty()) {
+        const std::size_t frameBytes = cls * kFrameClass;
+        const std::size_t count = std::max(kMinBatch, kBatchBytes / frameBytes);
+        auto* batch = static_cast<unsigned char*>(::operator new(frameBytes * count));
+        pool.batches.push_back(batch);
+        pool.owned[cls] += count;
+        // Room for every frame of the class, so giving one back never grows the list.
+        list.reserve(pool.owned[cls]);
+        for (std::size_t i = count; i-- > 0;) list.push_back(batch + i * frameBytes);
     }
-    return ::operator new(cls * kFrameClass);
+    void* p = list.back();
+    list.pop_back();
+    return p;
 }
 
 void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
     const std::size_t cls = (size + kFrameClass - 1) / kFrameClass;
-    if (cls >= kFrameClasses || gFramePoolClosed) {
+    if (cls >= kFrameClasses) {
         ::operator delete(p);
         return;
     }
