@@ -65,6 +65,46 @@ void main() {
 }
 )";
 
+// Meshes whose faces are flat (cube, plane, quad, disc) have one normal across each face, so
+// their light is the same at every pixel of a face: worked out once a vertex and passed flat.
+// The stripes' coordinate is linear in the world position, so it is interpolated as one value.
+// A software rasteriser spends most of its time per pixel; these pixels cost a fraction.
+const char* kFlatVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in mat3 aNormalMat;
+layout(location = 9) in vec4 aColor;
+layout(location = 10) in vec4 aExtra;
+uniform mat4 uViewProj;
+uniform vec3 uLightDir;
+out float vStripe;
+flat out vec4 vColor;
+flat out float vStriped;
+void main() {
+    vec4 w = aModel * vec4(aPos, 1.0);
+    vec3 n = normalize(aNormalMat * aNormal);
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    float sky = 0.5 + 0.5 * n.y;
+    vColor = vec4(aColor.rgb * (0.42 + 0.18 * sky + 0.5 * diffuse), aColor.a);
+    vStripe = (w.x + w.z) * 1.5 + aExtra.x + aExtra.y;
+    vStriped = aExtra.z;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kFlatFragment = R"(
+in float vStripe;
+flat in vec4 vColor;
+flat in float vStriped;
+out vec4 fragColor;
+void main() {
+    vec3 c = vColor.rgb;
+    if (vStriped > 0.5) c *= fract(vStripe) < 0.5 ? 0.8 : 1.0;
+    fragColor = vec4(c, vColor.a);
+}
+)";
+
 constexpr GLuint kModelLocation = 2, kNormalLocation = 6, kColorLocation = 9, kExtraLocation = 10;
 
 GLuint Compile(GLenum kind, const char* body, std::string& error) {
@@ -149,6 +189,10 @@ bool SceneRenderer::Init(std::string& error) {
     if (!program_) return false;
     uViewProj_ = glGetUniformLocation(program_, "uViewProj");
     uLight_ = glGetUniformLocation(program_, "uLightDir");
+    flatProgram_ = CompileProgram(kFlatVertex, kFlatFragment, error);
+    if (!flatProgram_) return false;
+    uFlatViewProj_ = glGetUniformLocation(flatProgram_, "uViewProj");
+    uFlatLight_ = glGetUniformLocation(flatProgram_, "uLightDir");
     const std::array<MeshData, MeshCount> shapes{MakeCube(),         MakeSphere(),      MakeCapsule(),     MakeCylinder(),
                                                  MakePlane(),        MakeQuad(),        MakeDisc(),        MakeSphere(6, 12),
                                                  MakeSphere(4, 8),   MakeCapsule(3, 12), MakeCapsule(2, 8)};
@@ -181,6 +225,7 @@ SceneRenderer::~SceneRenderer() {
     for (auto& m : meshes_) Release(m);
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     if (program_) glDeleteProgram(program_);
+    if (flatProgram_) glDeleteProgram(flatProgram_);
 }
 
 SceneRenderer::MeshId SceneRenderer::MeshFor(const std::string& name) const {
@@ -370,6 +415,11 @@ void SceneRenderer::Pack(const std::vector<Item>& items, bool group, const Frust
 void SceneRenderer::DrawBatches(const std::vector<Batch>& batches) {
     constexpr auto stride = static_cast<GLsizei>(sizeof(Instance));
     for (const Batch& b : batches) {
+        const bool flat = b.mesh == Cube || b.mesh == Plane || b.mesh == Quad || b.mesh == Disc;
+        if (flat != usingFlat_) {
+            glUseProgram(flat ? flatProgram_ : program_);
+            usingFlat_ = flat;
+        }
         const GpuMesh& g = meshes_[b.mesh];
         glBindVertexArray(g.vao);
         // ES 3.0 has no base instance: the attributes are pointed at the batch's first instance.
@@ -485,10 +535,14 @@ void SceneRenderer::Render(int hiddenTop, int hiddenBottom) {
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);  // the view mirrors X (see Camera::ViewMatrix)
     glDisable(GL_BLEND);
+    const glm::vec3 light = glm::normalize(glm::vec3(-0.35f, -1.0f, 0.45f));
+    glUseProgram(flatProgram_);
+    glUniformMatrix4fv(uFlatViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj_));
+    glUniform3fv(uFlatLight_, 1, glm::value_ptr(light));
     glUseProgram(program_);
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj_));
-    const glm::vec3 light = glm::normalize(glm::vec3(-0.35f, -1.0f, 0.45f));
     glUniform3fv(uLight_, 1, glm::value_ptr(light));
+    usingFlat_ = false;
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data(), GL_STREAM_DRAW);
 

@@ -104,8 +104,9 @@ private:
     void Pack(const std::vector<Item>& items, bool group, const Frustum* hidden, std::vector<Batch>& batches);
     void DrawBatches(const std::vector<Batch>& batches);
 
-    GLuint program_ = 0;
-    GLint uViewProj_ = -1, uLight_ = -1;
+    GLuint program_ = 0, flatProgram_ = 0;  // lit per pixel; lit per vertex for flat faces
+    GLint uViewProj_ = -1, uLight_ = -1, uFlatViewProj_ = -1, uFlatLight_ = -1;
+    bool usingFlat_ = false;
     std::array<GpuMesh, MeshCount> meshes_{};
     std::array<float, MeshCount> radius_{};  // holds the mesh around its origin, for culling
     GLuint instanceBuffer_ = 0;
