@@ -32,8 +32,6 @@ TS_REGISTER_COMPONENT(Customer)
 
 namespace {
 
-// Every second customer shelf lets customers carry one more toy.
-constexpr int kShelvesPerExtraItem = 2;
 // A multiplier or price that would ask for more stacks than this is bad data.
 constexpr double kMaxStacks = 10000.0;
 
@@ -60,6 +58,10 @@ void Customer::Fields(FieldSink& f) {
     f("_clothesChooser", _clothesChooser);
     f("_filledPayImage", _filledPayImage);
     f("_shelfReach", _shelfReach);
+    f("_arriveMargin", _arriveMargin);
+    f("_checkOtherShelvesTime", _checkOtherShelvesTime);
+    f("_cashDeskChance", _cashDeskChance);
+    f("_shelvesPerExtraItem", _shelvesPerExtraItem);
 }
 
 void Customer::Awake() { ShowPayImage(false); }
@@ -74,8 +76,31 @@ void Customer::Warn(const char* key, const std::string& what) const {
 
 // ---- initialisation ----
 
+void Customer::RefuseBadTuning() {
+    const auto refuse = [this](const char* key, const char* field, float& value, float fallback, const char* range) {
+        Warn(key, std::string(field) + " " + std::to_string(value) + " is not " + range + "; using " +
+                      std::to_string(fallback));
+        value = fallback;
+    };
+    if (!(_arriveMargin >= 0.0f) || !std::isfinite(_arriveMargin))
+        refuse("BadArriveMargin", "_arriveMargin", _arriveMargin, kDefaultArriveMargin, "a distance from 0 up");
+    if (!(_checkOtherShelvesTime >= 0.0f) || !std::isfinite(_checkOtherShelvesTime))
+        refuse("BadCheckOtherShelvesTime", "_checkOtherShelvesTime", _checkOtherShelvesTime,
+               kDefaultCheckOtherShelvesTime, "a number of seconds from 0 up");
+    if (!(_cashDeskChance >= 0.0f && _cashDeskChance <= 100.0f))
+        refuse("BadCashDeskChance", "_cashDeskChance", _cashDeskChance, kDefaultCashDeskChance,
+               "a chance in percent from 0 to 100");
+    if (_shelvesPerExtraItem < 1) {
+        Warn("BadShelvesPerExtraItem", "_shelvesPerExtraItem " + std::to_string(_shelvesPerExtraItem) +
+                                           " is not a number of shelves from 1 up; using " +
+                                           std::to_string(kDefaultShelvesPerExtraItem));
+        _shelvesPerExtraItem = kDefaultShelvesPerExtraItem;
+    }
+}
+
 void Customer::Init(CustomersHandler* customersHandler, bool isGuided, int maxItems) {
     // 1. Find the handlers, dress up, look up the boosters.
+    RefuseBadTuning();
     _customersHandler = customersHandler;
     _zonesHandler = customersHandler && customersHandler->_zonesHandler ? customersHandler->_zonesHandler.Get()
                                                                        : scene().FindObjectOfType<ZonesHandler>();
@@ -93,7 +118,7 @@ void Customer::Init(CustomersHandler* customersHandler, bool isGuided, int maxIt
     }
     // 2. A bigger shop gives a bigger basket.
     const int shelves = static_cast<int>(zones->GetContainerZones(PortableType::Any, true).size());
-    inventory->SetMaxItems(inventory->_maxItems + shelves / kShelvesPerExtraItem);
+    inventory->SetMaxItems(inventory->_maxItems + shelves / _shelvesPerExtraItem);
     // 3. A guided list longer than the basket would leave the customer waiting for good with a
     // full basket, so it is held to the capacity too.
     const int capacity = std::max(1, inventory->_maxItems);
@@ -128,7 +153,7 @@ void Customer::WalkTo(const glm::vec3& point) {
 }
 
 bool Customer::Arrived(const glm::vec3& point) const {
-    return glm::distance(transform().position(), point) < StoppingDistance() + kArriveMargin;
+    return glm::distance(transform().position(), point) < StoppingDistance() + _arriveMargin;
 }
 
 // ---- shopping ----
@@ -206,7 +231,7 @@ Routine Customer::Shopping() {
                 waitingTimer += dt;
                 checkOtherShelfsTimer += dt;
             }
-            if (checkOtherShelfsTimer > kCheckOtherShelvesSeconds && !_shopList.empty()) {
+            if (checkOtherShelfsTimer > _checkOtherShelvesTime && !_shopList.empty()) {
                 checkOtherShelfsTimer = 0.0f;
                 if (!ChooseShelf(true)) {
                     StopShopping();
@@ -235,7 +260,7 @@ GiftBoxesZone* Customer::FindGiftZone() const {
 
 void Customer::CheckoutChoice() {
     GiftBoxesZone* giftZone = FindGiftZone();
-    if (!giftZone || Random::Global().Range(0.0f, 100.0f) < kCashDeskChance)
+    if (!giftZone || Random::Global().Range(0.0f, 100.0f) < _cashDeskChance)
         Go(CashDesk());
     else
         Go(GiftWrapping(giftZone));
@@ -455,7 +480,7 @@ Routine Customer::Leaving(bool isSuccess) {
             }
             WalkTo(exit->position());
         }
-        if (glm::distance(transform().position(), exit->position()) <= StoppingDistance() + kArriveMargin) {
+        if (glm::distance(transform().position(), exit->position()) <= StoppingDistance() + _arriveMargin) {
             RemoveSelf();
             co_return;
         }

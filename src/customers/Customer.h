@@ -46,6 +46,10 @@ public:
     Ref<ClothesChooser> _clothesChooser;
     Ref<Image> _filledPayImage;
     float _shelfReach = 50.0f;
+    float _arriveMargin = kDefaultArriveMargin;
+    float _checkOtherShelvesTime = kDefaultCheckOtherShelvesTime;
+    float _cashDeskChance = kDefaultCashDeskChance;
+    int _shelvesPerExtraItem = kDefaultShelvesPerExtraItem;
     // Fields:
     //   CustomerInventory     the toys (later the gift box) it carries; raised at Init
     //   _navMeshAgent         moves it; its stopping distance defines arriving
@@ -58,13 +62,17 @@ public:
     //   _filledPayImage       payment progress, shown only while paying
     //   _shelfReach           metres: a shelf picked at random stands at most this far away
     //                         when any of the wished kind does (negative: no limit)
+    //   _arriveMargin         metres beyond the stopping distance within which a point is reached
+    //   _checkOtherShelvesTime  seconds at a shelf between two looks for the nearest stocked one
+    //   _cashDeskChance       chance in percent, 0 to 100, that a customer with a gift counter
+    //                         in the shop skips it and goes straight to a cash desk
+    //   _shelvesPerExtraItem  customer shelves in the shop per extra toy the basket holds
 
-    // A point is reached once closer than the stopping distance plus this.
-    static constexpr float kArriveMargin = 0.1f;
-    // Seconds at a shelf between two looks for the nearest stocked one.
-    static constexpr float kCheckOtherShelvesSeconds = 3.0f;
-    // Chance in percent, of 0 to 100, that a customer near a gift counter skips it.
-    static constexpr float kCashDeskChance = 33.0f;
+    // What the four fields above fall back to when a file gives a value out of their range.
+    static constexpr float kDefaultArriveMargin = 0.1f;
+    static constexpr float kDefaultCheckOtherShelvesTime = 3.0f;
+    static constexpr float kDefaultCashDeskChance = 33.0f;
+    static constexpr int kDefaultShelvesPerExtraItem = 2;
 
     // Set by the gift counter once the packed box has been handed over.
     bool IsSuccessTakeBox = false;
@@ -120,6 +128,8 @@ private:
     float StoppingDistance() const;
     void RemoveSelf();
     void Warn(const char* key, const std::string& what) const;
+    // Puts a tuning field out of its range back to its default, with a warning naming it.
+    void RefuseBadTuning();
 
     Ref<Container> _customerInventory;
     Ref<ZonesHandler> _zonesHandler;

@@ -317,14 +317,27 @@ TEST(CustomerBehaviour, AnUnhappyCustomerShowsAnEmojiAtTheCashIcon) {
         }
 }
 
-TEST(CustomerBehaviour, CheckoutGoesToTheCashDeskWhenThereIsNoGiftCounter) {
+TEST(CustomerBehaviour, CheckoutSkipsTheGiftCounterByTheCashDeskChanceOrWhenThereIsNone) {
+    enum class Wrapped { None, Some, All };
     struct Case {
         const char* what;
         bool counter;
+        float cashDeskChance;
+        Wrapped wrapped;
+        bool refused;
     };
-    for (const Case c : {Case{"no counter", false}, Case{"a counter", true}}) {
+    const Case cases[] = {
+        {"with no counter every customer goes to the desk", false, 33.0f, Wrapped::None, false},
+        {"with a counter two in three go to it", true, 33.0f, Wrapped::Some, false},
+        {"a chance of 0 sends every customer to the counter", true, 0.0f, Wrapped::All, false},
+        {"a chance of 100 sends every customer to the desk", true, 100.0f, Wrapped::None, false},
+        {"a chance above 100 is refused for the usual one", true, 150.0f, Wrapped::Some, true},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        LogCapture log(LogLevel::Warning);
         CustomerShop shop;
+        shop.customerTemplate->_cashDeskChance = c.cashDeskChance;
         shop.AddConveyor(Red);
         shop.AddShelf(Red, {-6, 0, 4}, 30, 30);
         shop.AddDesk({6, 0, 10});
@@ -332,7 +345,7 @@ TEST(CustomerBehaviour, CheckoutGoesToTheCashDeskWhenThereIsNoGiftCounter) {
         std::vector<Ref<Customer>> customers;
         for (int i = 0; i < 24; ++i) customers.emplace_back(shop.handler->SpawnCustomer(true, 1));
         std::map<const Customer*, std::set<State>> states;
-        for (int frame = 0; frame < 2000 && shop.handler->CustomerCount() > 0; ++frame) {
+        for (int frame = 0; frame < 4000 && shop.handler->CustomerCount() > 0; ++frame) {
             shop.scene.Step(CustomerShop::kDt);
             for (const Ref<Customer>& r : customers)
                 if (r) states[r.Get()].insert(r->CurrentState());
@@ -343,13 +356,15 @@ TEST(CustomerBehaviour, CheckoutGoesToTheCashDeskWhenThereIsNoGiftCounter) {
             EXPECT_TRUE(seen.count(State::Paying)) << "every customer paid";
             wrapped += seen.count(State::GiftWrapping) ? 1 : 0;
         }
-        if (c.counter) {
-            // Two in three go to the counter.
-            EXPECT_GT(wrapped, 8);
-            EXPECT_LT(wrapped, 24);
-        } else {
-            EXPECT_EQ(wrapped, 0);
+        switch (c.wrapped) {
+            case Wrapped::None: EXPECT_EQ(wrapped, 0); break;
+            case Wrapped::All: EXPECT_EQ(wrapped, 24); break;
+            case Wrapped::Some:
+                EXPECT_GT(wrapped, 8);
+                EXPECT_LT(wrapped, 24);
+                break;
         }
+        EXPECT_EQ(log.Has("_cashDeskChance 150"), c.refused) << testing::PrintToString(log.lines);
     }
 }
 
