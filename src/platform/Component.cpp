@@ -26,8 +26,10 @@ const char* Component::TypeName() const { return Type().name; }
 
 void Component::WarnOnce(std::string_view problem, std::string_view what) const {
     // Some callers ask every frame: after the first time only the key is written, into kept
-    // text, and looked up.
-    static std::string path, key;
+    // text, and looked up. The text is never destroyed, so a warning from a hook run during
+    // static destruction still has it.
+    static std::string& path = *new std::string;
+    static std::string& key = *new std::string;
     if (gameObject_)
         gameObject_->WritePath(path);
     else
