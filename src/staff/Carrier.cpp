@@ -40,6 +40,8 @@ void Carrier::Fields(FieldSink& f) {
     f("_navMeshAgent", _navMeshAgent);
     f("_inventory", _inventory);
     f("_animatorStates", _animatorStates);
+    f("_arriveMargin", _arriveMargin);
+    f("_retryTime", _retryTime);
 }
 
 void Carrier::Init(int areaNumber) {
@@ -51,6 +53,17 @@ void Carrier::Init(int areaNumber) {
     if (!_inventory)
         Log::WarnOnce("Carrier.NoInventory:" + gameObject().Path(),
                       gameObject().Path() + ": Carrier has no _inventory; it carries nothing");
+    if (!(_arriveMargin >= 0.0f) || !std::isfinite(_arriveMargin)) {
+        WarnOnce("BadArriveMargin", "_arriveMargin " + std::to_string(_arriveMargin) +
+                                        " is not a distance from 0 up; using " + std::to_string(kDefaultArriveMargin));
+        _arriveMargin = kDefaultArriveMargin;
+    }
+    // Not above 0 would look for a job every frame.
+    if (!(_retryTime > 0.0f) || !std::isfinite(_retryTime)) {
+        WarnOnce("BadRetryTime", "_retryTime " + std::to_string(_retryTime) +
+                                     " is not a number of seconds above 0; using " + std::to_string(kDefaultRetryTime));
+        _retryTime = kDefaultRetryTime;
+    }
     _zonesHandler = scene().FindObjectOfType<ZonesHandler>();
     StopRoutine(_work);
     _work = StartRoutine(WorkLoop());
@@ -74,7 +87,7 @@ bool Carrier::Arrived(const Transform& point) const {
     // floor would otherwise never count as reached.
     const NavMeshAgent* agent = _navMeshAgent.Get();
     const float stopping = agent ? agent->stoppingDistance() : 0.0f;
-    if (FlatDistance(transform().position(), point.position()) <= stopping + kArriveMargin) return true;
+    if (FlatDistance(transform().position(), point.position()) <= stopping + _arriveMargin) return true;
     // A point inside a wall's clearance is reached as near as the floor allows; waiting there
     // for ever would end the carrier's work.
     return agent && agent->hasPath() && !agent->pathComplete() && agent->remainingDistance() <= stopping &&
@@ -114,7 +127,7 @@ Routine Carrier::WorkLoop() {
     while (true) {
         _phase = Phase::Choosing;
         if (!ChooseJob()) {
-            co_await WaitForSecondsRealtime(kRetrySeconds);
+            co_await WaitForSecondsRealtime(_retryTime);
             continue;
         }
         // Fetch: walk to the source and fill the stack there.

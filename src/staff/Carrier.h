@@ -28,17 +28,20 @@ public:
     Ref<NavMeshAgent> _navMeshAgent;
     Ref<Container> _inventory;
     Ref<AnimatorStates> _animatorStates;
+    float _arriveMargin = kDefaultArriveMargin;
+    float _retryTime = kDefaultRetryTime;
     // Fields:
     //   _speed            walking speed given to the agent
     //   _takeAndPutSpeed  real seconds per item taken or put
     //   _navMeshAgent     walks the carrier; its stopping distance defines arriving
     //   _inventory        the carrier's stack
     //   _animatorStates   the hold flag shows while it carries toys
+    //   _arriveMargin     metres beyond the stopping distance within which a point is reached
+    //   _retryTime        real seconds before it looks for a job again when there is none
 
-    // A point is reached once no farther than the stopping distance plus this.
-    static constexpr float kArriveMargin = 0.1f;
-    // Real seconds before it looks for a job again when there is none.
-    static constexpr float kRetrySeconds = 1.0f;
+    // What the two fields above fall back to when a file gives a value out of their range.
+    static constexpr float kDefaultArriveMargin = 0.1f;
+    static constexpr float kDefaultRetryTime = 1.0f;
 
     enum class Phase { Idle, Choosing, Fetching, Taking, Delivering, Putting };
 

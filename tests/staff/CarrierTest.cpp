@@ -2,6 +2,7 @@
 // away what no longer fits, the handler's list, and the spawner zone that hires one.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,36 @@ TEST(Carrier, FetchesNoMoreThanTheShelfHasRoomForNorMoreThanItsStackHolds) {
         EXPECT_EQ(tray->GetCount(), 10 - c.expected);
         ASSERT_TRUE(shop.RunUntil([&] { return carrier->Inventory()->Count() == 0; }, 30.0f));
         EXPECT_EQ(shelf->GetCount(), c.shelfStock + c.expected);
+    }
+}
+
+TEST(Carrier, RefusesATuningValueOutOfItsRangeAndStillStocksTheShelf) {
+    struct Case {
+        const char* name;
+        float arriveMargin, retryTime;
+        const char* warning;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"a negative arrival margin", -1.0f, 1.0f, "_arriveMargin -1"},
+        {"an arrival margin that is not a number", nan, 1.0f, "_arriveMargin nan"},
+        {"no pause before looking for a job again", 0.1f, 0.0f, "_retryTime 0"},
+        {"a pause that is not a number", 0.1f, nan, "_retryTime nan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log(LogLevel::Warning);
+        StaffShop shop;
+        shop.carrierTemplate->_arriveMargin = c.arriveMargin;
+        shop.carrierTemplate->_retryTime = c.retryTime;
+        shop.AddTray(Blue, kTrayAt, 1, 10);
+        ContainerZone* shelf = shop.AddStockedShelf(Blue, kShelfAt, 1, 3);
+        Carrier* carrier = shop.Hire(1);
+        ASSERT_NE(carrier, nullptr);
+        EXPECT_TRUE(log.Has(c.warning)) << testing::PrintToString(log.lines);
+        EXPECT_EQ(carrier->_arriveMargin, Carrier::kDefaultArriveMargin);
+        EXPECT_EQ(carrier->_retryTime, Carrier::kDefaultRetryTime);
+        EXPECT_TRUE(shop.RunUntil([&] { return shelf->GetCount() == 3; }, 30.0f));
     }
 }
 
