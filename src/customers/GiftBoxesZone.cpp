@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <string>
 
 #include <glm/gtc/constants.hpp>
 
@@ -74,6 +76,8 @@ void GiftBoxesZone::Fields(FieldSink& f) {
     f("_giftBoxPref", _giftBoxPref);
     f("_confettiParticle", _confettiParticle);
     f("_tutorialText", _tutorialText);
+    f("_stepTime", _stepTime);
+    f("_priceTenths", _priceTenths);
 }
 
 void GiftBoxesZone::AssignCashier() {
@@ -105,6 +109,16 @@ void GiftBoxesZone::StartPacking(Customer* customer) {
         WarnOnce("NoInventory:" + customer->gameObject().Path(), "customer " + customer->gameObject().Path() + " has no CustomerInventory; nothing to pack");
         return;
     }
+    if (!(_stepTime >= 0.0f) || !std::isfinite(_stepTime)) {
+        WarnOnce("BadStepTime", "_stepTime " + std::to_string(_stepTime) + " is not a number of seconds from 0 up; using " +
+                                    std::to_string(kDefaultStepTime));
+        _stepTime = kDefaultStepTime;
+    }
+    if (_priceTenths < 0) {
+        WarnOnce("BadPriceTenths", "_priceTenths " + std::to_string(_priceTenths) + " is not a share from 0 up; using " +
+                                       std::to_string(kDefaultPriceTenths));
+        _priceTenths = kDefaultPriceTenths;
+    }
     StartRoutine(Packing(customer));
 }
 
@@ -132,7 +146,7 @@ Routine GiftBoxesZone::Packing(Ref<Customer> customer) {
     box->transform().SetLocalScale(glm::vec3(0.0f));
     scene().tweens().Scale(box->transform(), glm::vec3(1.0f), kBoxGrowSeconds);
     box->Open();
-    co_await WaitForSecondsRealtime(kStepSeconds);
+    co_await WaitForSecondsRealtime(_stepTime);
 
     // 3. The toys jump in one by one, last taken first.
     while (toysCount > 0) {
@@ -143,7 +157,7 @@ Routine GiftBoxesZone::Packing(Ref<Customer> customer) {
         // Ids only, so the callback fits inside its std::function without a heap block.
         const ObjectId landing = PortableRef(item).Id();
         const ObjectId into = box.Id();
-        item->MoveTo(&box->transform(), kStepSeconds,
+        item->MoveTo(&box->transform(), _stepTime,
                      [landing, into] {
                          if (auto* toy = dynamic_cast<IPortable*>(Object::Resolve(landing))) toy->Release();
                          auto* b = static_cast<GiftBox*>(Object::Resolve(into));
@@ -155,15 +169,15 @@ Routine GiftBoxesZone::Packing(Ref<Customer> customer) {
                      },
                      TransferType::JumpTo, false);
         if (auto* body = dynamic_cast<Component*>(item))
-            scene().tweens().Scale(body->transform(), body->transform().localScale() * kToyShrink, kStepSeconds);
+            scene().tweens().Scale(body->transform(), body->transform().localScale() * kToyShrink, _stepTime);
         if (const auto* priced = dynamic_cast<const IPriced*>(item)) totalCost += priced->GetPrice();
-        co_await WaitForSecondsRealtime(kStepSeconds);
+        co_await WaitForSecondsRealtime(_stepTime);
         --toysCount;
     }
 
     // 4. The lid closes.
     if (GiftBox* b = box.Get()) b->Close();
-    co_await WaitForSecondsRealtime(kStepSeconds);
+    co_await WaitForSecondsRealtime(_stepTime);
 
     // 5. Confetti, the price with the wrapping, and the box goes to the customer.
     if (ParticleSystem* confetti = _confettiParticle.Get()) confetti->Play();
@@ -174,7 +188,9 @@ Routine GiftBoxesZone::Packing(Ref<Customer> customer) {
         if (Customer* c = customer.Get()) c->IsSuccessTakeBox = true;
         co_return;
     }
-    finished->_price = static_cast<int>(totalCost * kPriceTenths / 10);
+    // Held to what a price can hold, however large the share.
+    finished->_price = static_cast<int>(
+        std::min<int64_t>(totalCost * _priceTenths / 10, std::numeric_limits<int>::max()));
     if (!to || !to->TryAdd(finished, TransferType::JumpTo)) {
         // The customer is gone, or has no room for the box: nobody will carry it away.
         WarnOnce("BoxRefused", "the customer could not take its gift box; box dropped");

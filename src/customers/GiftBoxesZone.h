@@ -26,6 +26,8 @@ public:
     Ref<GiftBox> _giftBoxPref;
     Ref<ParticleSystem> _confettiParticle;
     Ref<Text> _tutorialText;
+    float _stepTime = kDefaultStepTime;
+    int _priceTenths = kDefaultPriceTenths;
     // Fields:
     //   _standPoint       where a worker stands
     //   _pickUpPoint      where the customer waits
@@ -34,11 +36,14 @@ public:
     //   _giftBoxPref      gift box template
     //   _confettiParticle played when a box is finished
     //   _tutorialText     belongs to the scene; the counter does not drive it
+    //   _stepTime         real seconds of each packing step (the box opening, each toy, the lid)
+    //   _priceTenths      the box's price in tenths of its toys' (11: the wrapping adds a tenth)
 
-    // Seconds of the packing steps, and the wrapping's share of the price (in tenths).
+    // Seconds the fresh box takes to grow in.
     static constexpr float kBoxGrowSeconds = 0.3f;
-    static constexpr float kStepSeconds = 0.5f;
-    static constexpr int kPriceTenths = 11;
+    // What the two fields above fall back to when a file gives a value out of their range.
+    static constexpr float kDefaultStepTime = 0.5f;
+    static constexpr int kDefaultPriceTenths = 11;
 
     void Fields(FieldSink& f) override;
 

@@ -37,6 +37,9 @@ TEST(GiftBoxesZone, BoxIsWorthTheToysPlusATenthAndComesAfterHalfASecondPerStep) 
         std::vector<int> prices;
         int boxPrice;
         float seconds;  // open, one step per toy, close
+        int priceTenths = 11;
+        float stepTime = 0.5f;
+        const char* refused = nullptr;  // the warning a bad field gives
     };
     const Case cases[] = {
         {{10, 20, 15}, 49, 2.5f},  // 45 * 1.1 = 49.5
@@ -44,11 +47,21 @@ TEST(GiftBoxesZone, BoxIsWorthTheToysPlusATenthAndComesAfterHalfASecondPerStep) 
         {{7, 7}, 15, 2.0f},  // 15.4
         {{100}, 110, 1.5f},
         {{}, 0, 1.0f},
+        // The counter's own share and pace.
+        {{10, 20, 15}, 90, 1.25f, 20, 0.25f},
+        {{10}, 10, 3.0f, 10, 1.0f},
+        // Out of range: today's values, with a warning.
+        {{10}, 11, 1.5f, -5, 0.5f, "_priceTenths -5"},
+        {{10}, 11, 1.5f, 11, -1.0f, "_stepTime -1"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.prices.size() << " toys, box " << c.boxPrice);
+        SCOPED_TRACE(testing::Message() << c.prices.size() << " toys, box " << c.boxPrice << ", share " << c.priceTenths
+                                        << " tenths, steps of " << c.stepTime << " s");
+        LogCapture log(LogLevel::Warning);
         CustomerShop shop;
         GiftBoxesZone* counter = shop.AddGiftCounter({0, 0, 0});
+        counter->_priceTenths = c.priceTenths;
+        counter->_stepTime = c.stepTime;
         Customer* customer = Holding(shop, c.prices);
         ASSERT_TRUE(counter->IsFree());
         counter->StartPacking(customer);
@@ -68,6 +81,8 @@ TEST(GiftBoxesZone, BoxIsWorthTheToysPlusATenthAndComesAfterHalfASecondPerStep) 
         shop.Run(0.5f);
         EXPECT_EQ(LiveToys(shop.scene), 0) << "the toys went into the box";
         EXPECT_TRUE(box->transform().IsChildOf(customer->transform()));
+        if (c.refused) EXPECT_TRUE(log.Has(c.refused)) << testing::PrintToString(log.lines);
+        else EXPECT_EQ(log.Total(), 0) << testing::PrintToString(log.lines);
     }
 }
 
