@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "boosters/Booster.h"
@@ -29,6 +30,8 @@ void Boosters::Fields(FieldSink& f) {
     f("_showOffset", _showOffset);
     f("_hideOffset", _hideOffset);
     f("_offerWindow", _offerWindow);
+    f("_speedBoost", _speedBoost);
+    f("_moneyBoost", _moneyBoost);
 }
 
 void Boosters::Awake() {
@@ -213,14 +216,20 @@ void Boosters::OnRewarded(Ref<Booster> ref, float duration, Ref<IInGameBooster> 
     // 1. Show the button as running.
     booster->SetActive(true);
     // 2. Each start replaces a running boost of its kind.
+    const auto boost = [this](const char* key, const char* field, float& value, float fallback) {
+        if (value > 0.0f && std::isfinite(value)) return value;
+        WarnOnce(key, std::string(field) + " " + std::to_string(value) + " is not a multiplier above 0; using " +
+                          std::to_string(fallback));
+        return value = fallback;
+    };
     Player* player = _player.Get();
     switch (type) {
         case BoosterType::SpeedBooster:
-            if (player) player->StartSpeedBooster(kSpeedMultiplier, duration);
+            if (player) player->StartSpeedBooster(boost("BadSpeedBoost", "_speedBoost", _speedBoost, kDefaultSpeedBoost), duration);
             break;
         case BoosterType::MoneyBooster:
             StopRoutine(_moneyBoostRoutine);
-            _moneyBoostRoutine = StartRoutine(MoneyCountdown(kMoneyMultiplier, duration));
+            _moneyBoostRoutine = StartRoutine(MoneyCountdown(boost("BadMoneyBoost", "_moneyBoost", _moneyBoost, kDefaultMoneyBoost), duration));
             break;
         case BoosterType::StackBooster:
             if (player) player->StartStackBooster(duration);

@@ -38,6 +38,8 @@ public:
     glm::vec3 _showOffset{0.0f};
     glm::vec3 _hideOffset{0.0f};
     Ref<OfferWindow> _offerWindow;
+    float _speedBoost = kDefaultSpeedBoost;
+    float _moneyBoost = kDefaultMoneyBoost;
     // Fields:
     //   _uiBoosters                    the screen buttons, one per timed kind
     //   _moneyRackIcon                 sprite of the instant-money offer
@@ -46,14 +48,17 @@ public:
     //   _timeToShowBooster             game seconds a slid-in button stays before sliding out
     //   _showOffset, _hideOffset       x: the button's local x when shown and when hidden
     //   _offerWindow                   the offer popup
+    //   _speedBoost                    what the speed booster multiplies the player's speed by
+    //   _moneyBoost                    what the money booster multiplies customers' payments by
 
     // Money handed to the player as an offer's reward (not earned in the shop).
     Event<int> MoneyRewarded;
     using RewardedRequest = Event<int, const std::string&, const Callback&>;
 
     static constexpr float kSlideDuration = 0.5f;
-    static constexpr float kSpeedMultiplier = 1.5f;
-    static constexpr float kMoneyMultiplier = 2.0f;
+    // What _speedBoost and _moneyBoost fall back to when not a number above 0.
+    static constexpr float kDefaultSpeedBoost = 1.5f;
+    static constexpr float kDefaultMoneyBoost = 2.0f;
     static constexpr int kRefreshMinutes = 2;
     static constexpr int kInstantMoneyBase = 250;
     static constexpr int kInstantMoneyPerArea = 100;

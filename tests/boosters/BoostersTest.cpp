@@ -194,10 +194,14 @@ TEST_F(BoostersRig, WithNobodyToShowAnAdvertisementTakingAnOfferDoesNothing) {
 }
 
 struct RewardCase {
+    const char* name;
     BoosterType type;
     float speed;    // controller speed while it runs
     int capacity;   // stack capacity while it runs
     float multiplier;
+    float speedBoost = 1.5f;  // the shop's _speedBoost and _moneyBoost
+    float moneyBoost = 2.0f;
+    const char* refused = nullptr;  // the warning a bad field gives
 };
 
 class BoostersReward : public BoostersRig, public ::testing::WithParamInterface<RewardCase> {};
@@ -206,8 +210,14 @@ TEST_P(BoostersReward, AWatchedAdvertisementStartsTheBoosterForItsMinutesThenItE
     Build();
     ListenForAds();
     const RewardCase& c = GetParam();
+    LogCapture log(LogLevel::Warning);
+    boosters->_speedBoost = c.speedBoost;
+    boosters->_moneyBoost = c.moneyBoost;
     Button(c.type)->_durationMinutes = 4;
     TakeOffer(c.type);
+    if (c.refused) {
+        EXPECT_TRUE(log.Has(c.refused)) << testing::PrintToString(log.lines);
+    }
     EXPECT_TRUE(Button(c.type)->IsActive());
     EXPECT_TRUE(boosters->IsBoosterActive(c.type));
     EXPECT_EQ(Button(c.type)->GetSecondsLeft(), 240);
@@ -233,10 +243,14 @@ TEST_P(BoostersReward, AWatchedAdvertisementStartsTheBoosterForItsMinutesThenItE
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BoostersReward,
-                         ::testing::Values(RewardCase{BoosterType::SpeedBooster, 6.0f, 5, 1.0f},
-                                           RewardCase{BoosterType::MoneyBooster, 4.0f, 5, 2.0f},
-                                           RewardCase{BoosterType::StackBooster, 4.0f, 100, 1.0f}),
-                         [](const auto& info) { return EnumName(info.param.type); });
+                         ::testing::Values(RewardCase{"SpeedBooster", BoosterType::SpeedBooster, 6.0f, 5, 1.0f},
+                                           RewardCase{"MoneyBooster", BoosterType::MoneyBooster, 4.0f, 5, 2.0f},
+                                           RewardCase{"StackBooster", BoosterType::StackBooster, 4.0f, 100, 1.0f},
+                                           RewardCase{"SpeedBoosterOfTwiceTheSpeed", BoosterType::SpeedBooster, 8.0f, 5, 1.0f, 2.0f},
+                                           RewardCase{"MoneyBoosterOfThreeTimesThePayment", BoosterType::MoneyBooster, 4.0f, 5, 3.0f, 1.5f, 3.0f},
+                                           RewardCase{"SpeedBoosterOfNoSpeedIsRefused", BoosterType::SpeedBooster, 6.0f, 5, 1.0f, 0.0f, 2.0f, "_speedBoost 0"},
+                                           RewardCase{"MoneyBoosterBelowZeroIsRefused", BoosterType::MoneyBooster, 4.0f, 5, 2.0f, 1.5f, -1.0f, "_moneyBoost -1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoostersRig, MoneyMultiplierIsTwoDuringTheCountdownAndOneAfterInGameTime) {
     Build();
