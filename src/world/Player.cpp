@@ -1,5 +1,8 @@
 #include "world/Player.h"
 
+#include <cmath>
+#include <string>
+
 #include <glm/glm.hpp>
 
 #include "platform/Fields.h"
@@ -29,13 +32,38 @@ void Player::Fields(FieldSink& f) {
     f("_starterAssetsInputs", _starterAssetsInputs);
     f("_startMoney", _startMoney);
     f("_pointerToGetMoney", _pointerToGetMoney);
+    f("_boostedStackCapacity", _boostedStackCapacity);
+    f("_moneyFlightSpeed", _moneyFlightSpeed);
+    f("_moneyArriveDistance", _moneyArriveDistance);
+}
+
+void Player::RefuseBadTuning() {
+    if (_boostedStackCapacity < 1) {
+        WarnOnce("BadBoostedStackCapacity", "_boostedStackCapacity " + std::to_string(_boostedStackCapacity) +
+                                                " is not a number of items from 1 up; using " +
+                                                std::to_string(kDefaultBoostedStackCapacity));
+        _boostedStackCapacity = kDefaultBoostedStackCapacity;
+    }
+    const auto refuse = [this](const char* key, const char* field, float& value, float fallback, const char* range) {
+        WarnOnce(key, std::string(field) + " " + std::to_string(value) + " is not " + range + "; using " +
+                          std::to_string(fallback));
+        value = fallback;
+    };
+    if (!(_moneyFlightSpeed > 0.0f) || !std::isfinite(_moneyFlightSpeed))
+        refuse("BadMoneyFlightSpeed", "_moneyFlightSpeed", _moneyFlightSpeed, kDefaultMoneyFlightSpeed,
+               "a speed above 0");
+    if (!(_moneyArriveDistance >= 0.0f) || !std::isfinite(_moneyArriveDistance))
+        refuse("BadMoneyArriveDistance", "_moneyArriveDistance", _moneyArriveDistance, kDefaultMoneyArriveDistance,
+               "a distance from 0 up");
 }
 
 void Player::Awake() {
+    // Before the reserve below, which has to cover the boosted capacity actually used.
+    RefuseBadTuning();
     _money.reserve(kFlightReserve);
     // The stack booster's capacity is the most the player ever carries: upgrades below it then
     // raise the capacity without the stack's list growing mid-game.
-    if (Container* inventory = PlayerInventory.Get()) inventory->ReserveRoom(kBoostedStackCapacity);
+    if (Container* inventory = PlayerInventory.Get()) inventory->ReserveRoom(_boostedStackCapacity);
     InitWallet(_startMoney);
     MoneyChanged.Raise(_wallet.Amount());
 }
@@ -75,7 +103,7 @@ void Player::Update() {
     if (_money.empty()) return;
     const Transform* pointer = _pointerToGetMoney.Get();
     const glm::vec3 target = pointer ? pointer->position() : transform().position();
-    const float step = time().deltaTime * kMoneyFlightSpeed;
+    const float step = time().deltaTime * _moneyFlightSpeed;
     for (size_t i = 0; i < _money.size();) {
         Money* money = _money[i].Get();
         if (!money) {  // destroyed by someone else on the way
@@ -88,7 +116,7 @@ void Player::Update() {
         const float distance = glm::length(delta);
         const glm::vec3 to = distance <= step ? target : from + delta * (step / distance);
         t.SetPosition(to);
-        if (glm::length(target - to) < kMoneyArriveDistance) {
+        if (glm::length(target - to) < _moneyArriveDistance) {
             money->ReturnToPool();
             _money.erase(_money.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
@@ -196,7 +224,7 @@ void Player::StartStackBooster(float duration) {
 Routine Player::StackBooster(float duration) {
     if (Container* inventory = PlayerInventory.Get()) {
         _baseStackCapacity = inventory->_maxItems;
-        inventory->SetMaxItems(kBoostedStackCapacity);
+        inventory->SetMaxItems(_boostedStackCapacity);
     }
     _stackBoosterActive = true;
     _stackBoosterTimeLeft = duration;

@@ -26,6 +26,9 @@ public:
     Ref<StarterAssetsInputs> _starterAssetsInputs;
     int _startMoney = 0;
     Ref<Transform> _pointerToGetMoney;
+    int _boostedStackCapacity = kDefaultBoostedStackCapacity;
+    float _moneyFlightSpeed = kDefaultMoneyFlightSpeed;
+    float _moneyArriveDistance = kDefaultMoneyArriveDistance;
     // Fields:
     //   PlayerInventory        the character's stack (a player container)
     //   _animationState        animation flags; the hold flag follows the stack
@@ -33,12 +36,14 @@ public:
     //   _starterAssetsInputs   the move input, read by IsStopped
     //   _startMoney            money of a new game
     //   _pointerToGetMoney     where collected money flies to
+    //   _boostedStackCapacity  stack capacity while the stack booster runs
+    //   _moneyFlightSpeed      units per second of a collected stack's flight
+    //   _moneyArriveDistance   how close to _pointerToGetMoney a flying stack counts as arrived
 
-    // Units per second of a collected stack's flight, and how close counts as arrived.
-    static constexpr float kMoneyFlightSpeed = 20.0f;
-    static constexpr float kMoneyArriveDistance = 0.1f;
-    // Stack capacity while the stack booster runs.
-    static constexpr int kBoostedStackCapacity = 100;
+    // What the three fields above fall back to when a file gives a value out of their range.
+    static constexpr int kDefaultBoostedStackCapacity = 100;
+    static constexpr float kDefaultMoneyFlightSpeed = 20.0f;
+    static constexpr float kDefaultMoneyArriveDistance = 0.1f;
 
     Event<int> MoneyChanged;
     Event<> MoneyCollected;
@@ -80,6 +85,8 @@ private:
     Routine StackBooster(float duration);
     void UnsubscribeInventory();
     void RefreshHold();
+    // Puts a tuning field out of its range back to its default, with a warning naming it.
+    void RefuseBadTuning();
 
     Wallet _wallet;
     std::vector<Ref<Money>> _money;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/Scene.h"
 #include "platform/media/Animator.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -226,6 +227,65 @@ TEST_F(PlayerFixture, StackBoosterRaisesCapacityTo100AndRestoresIt) {
     Seconds(2.0f);
     EXPECT_EQ(stack->_maxItems, 3);
     EXPECT_FALSE(player->IsStackBoosterActive());
+}
+
+TEST_F(PlayerFixture, TuningFieldsTakeEffectAndOneOutOfRangeIsPutBackToTodaysValue) {
+    struct Case {
+        const char* what;
+        int boostedStackCapacity;
+        float moneyFlightSpeed;
+        float moneyArriveDistance;
+        int boostedCapacity;  // the stack booster's capacity
+        float xAfterAStep;    // a stack 10 units out, after one 1/8 s step
+        bool landed;          // back in the pool after that step
+        const char* warning;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"today's values boost to 100 and fly 2.5 units a step", 100, 20.0f, 0.1f, 100, 7.5f, false, nullptr},
+        {"a boosted capacity of 40 is what the booster gives", 40, 20.0f, 0.1f, 40, 7.5f, false, nullptr},
+        {"a flight speed of 40 covers 5 units a step", 100, 40.0f, 0.1f, 100, 5.0f, false, nullptr},
+        {"an arrive distance of 8 lands a stack 7.5 units away", 100, 20.0f, 8.0f, 100, 7.5f, true, nullptr},
+        {"a boosted capacity of 0 is refused for 100", 0, 20.0f, 0.1f, 100, 7.5f, false,
+         "Player on Tuned: _boostedStackCapacity 0 is not"},
+        {"a flight speed of 0 is refused for 20", 100, 0.0f, 0.1f, 100, 7.5f, false,
+         "Player on Tuned: _moneyFlightSpeed 0.000000 is not"},
+        {"a negative arrive distance is refused for 0.1", 100, 20.0f, -1.0f, 100, 7.5f, false,
+         "Player on Tuned: _moneyArriveDistance -1.000000 is not"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::LogCapture log(LogLevel::Warning);
+        GameObject& o = scene.CreateObject("Tuned");
+        o.SetActive(false);
+        auto* tunedStack = o.AddComponent<Container>();
+        tunedStack->_isPlayerContainer = true;
+        tunedStack->_maxItems = 3;
+        tunedStack->_transferSpeed = 0.0f;
+        Transform* tunedPointer = &scene.CreateObject("Pointer", &o.transform()).transform();
+        tunedPointer->SetLocalPosition({0, 2, 0});
+        auto* tuned = o.AddComponent<Player>();
+        tuned->PlayerInventory = tunedStack;
+        tuned->_pointerToGetMoney = tunedPointer;
+        tuned->_boostedStackCapacity = c.boostedStackCapacity;
+        tuned->_moneyFlightSpeed = c.moneyFlightSpeed;
+        tuned->_moneyArriveDistance = c.moneyArriveDistance;
+        o.SetActive(true);
+
+        tuned->StartStackBooster(5.0f);
+        EXPECT_EQ(tunedStack->_maxItems, c.boostedCapacity);
+        Money* money = PoolStorage::Instance->GetMoney();
+        ASSERT_NE(money, nullptr);
+        money->transform().SetPosition({10, 2, 0});
+        tuned->CollectMoney(money);
+        scene.Step(0.125f);
+        EXPECT_NEAR(money->transform().position().x, c.xAfterAStep, 1e-4);
+        EXPECT_EQ(!money->gameObject().activeSelf(), c.landed);
+        if (c.warning)
+            EXPECT_TRUE(log.Has(c.warning)) << testing::PrintToString(log.lines);
+        else
+            EXPECT_EQ(log.Total(), 0) << testing::PrintToString(log.lines);
+        scene.Destroy(o);
+    }
 }
 
 TEST_F(PlayerFixture, StackUpgradeDuringABoosterLandsAtItsEnd) {
