@@ -1,6 +1,7 @@
 #include "staff/WorkerSpawner.h"
 
 #include <cmath>
+#include <string>
 
 #include "platform/Fields.h"
 #include "platform/GameObject.h"
@@ -29,6 +30,20 @@ void WorkerSpawner::Fields(FieldSink& f) {
     f("_worker", _worker);
     f("_spawnPoint", _spawnPoint);
     f("_spawnFX", _spawnFX);
+    f("_spawnDelay", _spawnDelay);
+    f("_settleDistance", _settleDistance);
+}
+
+void WorkerSpawner::RefuseBadTuning() {
+    const auto refuse = [this](const char* key, const char* field, float& value, float fallback, const char* range) {
+        WarnOnce(key, std::string(field) + " " + std::to_string(value) + " is not " + range + "; using " +
+                          std::to_string(fallback));
+        value = fallback;
+    };
+    if (!(_spawnDelay >= 0.0f) || !std::isfinite(_spawnDelay))
+        refuse("BadSpawnDelay", "_spawnDelay", _spawnDelay, kDefaultSpawnDelay, "a number of seconds from 0 up");
+    if (!(_settleDistance >= 0.0f) || !std::isfinite(_settleDistance))
+        refuse("BadSettleDistance", "_settleDistance", _settleDistance, kDefaultSettleDistance, "a distance from 0 up");
 }
 
 NavMeshAgent* WorkerSpawner::Worker() const { return _spawnedWorker.Get(); }
@@ -39,7 +54,8 @@ void WorkerSpawner::OnSpawned(bool isLoading) {
     // One spawner, one worker, however often it is told.
     if (_pending || _spawnedWorker) return;
     _pending = true;
-    StartRoutine(DelayedCall::Run([this] { SpawnWorker(); }, kSpawnDelay));
+    RefuseBadTuning();
+    StartRoutine(DelayedCall::Run([this] { SpawnWorker(); }, _spawnDelay));
     if (!isLoading)
         if (ParticleSystem* fx = _spawnFX.Get()) fx->Play();
 }
@@ -79,7 +95,7 @@ Routine WorkerSpawner::Settle(Ref<Transform> point, Ref<NavMeshAgent> worker) {
         const NavMeshAgent* w = worker.Get();
         if (!p || !w) co_return;
         // Measured over the floor: the agent keeps its height.
-        if (FlatDistance(p->position(), w->transform().position()) <= kSettleDistance) break;
+        if (FlatDistance(p->position(), w->transform().position()) <= _settleDistance) break;
         // A stand point inside a counter's clearance is reached as near as the floor allows.
         if (w->hasPath() && !w->pathComplete() && w->remainingDistance() <= w->stoppingDistance()) break;
         co_await NextFrame();

@@ -19,15 +19,19 @@ public:
     Ref<NavMeshAgent> _worker;
     Ref<Transform> _spawnPoint;
     Ref<ParticleSystem> _spawnFX;
+    float _spawnDelay = kDefaultSpawnDelay;
+    float _settleDistance = kDefaultSettleDistance;
     // Fields:
-    //   _worker      worker figure template (walks on the navigation mesh)
-    //   _spawnPoint  parent of the new worker (the spawner itself when unset)
-    //   _spawnFX     played when the worker is hired in play
+    //   _worker          worker figure template (walks on the navigation mesh)
+    //   _spawnPoint      parent of the new worker (the spawner itself when unset)
+    //   _spawnFX         played when the worker is hired in play
+    //   _spawnDelay      real seconds between being placed and the worker appearing
+    //   _settleDistance  metres over the floor within which the worker stands at the station
 
-    // Real seconds between being placed and the worker appearing; how close counts as standing
-    // at the station; seconds the worker takes to turn to the station's facing.
-    static constexpr float kSpawnDelay = 0.5f;
-    static constexpr float kSettleDistance = 0.2f;
+    // What _spawnDelay and _settleDistance fall back to when a file gives a value out of range.
+    static constexpr float kDefaultSpawnDelay = 0.5f;
+    static constexpr float kDefaultSettleDistance = 0.2f;
+    // Seconds the worker takes to turn to the station's facing.
     static constexpr float kTurnSeconds = 0.5f;
 
     void Fields(FieldSink& f) override;
@@ -43,6 +47,8 @@ public:
 
 private:
     Routine Settle(Ref<Transform> point, Ref<NavMeshAgent> worker);
+    // Puts a tuning field out of its range back to its default, with a warning naming it.
+    void RefuseBadTuning();
 
     Ref<NavMeshAgent> _spawnedWorker;
     Ref<Component> _station;

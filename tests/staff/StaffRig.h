@@ -3,6 +3,8 @@
 // that take toys, areas, the carriers' handler with its template, and a worker template.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "../customers/CustomersRig.h"
@@ -73,8 +75,9 @@ public:
         return carriers->SpawnCarrier(area, false, &carrierSpawn());
     }
 
-    // A worker spawner placed the way a buy zone places it.
-    WorkerSpawner* PlaceWorkerSpawner(glm::vec3 at, bool isLoading) {
+    // A worker spawner placed the way a buy zone places it; `tune` sets its fields first.
+    WorkerSpawner* PlaceWorkerSpawner(glm::vec3 at, bool isLoading,
+                                      const std::function<void(WorkerSpawner&)>& tune = {}) {
         GameObject& o = scene.CreateObject("WorkerSpawner");
         o.SetActive(false);
         o.transform().SetPosition(at);
@@ -84,6 +87,7 @@ public:
         spawner->_worker = workerTemplate;
         spawner->_spawnPoint = &point.transform();
         spawner->_spawnFX = fx.AddComponent<ParticleSystem>();
+        if (tune) tune(*spawner);
         o.SetActive(true);
         spawner->OnSpawned(isLoading);
         return spawner;

@@ -40,6 +40,48 @@ TEST(WorkerSpawner, StaffsTheNearestStationHalfASecondLaterWhileTheWorkerStillWa
     EXPECT_NEAR(glm::angle(glm::inverse(stand.transform().localRotation()) * worker.rotation()), 0.0f, 0.02f);
 }
 
+TEST(WorkerSpawner, TheSpawnDelayAndSettleDistanceTakeEffectAndOneOutOfRangeIsPutBackToTodaysValue) {
+    struct Case {
+        const char* what;
+        float spawnDelay;
+        float settleDistance;
+        float appearsAfter;   // seconds after being placed
+        bool settledAtOnce;   // standing at the station as it appears, 9 m away
+        const char* warning;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"today's values bring the worker after half a second to walk all the way", 0.5f, 0.2f, 0.5f, false, nullptr},
+        {"a delay of 2 s holds the worker back that long", 2.0f, 0.2f, 2.0f, false, nullptr},
+        {"a settle distance of 100 m has it settled where it appears", 0.5f, 100.0f, 0.5f, true, nullptr},
+        {"a negative delay is refused for half a second", -1.0f, 0.2f, 0.5f, false,
+         "WorkerSpawner on WorkerSpawner: _spawnDelay -1.000000 is not"},
+        {"a negative settle distance is refused for 0.2 m", 0.5f, -3.0f, 0.5f, false,
+         "WorkerSpawner on WorkerSpawner: _settleDistance -3.000000 is not"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log(LogLevel::Warning);
+        StaffShop shop;
+        Desk desk = shop.AddDesk({10.0f, 0.0f, 0.0f}, false);
+        GameObject& stand = shop.scene.CreateObject("Stand", &desk.zone->transform());
+        stand.transform().SetLocalPosition({0.0f, 0.0f, 1.5f});
+        desk.marker->_standPoint = &stand.transform();
+        WorkerSpawner* spawner = shop.PlaceWorkerSpawner({4.0f, 0.0f, -6.0f}, false, [&](WorkerSpawner& s) {
+            s._spawnDelay = c.spawnDelay;
+            s._settleDistance = c.settleDistance;
+        });
+        shop.Run(c.appearsAfter - 0.05f);
+        EXPECT_EQ(spawner->Worker(), nullptr);
+        shop.Run(0.1f);
+        ASSERT_NE(spawner->Worker(), nullptr);
+        EXPECT_EQ(spawner->IsSettled(), c.settledAtOnce);
+        if (c.warning)
+            EXPECT_TRUE(log.Has(c.warning)) << testing::PrintToString(log.lines);
+        else
+            EXPECT_EQ(log.Total(), 0) << testing::PrintToString(log.lines);
+    }
+}
+
 TEST(WorkerSpawner, ACustomerPaysAtADeskStaffedByAWorkerWithoutThePlayer) {
     StaffShop shop;
     shop.AddConveyor(Blue);
