@@ -18,9 +18,26 @@ void Booster::Fields(FieldSink& f) {
     f("_boosterVisual", _boosterVisual);
     f("_boosterType", _boosterType);
     f("_durationMinutes", _durationMinutes);
+    f("_growthMinutes", _growthMinutes);
+    f("_maxDurationMinutes", _maxDurationMinutes);
+}
+
+void Booster::RefuseBadTuning() {
+    const auto refuse = [this](const char* key, const char* field, int& value, int fallback, const char* range) {
+        WarnOnce(key, std::string(field) + " " + std::to_string(value) + " is not " + range + "; using " +
+                          std::to_string(fallback));
+        value = fallback;
+    };
+    if (_growthMinutes < 0)
+        refuse("BadGrowthMinutes", "_growthMinutes", _growthMinutes, kDefaultGrowthMinutes,
+               "a number of minutes from 0 up");
+    if (_maxDurationMinutes < 1)
+        refuse("BadMaxDurationMinutes", "_maxDurationMinutes", _maxDurationMinutes, kDefaultMaxDurationMinutes,
+               "a number of minutes from 1 up");
 }
 
 void Booster::Awake() {
+    RefuseBadTuning();
     const std::string key = GetPlacementName();
     Preferences& prefs = scene().preferences();
     if (!prefs.HasKey(key)) return;
@@ -30,12 +47,12 @@ void Booster::Awake() {
         WarnOnce("BadSavedDuration:" + key, "saved duration " + std::to_string(saved) + " under \"" + key + "\" is not a number of minutes; keeping " + std::to_string(_durationMinutes));
         return;
     }
-    // Play never grows a booster past kMaxDurationMinutes; a save that says more was edited or damaged.
-    if (saved > kMaxDurationMinutes) {
+    // Play never grows a booster past _maxDurationMinutes; a save that says more was edited or damaged.
+    if (saved > _maxDurationMinutes) {
         WarnOnce("LongSavedDuration:" + key, "saved duration " + std::to_string(saved) + " under \"" + key +
                                                  "\" is longer than a booster grows; using " +
-                                                 std::to_string(kMaxDurationMinutes));
-        _durationMinutes = kMaxDurationMinutes;
+                                                 std::to_string(_maxDurationMinutes));
+        _durationMinutes = _maxDurationMinutes;
         return;
     }
     _durationMinutes = saved;
@@ -79,9 +96,13 @@ void Booster::SetActive(bool active) {
 int Booster::GetSecondsLeft() const { return _timeLeft > 0.0f ? ClampedInt(_timeLeft) : 0; }
 
 void Booster::GrowDuration() {
-    if (_durationMinutes >= kMaxDurationMinutes) return;
-    // Capped, so an odd value (an old save, a designer's 11) still stops at the maximum.
-    _durationMinutes = std::min(_durationMinutes + kGrowthMinutes, kMaxDurationMinutes);
+    // The fields may have been set since Awake.
+    RefuseBadTuning();
+    if (_durationMinutes >= _maxDurationMinutes) return;
+    // Capped, so an odd value (an old save, a designer's 11) still stops at the maximum; the sum
+    // is taken in a wider type so a large step cannot overflow.
+    _durationMinutes = static_cast<int>(
+        std::min<long long>(static_cast<long long>(_durationMinutes) + _growthMinutes, _maxDurationMinutes));
     scene().preferences().SetInt(GetPlacementName(), _durationMinutes);
 }
 

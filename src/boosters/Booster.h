@@ -20,14 +20,18 @@ public:
     Ref<BoosterVisual> _boosterVisual;
     BoosterType _boosterType = BoosterType::SpeedBooster;
     int _durationMinutes = 2;
+    int _growthMinutes = kDefaultGrowthMinutes;
+    int _maxDurationMinutes = kDefaultMaxDurationMinutes;
     // Fields:
-    //   _boosterVisual    look and countdown of this button
-    //   _boosterType      which timed booster it offers
-    //   _durationMinutes  minutes of the next activation; the saved value replaces it
+    //   _boosterVisual       look and countdown of this button
+    //   _boosterType         which timed booster it offers
+    //   _durationMinutes     minutes of the next activation; the saved value replaces it
+    //   _growthMinutes       minutes each passed-over offer adds to _durationMinutes
+    //   _maxDurationMinutes  what growth stops at; a saved duration above it is held to it
 
-    // Each passed-over offer adds kGrowthMinutes, up to kMaxDurationMinutes.
-    static constexpr int kGrowthMinutes = 2;
-    static constexpr int kMaxDurationMinutes = 12;
+    // What the two fields above fall back to when a file gives a value out of their range.
+    static constexpr int kDefaultGrowthMinutes = 2;
+    static constexpr int kDefaultMaxDurationMinutes = 12;
 
     Event<Booster*> Expired;
     // Raised whenever a countdown starts, a refresh's included.
@@ -55,6 +59,8 @@ public:
     static std::string_view TitleOf(BoosterType type);
 
 private:
+    // Puts a tuning field out of its range back to its default, with a warning naming it.
+    void RefuseBadTuning();
     Routine Countdown(float duration);
     BoosterVisual* Visual(const char* what) const;
 };

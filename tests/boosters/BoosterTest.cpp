@@ -41,17 +41,31 @@ INSTANTIATE_TEST_SUITE_P(
 struct GrowthCase {
     int before;
     int after;
+    // The button's step and maximum; one out of range is refused with `refused` in the warning.
+    int growth = Booster::kDefaultGrowthMinutes;
+    int max = Booster::kDefaultMaxDurationMinutes;
+    const char* name = nullptr;  // the default names the minutes
+    const char* refused = nullptr;
 };
 
 class BoosterGrowth : public BoostersRig, public ::testing::WithParamInterface<GrowthCase> {};
 
-TEST_P(BoosterGrowth, GrowsByTwoUpToTwelveAndStoresTheNewValueAtOnce) {
+TEST_P(BoosterGrowth, GrowsByItsStepUpToItsMaximumAndStoresTheNewValueAtOnce) {
     Build();
     Booster* speed = Button(BoosterType::SpeedBooster);
     speed->_durationMinutes = GetParam().before;
+    speed->_growthMinutes = GetParam().growth;
+    speed->_maxDurationMinutes = GetParam().max;
     scene.preferences().DeleteKey("SpeedBooster");
     speed->GrowDuration();
     EXPECT_EQ(speed->_durationMinutes, GetParam().after);
+    if (GetParam().refused) {
+        ASSERT_EQ(warnings.size(), 1u) << testing::PrintToString(warnings);
+        EXPECT_EQ(warnings[0].rfind("Booster on ", 0), 0u) << warnings[0];
+        EXPECT_NE(warnings[0].find(GetParam().refused), std::string::npos) << warnings[0];
+    } else {
+        EXPECT_TRUE(warnings.empty()) << testing::PrintToString(warnings);
+    }
     if (GetParam().after != GetParam().before) {
         EXPECT_EQ(scene.preferences().GetInt("SpeedBooster", -1), GetParam().after);
     } else {
@@ -61,8 +75,17 @@ TEST_P(BoosterGrowth, GrowsByTwoUpToTwelveAndStoresTheNewValueAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Durations, BoosterGrowth,
                          ::testing::Values(GrowthCase{2, 4}, GrowthCase{4, 6}, GrowthCase{8, 10}, GrowthCase{10, 12},
-                                           GrowthCase{11, 12}, GrowthCase{12, 12}, GrowthCase{14, 14}),
-                         [](const auto& info) { return std::to_string(info.param.before) + "MinutesGrowTo" + std::to_string(info.param.after); });
+                                           GrowthCase{11, 12}, GrowthCase{12, 12}, GrowthCase{14, 14},
+                                           GrowthCase{4, 9, 5, 12, "AStepOf5Takes4MinutesTo9"},
+                                           GrowthCase{10, 20, 10, 30, "AMaximumOf30LetsTenGrowTo20"},
+                                           GrowthCase{4, 6, -1, 12, "ANegativeStepIsRefusedForTwoMinutes",
+                                                      ": _growthMinutes -1 is not"},
+                                           GrowthCase{10, 12, 2, 0, "AMaximumUnderOneIsRefusedForTwelve",
+                                                      ": _maxDurationMinutes 0 is not"}),
+                         [](const auto& info) {
+                             if (info.param.name) return std::string(info.param.name);
+                             return std::to_string(info.param.before) + "MinutesGrowTo" + std::to_string(info.param.after);
+                         });
 
 TEST_F(BoostersRig, RepeatedGrowthRunsTwoFourSixEightTenTwelveAndStops) {
     Build();
@@ -91,7 +114,7 @@ TEST_P(BoosterSavedDuration, TheSavedValueReplacesTheSceneValueWhenCreated) {
     Build();
     EXPECT_EQ(Button(BoosterType::StackBooster)->_durationMinutes, GetParam().loaded);
     EXPECT_EQ(Button(BoosterType::SpeedBooster)->_durationMinutes, 2);
-    const bool outOfRange = GetParam().saved < 1 || GetParam().saved > Booster::kMaxDurationMinutes;
+    const bool outOfRange = GetParam().saved < 1 || GetParam().saved > Booster::kDefaultMaxDurationMinutes;
     EXPECT_EQ(warnings.size(), outOfRange && GetParam().hasKey ? 1u : 0u);
 }
 

@@ -416,7 +416,7 @@ TEST_F(ScreenLabels, BoosterButtonsRunningAndTheirOffersFitAndRead) {
         offer->OnExitPressed();
         run.Seconds(1.0);
         // Running, with the longest countdown it shows.
-        booster->Activate(static_cast<float>(Booster::kMaxDurationMinutes * 60));
+        booster->Activate(static_cast<float>(Booster::kDefaultMaxDurationMinutes * 60));
         run.Frame();
         const BoosterVisual* look = booster->_boosterVisual.Get();
         ASSERT_TRUE(look && look->_timerText.Get());
