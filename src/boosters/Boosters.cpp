@@ -32,6 +32,17 @@ void Boosters::Fields(FieldSink& f) {
     f("_offerWindow", _offerWindow);
     f("_speedBoost", _speedBoost);
     f("_moneyBoost", _moneyBoost);
+    f("_refreshMinutes", _refreshMinutes);
+}
+
+int Boosters::RefreshMinutes() {
+    if (_refreshMinutes < 1) {
+        WarnOnce("BadRefreshMinutes", "_refreshMinutes " + std::to_string(_refreshMinutes) +
+                                          " is not a number of minutes from 1 up; using " +
+                                          std::to_string(kDefaultRefreshMinutes));
+        _refreshMinutes = kDefaultRefreshMinutes;
+    }
+    return _refreshMinutes;
 }
 
 void Boosters::Awake() {
@@ -182,7 +193,7 @@ void Boosters::ShowOffer(Booster& booster, Ref<IInGameBooster> inGameBooster) {
     Ref<Boosters> self = this;
     Ref<Booster> ref = &booster;
     const bool refresh = booster.IsActive();
-    const std::string durationText = refresh ? "+" + std::to_string(kRefreshMinutes) + kMinutesSuffix
+    const std::string durationText = refresh ? "+" + std::to_string(RefreshMinutes()) + kMinutesSuffix
                                              : std::to_string(booster._durationMinutes) + kMinutesSuffix;
     window->Show(booster.GetIcon(), booster.GetTitle(), refresh ? kRefreshLabel : kFreeClaimLabel, durationText,
                  [self, ref, refresh, inGameBooster] {
@@ -195,7 +206,7 @@ void Boosters::Activate(Ref<Booster> ref, bool refresh, Ref<IInGameBooster> inGa
     Booster* booster = ref.Get();
     if (!booster) return;
     // 1. How long the boost lasts: a refresh or the booster's own time.
-    const int minutes = refresh ? kRefreshMinutes : booster->_durationMinutes;
+    const int minutes = refresh ? RefreshMinutes() : booster->_durationMinutes;
     if (minutes < 1) {
         booster->WarnOnce("BadDuration", "_durationMinutes is " + std::to_string(minutes) + "; the offer does nothing");
         return;

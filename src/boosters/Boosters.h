@@ -40,6 +40,7 @@ public:
     Ref<OfferWindow> _offerWindow;
     float _speedBoost = kDefaultSpeedBoost;
     float _moneyBoost = kDefaultMoneyBoost;
+    int _refreshMinutes = kDefaultRefreshMinutes;
     // Fields:
     //   _uiBoosters                    the screen buttons, one per timed kind
     //   _moneyRackIcon                 sprite of the instant-money offer
@@ -50,6 +51,7 @@ public:
     //   _offerWindow                   the offer popup
     //   _speedBoost                    what the speed booster multiplies the player's speed by
     //   _moneyBoost                    what the money booster multiplies customers' payments by
+    //   _refreshMinutes                minutes a refresh of a running booster adds
 
     // Money handed to the player as an offer's reward (not earned in the shop).
     Event<int> MoneyRewarded;
@@ -59,7 +61,8 @@ public:
     // What _speedBoost and _moneyBoost fall back to when not a number above 0.
     static constexpr float kDefaultSpeedBoost = 1.5f;
     static constexpr float kDefaultMoneyBoost = 2.0f;
-    static constexpr int kRefreshMinutes = 2;
+    // What _refreshMinutes falls back to when not a number of minutes from 1 up.
+    static constexpr int kDefaultRefreshMinutes = 2;
     static constexpr int kInstantMoneyBase = 250;
     static constexpr int kInstantMoneyPerArea = 100;
     static constexpr const char* kFreeClaimLabel = "GET FREE";
@@ -100,6 +103,8 @@ public:
     static int InstantMoneyBonus(int areaNumber);
 
 private:
+    // _refreshMinutes, put back to its default with a warning naming it when out of range.
+    int RefreshMinutes();
     struct ButtonState {
         Ref<Booster> booster;
         Ref<Button> button;

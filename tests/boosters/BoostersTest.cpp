@@ -145,16 +145,47 @@ TEST_F(BoostersRig, IdleOfferShowsIconTitleFreeLabelAndTheMinutes) {
     EXPECT_FALSE(window->_onExit);
 }
 
-TEST_F(BoostersRig, RunningOfferIsARefreshForTwoMoreMinutes) {
+struct RefreshCase {
+    const char* name;
+    int refreshMinutes;  // the shop's _refreshMinutes
+    const char* offered;
+    int secondsLeftAfter;  // of a boost with one minute left, once the refresh is watched
+    const char* refused;   // the warning a bad field gives
+};
+
+class BoostersRefresh : public BoostersRig, public ::testing::WithParamInterface<RefreshCase> {};
+
+TEST_P(BoostersRefresh, ARunningOfferIsARefreshForItsMinutesMore) {
     Build();
+    ListenForAds();
+    const RefreshCase& c = GetParam();
+    LogCapture log(LogLevel::Warning);
+    boosters->_refreshMinutes = c.refreshMinutes;
     Booster* speed = Button(BoosterType::SpeedBooster);
+    speed->_durationMinutes = 1;
+    TakeOffer(BoosterType::SpeedBooster);
+    ASSERT_EQ(speed->GetSecondsLeft(), 60);
     speed->_durationMinutes = 10;
-    speed->SetActive(true);
     Tap(BoosterType::SpeedBooster);
     EXPECT_EQ(OfferTitle(), "Fast Speed");
     EXPECT_EQ(OfferLabel(), "REFRESH");
-    EXPECT_EQ(OfferDuration(), "+2 minutes");
+    EXPECT_EQ(OfferDuration(), c.offered);
+    TakeOffer(BoosterType::SpeedBooster);
+    EXPECT_EQ(speed->GetSecondsLeft(), c.secondsLeftAfter);
+    if (c.refused) {
+        EXPECT_TRUE(log.Has(c.refused)) << testing::PrintToString(log.lines);
+        EXPECT_TRUE(log.Has("Boosters on ")) << testing::PrintToString(log.lines);
+    } else {
+        EXPECT_FALSE(log.Has("_refreshMinutes")) << testing::PrintToString(log.lines);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Minutes, BoostersRefresh,
+                         ::testing::Values(RefreshCase{"TwoMoreMinutes", 2, "+2 minutes", 180, nullptr},
+                                           RefreshCase{"FiveMoreMinutes", 5, "+5 minutes", 360, nullptr},
+                                           RefreshCase{"NoMinutesIsRefusedForTwo", 0, "+2 minutes", 180,
+                                                       "_refreshMinutes 0 is not"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoostersRig, ASecondOfferWhileTheWindowIsOpenIsIgnored) {
     Build();
