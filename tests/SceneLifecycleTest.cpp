@@ -1,6 +1,7 @@
 // Lifecycle order, activation, deferred destroy and handles.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -208,6 +209,46 @@ TEST_F(SceneLifecycle, ReparentingUnderInactiveParentDeactivates) {
     o.AddComponent<Recorder>();
     o.transform().SetParent(&hidden.transform());
     EXPECT_EQ(journal(), (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.OnDisable"}));
+}
+
+// A walker keeps its list of components while the structure version stands still, so every
+// change to what a walk of the live scene meets must move it, and a steady frame must not.
+TEST_F(SceneLifecycle, StructureVersionMovesWithEveryChangeAWalkWouldSeeAndOnlyThen) {
+    GameObject& parent = scene.CreateObject("parent");
+    GameObject& other = scene.CreateObject("other");
+    GameObject& child = scene.CreateObject("child", &parent.transform());
+    auto* r = child.AddComponent<Recorder>();
+    scene.Step(1 / 60.f);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool moves;
+    };
+    const std::vector<Case> cases{
+        {"a steady frame", [&] { scene.Step(1 / 60.f); }, false},
+        {"moving an object", [&] { child.transform().SetLocalPosition({1, 2, 3}); }, false},
+        {"disabling a component", [&] { r->SetEnabled(false); }, false},
+        {"making an object", [&] { scene.CreateObject("made"); }, true},
+        {"adding a component", [&] { other.AddComponent<Recorder>(); }, true},
+        {"deactivating a parent", [&] { parent.SetActive(false); }, true},
+        {"activating it again", [&] { parent.SetActive(true); }, true},
+        {"giving an object another parent", [&] { child.transform().SetParent(&other.transform()); }, true},
+        {"copying an object", [&] { scene.Instantiate(child); }, true},
+        {"destroying a component", [&] { scene.Destroy(*r); }, true},
+        {"the frame that frees it", [&] { scene.Step(1 / 60.f); }, true},
+        {"destroying an object", [&] { scene.Destroy(other); }, true},
+        {"the frame that frees that", [&] { scene.Step(1 / 60.f); }, true},
+        {"a steady frame after", [&] { scene.Step(1 / 60.f); }, false},
+    };
+    for (const Case& c : cases) {
+        const uint64_t before = scene.StructureVersion();
+        c.change();
+        EXPECT_EQ(scene.StructureVersion() != before, c.moves) << c.what;
+    }
+    // Another scene counts in a range of its own, so a list kept for one never passes for the other.
+    const Scene fresh;
+    EXPECT_NE(fresh.StructureVersion(), Scene().StructureVersion());
+    EXPECT_NE(fresh.StructureVersion(), scene.StructureVersion());
 }
 
 TEST_F(SceneLifecycle, ExceptionInUpdateIsLoggedAndFrameGoesOn) {

@@ -25,6 +25,7 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::OnHierarchyChanged(bool wasActiveInHierarchy) {
+    ++scene_->structureVersion_;
     if (scene_->suspendActivation_ > 0 || destroyQueued_) return;
     const bool now = activeInHierarchy();
     if (now && !wasActiveInHierarchy) scene_->ActivateHierarchy(*this);
@@ -42,6 +43,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     c->gameObject_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    ++scene_->structureVersion_;
     if (scene_->suspendActivation_ == 0 && activeInHierarchy()) scene_->AwakeAndEnable(*raw);
 }
 

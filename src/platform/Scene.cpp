@@ -1,6 +1,7 @@
 #include "platform/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
 
@@ -16,6 +17,10 @@ Scene::Scene()
     : routines_(std::make_unique<RoutineScheduler>(*this)),
       tweens_(std::make_unique<TweenEngine>()),
       preferences_(MakeMemoryPreferences()) {
+    // Each scene counts its changes in a range of its own, so a walker that outlives one scene
+    // never takes the next, made at the same address, for the one it has kept a list of.
+    static std::atomic<uint64_t> scenes{0};
+    structureVersion_ = (scenes.fetch_add(1, std::memory_order_relaxed) + 1) << 32;
     // Destroying calls deactivation inside it, and hooks may nest once more: lists for those
     // depths exist from the start and keep their room as objects are made.
     scratch_.resize(kKeptScratchDepths);
@@ -54,6 +59,7 @@ void Scene::ReportException(Component& c, const char* hook, const char* what) {
 GameObject& Scene::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     ++objectsMade_;
+    ++structureVersion_;
     if (objects_.size() > scratchRoom_) {
         scratchRoom_ = objects_.size() + objects_.size() / 2;
         for (std::vector<GameObject*>& list : scratch_) list.reserve(scratchRoom_);
@@ -171,12 +177,14 @@ void Scene::MarkDestroyQueued(GameObject& root) {
 void Scene::Destroy(GameObject& object) {
     if (object.destroyQueued_ || &object == prefabRoot_) return;
     MarkDestroyQueued(object);
+    ++structureVersion_;
     destroyQueue_.push_back(&object);
 }
 
 void Scene::Destroy(Component& component) {
     if (component.destroyed_) return;
     component.destroyed_ = true;  // lookups stop finding it at once
+    ++structureVersion_;
     componentDestroyQueue_.push_back(&component);
 }
 
@@ -253,6 +261,7 @@ void Scene::FlushDestroyed() {
     }
     flushing_ = false;
     if (!any) return;
+    ++structureVersion_;
     CompactUpdateLists();
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [](const std::unique_ptr<GameObject>& o) { return o->destroyQueued_; }),

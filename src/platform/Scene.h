@@ -74,6 +74,10 @@ public:
     // Objects made since the scene began, copies included: a frame that made none is a steady
     // one, which benchmarks hold to no heap allocation.
     size_t ObjectsMade() const { return objectsMade_; }
+    // Changes whenever what a walk of the live scene meets may have changed: an object made,
+    // queued for destruction or gone, activated, deactivated or given another parent, a
+    // component added or destroyed. A per-frame walker keeps its own list until this moves.
+    uint64_t StructureVersion() const { return structureVersion_; }
     GameObject* FindObjectByStableId(std::string_view id) const;
     GameObject* FindObjectByName(std::string_view name) const;
 
@@ -214,6 +218,7 @@ private:
     std::unordered_map<std::type_index, size_t> systemIndex_;
     size_t lastUpdateCount_ = 0;
     size_t objectsMade_ = 0;
+    uint64_t structureVersion_ = 0;
     bool tearingDown_ = false;
     int suspendActivation_ = 0;
     static constexpr size_t kKeptScratchDepths = 3;

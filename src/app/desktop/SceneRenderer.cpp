@@ -216,6 +216,7 @@ bool SceneRenderer::Init(std::string& error) {
     if (const char* plain = std::getenv("TOYSHOP_PLAIN_DRAWS")) plain_ = *plain && std::string_view(plain) != "0";
     shadows_.reserve(256);
     canvases_.reserve(64);
+    walk_.reserve(1024);
     for (auto* v : {&opaque_, &translucent_, &shadowItems_, &particles_}) v->reserve(512);
     upload_.reserve(2048);
     return true;
@@ -470,8 +471,18 @@ void SceneRenderer::Gather(Scene& scene, int width, int height) {
     // here, root canvases for the interface pass.
     canvases_.clear();
     const float now = static_cast<float>(scene.clock().unscaledTime);
-    scene.ForEachComponent<Component>([&](Component& c) {
-        switch (KindOf(c)) {
+    if (walkScene_ != &scene || walkVersion_ != scene.StructureVersion()) {
+        walk_.clear();
+        scene.ForEachComponent<Component>([&](Component& c) {
+            const Kind kind = KindOf(c);
+            if (kind == Kind::Renderer || kind == Kind::Particles || kind == Kind::Canvas) walk_.push_back({&c, kind});
+        });
+        walkScene_ = &scene;
+        walkVersion_ = scene.StructureVersion();
+    }
+    for (const Walked& w : walk_) {
+        Component& c = *w.component;
+        switch (w.kind) {
             case Kind::Renderer:
                 if (c.enabled()) Gather(static_cast<Renderer&>(c), frustum, now);
                 break;
@@ -482,7 +493,7 @@ void SceneRenderer::Gather(Scene& scene, int width, int height) {
             case Kind::Animator:
             case Kind::Other: break;
         }
-    });
+    }
     for (const Shadow& s : shadows_) {
         if (s.position.y < -0.5f) continue;
         const float lift = std::max(0.0f, s.position.y);

@@ -128,6 +128,16 @@ private:
     std::vector<Instance> upload_;
     std::vector<Batch> opaqueBatches_, blendedBatches_, particleBatches_;
     std::vector<Canvas*> canvases_;
+    // What the walk acts on (renderers, particle systems, canvases) in scene order, kept until
+    // the scene's structure changes: most frames make, destroy and move nothing, and walking
+    // every component of a big shop costs more than drawing what is in view.
+    struct Walked {
+        Component* component;
+        Kind kind;
+    };
+    std::vector<Walked> walk_;
+    const Scene* walkScene_ = nullptr;
+    uint64_t walkVersion_ = 0;
     // Kinds by component class: an open-addressed table keyed by the class's type record, a
     // probe or two per component (the walk meets every live component every frame). Classes
     // past half its size are worked out each time rather than kept.
