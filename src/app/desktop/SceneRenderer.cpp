@@ -148,7 +148,7 @@ void ClearDepthTo(float depth) {
 // How high walking bobs a character (world units).
 constexpr float kBob = 0.08f;
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& s, std::string_view prefix) { return std::string_view(s).starts_with(prefix); }
 
 // The radius around the local origin that holds every vertex of the mesh, a little over so
 // rounding never drops an edge.
@@ -230,11 +230,13 @@ SceneRenderer::~SceneRenderer() {
 }
 
 SceneRenderer::MeshId SceneRenderer::MeshFor(const std::string& name) const {
-    if (name == "Sphere") return Sphere;
-    if (name == "Capsule") return Capsule;
-    if (name == "Cylinder") return Cylinder;
-    if (name == "Plane") return Plane;
-    if (name == "Quad") return Quad;
+    // Views compare lengths first: every renderer in the shop is named here every frame.
+    const std::string_view n = name;
+    if (n == "Sphere") return Sphere;
+    if (n == "Capsule") return Capsule;
+    if (n == "Cylinder") return Cylinder;
+    if (n == "Plane") return Plane;
+    if (n == "Quad") return Quad;
     return Cube;  // procedural names without a builder yet draw as boxes
 }
 
