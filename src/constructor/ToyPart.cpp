@@ -21,7 +21,10 @@ void ToyPart::Fields(FieldSink& f) {
 }
 
 void ToyPart::Awake() {
-    std::vector<MeshRenderer*> renderers;
+    // Parts wake the first time the constructor shows them, during play: the walk's list is
+    // kept between wakes so that it stays off the heap once it has grown.
+    thread_local std::vector<MeshRenderer*> renderers;
+    renderers.clear();
     gameObject().GetComponentsInChildren<MeshRenderer>(renderers, false);
     _renderers.clear();
     _colors.clear();

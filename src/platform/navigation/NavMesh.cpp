@@ -162,11 +162,14 @@ void NavMesh::Bake() {
     blocked_.assign(n, 0);
     search_.assign(n, SearchCell{0, -1, 0, 0});
     stamp_ = 0;
+    // Kept with room enough that searches during play stay off the heap. A bucket holds one f
+    // at a time, and on a long, narrow floor that front can span a good share of the grid (a
+    // quarter covers the ten-times shop with room to spare); a path never repeats a cell.
     for (auto& b : buckets_) {
         b.clear();
-        b.reserve(std::min<size_t>(n, 1024));
+        b.reserve(std::min<size_t>(n, std::max<size_t>(1024, n / 4)));
     }
-    cellPath_.reserve(static_cast<size_t>(width_ + depth_) * 2);
+    cellPath_.reserve(n);
 
     for (const Bounds& o : obstacleScratch_) {
         if (o.max.y <= floorY_ + kStepHeight || o.min.y >= floorY_ + kAgentHeight) continue;
