@@ -55,16 +55,25 @@ def main():
     ax.plot(minutes, [e for _, _, e in points], color="#2f8f5b", linewidth=2, label="money earned")
     ax.plot(minutes, [m for _, m, _ in points], color="#d9822b", linewidth=1.5, label="money in hand")
     top = max(e for _, _, e in points) or 1.0
-    for i, (t, name) in enumerate(reached):
+    ax.set_xlim(left=0, right=max(minutes[-1], max((t / 60.0 for t, _ in reached), default=0.0)) * 1.05)
+    ax.set_ylim(bottom=0, top=top * 1.05)
+    renderer = fig.canvas.get_renderer()
+    row_ends = []  # right edge, in pixels, of the last label put in each row
+    for t, name in reached:
         x = t / 60.0
         ax.axvline(x, color="#6b6b8a", linestyle="--", linewidth=0.8, alpha=0.7)
-        # Labels alternate in height so close milestones stay readable.
-        ax.text(x, top * (0.98 - 0.09 * (i % 4)), " " + label(name), rotation=0, fontsize=7.5,
-                color="#3a3a55", va="top", ha="left")
+        # Each label goes into the highest row where it clears the label before it, so milestones
+        # that come close together (the tutorial's stages) stay readable.
+        text = ax.text(x, 0, " " + label(name), fontsize=7.5, color="#3a3a55", va="top", ha="left")
+        left = ax.transData.transform((x, 0))[0]
+        width = text.get_window_extent(renderer).width
+        row = next((r for r, end in enumerate(row_ends) if end + 2 <= left), len(row_ends))
+        if row == len(row_ends):
+            row_ends.append(0.0)
+        row_ends[row] = left + width
+        text.set_y(top * (1.03 - 0.065 * row))
     ax.set_xlabel("play time (minutes)")
     ax.set_ylabel("money")
-    ax.set_xlim(left=0)
-    ax.set_ylim(bottom=0)
     ax.grid(True, alpha=0.25)
     ax.legend(loc="upper left", bbox_to_anchor=(0.0, -0.12), ncol=2, frameon=False)
     seconds = report.get("simulated_seconds", points[-1][0])
