@@ -92,10 +92,10 @@ bool Painter2D::Init(const std::string& fontFile, std::string& error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, bitmap.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    program_ = CompileProgram(kVertex, kFragment, error);
+    program_ = CompileProgram({kVertex}, {kFragment}, error);
     if (!program_) return false;
     uScreen_ = glGetUniformLocation(program_, "uScreen");
-    solidProgram_ = CompileProgram(kVertex, kSolidFragment, error);
+    solidProgram_ = CompileProgram({kVertex}, {kSolidFragment}, error);
     if (!solidProgram_) return false;
     uSolidScreen_ = glGetUniformLocation(solidProgram_, "uScreen");
     glGenVertexArrays(1, &vao_);

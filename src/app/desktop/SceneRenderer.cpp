@@ -21,9 +21,8 @@ namespace ts::gfx {
 namespace {
 
 // Per-instance attributes (locations 2-10) carry what used to be uniforms per draw, so one
-// call draws every copy of a mesh. Colour and texture offset are flat: passed on unchanged,
-// never interpolated.
-const char* kVertex = R"(
+// call draws every copy of a mesh. Both world programs read them and light the same way.
+const char* kInstanceInputs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
@@ -31,6 +30,19 @@ layout(location = 6) in mat3 aNormalMat;
 layout(location = 9) in vec4 aColor;
 layout(location = 10) in vec4 aExtra;
 uniform mat4 uViewProj;
+)";
+
+const char* kLight = R"(
+uniform vec3 uLightDir;
+vec3 Lit(vec3 color, vec3 n) {
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    float sky = 0.5 + 0.5 * n.y;
+    return color * (0.42 + 0.18 * sky + 0.5 * diffuse);
+}
+)";
+
+// Colour and texture offset are flat: passed on unchanged, never interpolated.
+const char* kVertex = R"(
 out vec3 vNormal;
 out vec3 vWorld;
 flat out vec4 vColor;
@@ -46,17 +58,13 @@ void main() {
 )";
 
 const char* kFragment = R"(
-uniform vec3 uLightDir;
 in vec3 vNormal;
 in vec3 vWorld;
 flat in vec4 vColor;
 flat in vec4 vExtra;
 out vec4 fragColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, -uLightDir), 0.0);
-    float sky = 0.5 + 0.5 * n.y;
-    vec3 c = vColor.rgb * (0.42 + 0.18 * sky + 0.5 * diffuse);
+    vec3 c = Lit(vColor.rgb, normalize(vNormal));
     if (vExtra.z > 0.5) {
         float s = fract((vWorld.x + vWorld.z) * 1.5 + vExtra.x + vExtra.y);
         c *= s < 0.5 ? 0.8 : 1.0;
@@ -70,23 +78,12 @@ void main() {
 // The stripes' coordinate is linear in the world position, so it is interpolated as one value.
 // A software rasteriser spends most of its time per pixel; these pixels cost a fraction.
 const char* kFlatVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in mat4 aModel;
-layout(location = 6) in mat3 aNormalMat;
-layout(location = 9) in vec4 aColor;
-layout(location = 10) in vec4 aExtra;
-uniform mat4 uViewProj;
-uniform vec3 uLightDir;
 out float vStripe;
 flat out vec4 vColor;
 flat out float vStriped;
 void main() {
     vec4 w = aModel * vec4(aPos, 1.0);
-    vec3 n = normalize(aNormalMat * aNormal);
-    float diffuse = max(dot(n, -uLightDir), 0.0);
-    float sky = 0.5 + 0.5 * n.y;
-    vColor = vec4(aColor.rgb * (0.42 + 0.18 * sky + 0.5 * diffuse), aColor.a);
+    vColor = vec4(Lit(aColor.rgb, normalize(aNormalMat * aNormal)), aColor.a);
     vStripe = (w.x + w.z) * 1.5 + aExtra.x + aExtra.y;
     vStriped = aExtra.z;
     gl_Position = uViewProj * w;
@@ -107,11 +104,13 @@ void main() {
 
 constexpr GLuint kModelLocation = 2, kNormalLocation = 6, kColorLocation = 9, kExtraLocation = 10;
 
-GLuint Compile(GLenum kind, const char* body, std::string& error) {
-    const std::string src = std::string(TS_GLSL_VERSION) + body;
+// The parts are compiled as one source, after the GLSL version line of this platform.
+GLuint Compile(GLenum kind, std::initializer_list<const char*> parts, std::string& error) {
+    std::array<const char*, 4> sources{TS_GLSL_VERSION};
+    size_t n = 1;
+    for (const char* part : parts) sources.at(n++) = part;
     const GLuint s = glCreateShader(kind);
-    const char* p = src.c_str();
-    glShaderSource(s, 1, &p, nullptr);
+    glShaderSource(s, static_cast<GLsizei>(n), sources.data(), nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -161,10 +160,11 @@ float HoldingRadius(const MeshData& m) {
 
 }  // namespace
 
-GLuint CompileProgram(const char* vertexBody, const char* fragmentBody, std::string& error) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, vertexBody, error);
+GLuint CompileProgram(std::initializer_list<const char*> vertexParts, std::initializer_list<const char*> fragmentParts,
+                      std::string& error) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertexParts, error);
     if (!vs) return 0;
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentBody, error);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentParts, error);
     if (!fs) return 0;
     const GLuint p = glCreateProgram();
     glAttachShader(p, vs);
@@ -185,11 +185,11 @@ GLuint CompileProgram(const char* vertexBody, const char* fragmentBody, std::str
 }
 
 bool SceneRenderer::Init(std::string& error) {
-    program_ = CompileProgram(kVertex, kFragment, error);
+    program_ = CompileProgram({kInstanceInputs, kVertex}, {kLight, kFragment}, error);
     if (!program_) return false;
     uViewProj_ = glGetUniformLocation(program_, "uViewProj");
     uLight_ = glGetUniformLocation(program_, "uLightDir");
-    flatProgram_ = CompileProgram(kFlatVertex, kFlatFragment, error);
+    flatProgram_ = CompileProgram({kInstanceInputs, kLight, kFlatVertex}, {kFlatFragment}, error);
     if (!flatProgram_) return false;
     uFlatViewProj_ = glGetUniformLocation(flatProgram_, "uViewProj");
     uFlatLight_ = glGetUniformLocation(flatProgram_, "uLightDir");

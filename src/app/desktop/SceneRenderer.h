@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,7 @@ private:
     size_t kindsKept_ = 0;
 };
 
-GLuint CompileProgram(const char* vertexBody, const char* fragmentBody, std::string& error);
+GLuint CompileProgram(std::initializer_list<const char*> vertexParts, std::initializer_list<const char*> fragmentParts,
+                      std::string& error);
 
 }  // namespace ts::gfx
