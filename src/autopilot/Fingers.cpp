@@ -45,10 +45,8 @@ float Fingers::Reach() {
 
 bool Fingers::LandsOn(glm::vec2 point, const GameObject& target) {
     scene_.System<EventSystem>().RaycastAll(point, hits_);
-    if (hits_.empty() || !hits_.front().gameObject) return false;
-    for (const Transform* t = &hits_.front().gameObject->transform(); t; t = t->parent())
-        if (&t->gameObject() == &target) return true;
-    return false;
+    return !hits_.empty() && hits_.front().gameObject &&
+           hits_.front().gameObject->transform().IsChildOf(target.transform());
 }
 
 void Fingers::Steer(glm::vec2 stick) {

@@ -1,7 +1,6 @@
 #include "constructor/ConstructorStates.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -11,6 +10,7 @@
 #include "platform/Fields.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Numbers.h"
 #include "platform/Preferences.h"
 #include "platform/Scene.h"
 #include "platform/TweenAnimation.h"
@@ -79,11 +79,8 @@ void ConstructorStates::OnOpened() {
     }
     Preferences& prefs = scene().preferences();
     // The key on the stack: a terminal opens in the middle of play.
-    char key[64];
-    const std::string_view prefix(kFirstOpenKey);
-    std::copy(prefix.begin(), prefix.end(), key);
-    const auto end = std::to_chars(key + prefix.size(), key + sizeof(key), zones->CountConveyors(PortableType::Any)).ptr;
-    const std::string_view keyText(key, static_cast<size_t>(end - key));
+    const NumberedKey key(kFirstOpenKey, zones->CountConveyors(PortableType::Any));
+    const std::string_view keyText = key;
     if (prefs.HasKey(keyText)) return;
     prefs.SetInt(keyText, 1);
     if (prefs.HasKey(kTutorialFinishedKey)) SetStartHighlight(true);

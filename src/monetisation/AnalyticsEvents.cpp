@@ -1,7 +1,6 @@
 #include "monetisation/AnalyticsEvents.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string_view>
 #include <type_traits>
@@ -13,6 +12,7 @@
 #include "monetisation/TimeSpanText.h"
 #include "platform/Enum.h"
 #include "platform/Fields.h"
+#include "platform/Numbers.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
@@ -47,9 +47,7 @@ public:
         return *this;
     }
     NameText& operator<<(int n) {
-        char digits[12];
-        const auto r = std::to_chars(digits, digits + sizeof(digits), n);
-        return *this << std::string_view(digits, static_cast<size_t>(r.ptr - digits));
+        return *this << IntText(n).view();
     }
     template <class E>
         requires std::is_enum_v<E>

@@ -12,6 +12,7 @@
 #include "platform/Fields.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Numbers.h"
 #include "platform/Preferences.h"
 #include "platform/Scene.h"
 #include "platform/Transform.h"
@@ -48,22 +49,6 @@ public:
 private:
     double& total_;
     std::chrono::steady_clock::time_point start_;
-};
-
-// A prefix and a number, put together on the stack: desks and zones save as they are paid,
-// in the middle of play.
-class NumberedKey {
-public:
-    NumberedKey(std::string_view prefix, int number) {
-        const size_t n = std::min(prefix.size(), sizeof(text_) - 12);
-        std::copy_n(prefix.data(), n, text_);
-        size_ = static_cast<size_t>(std::to_chars(text_ + n, text_ + sizeof(text_), number).ptr - text_);
-    }
-    operator std::string_view() const { return {text_, size_}; }
-
-private:
-    char text_[48];
-    size_t size_ = 0;
 };
 
 NumberedKey ShelfKey(int id) { return NumberedKey({}, id); }
@@ -277,9 +262,7 @@ void SaveLoadSystem::SaveUnlockedPart(ToyPartButton& button) {
     // buttons were listened to): a part bought mid-play does not allocate.
     std::string& list = _unlockedPartsText;
     prefs.GetStringInto(PreferenceKeys::UnlockedParts, list);
-    char id[16];
-    const char* end = std::to_chars(id, id + sizeof(id), button.SaveId()).ptr;
-    list.append(id, static_cast<size_t>(end - id));
+    list.append(IntText(button.SaveId()).view());
     list += '-';
     prefs.SetString(PreferenceKeys::UnlockedParts, list);
 }

@@ -1,12 +1,12 @@
 #include "ui/HUDHandler.h"
 
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
 #include "platform/Fields.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Numbers.h"
 #include "platform/Scene.h"
 #include "platform/ui/Text.h"
 
@@ -18,9 +18,7 @@ namespace {
 
 // Writes through a stack buffer: the label's string keeps its storage, so no frame allocates.
 void WriteInt(Text& label, long long value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    label.SetText(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)));
+    label.SetText(IntText(value).view());
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "platform/sdk/AdOverlay.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "platform/Fields.h"
@@ -67,9 +66,8 @@ std::string AdOverlay::CountdownText(float secondsLeft) const {
 
 const std::string& AdOverlay::CountdownText(float secondsLeft, std::string& text) const {
     if (!(secondsLeft > 0.0f)) return _closableText;
-    char digits[12];
-    const auto r = std::to_chars(digits, digits + sizeof(digits), ClampedInt(std::ceil(secondsLeft)));
-    const std::string_view seconds(digits, static_cast<size_t>(r.ptr - digits));
+    const IntText digits(ClampedInt(std::ceil(secondsLeft)));
+    const std::string_view seconds = digits;
     // Written into `text`, whose room is kept from one frame to the next.
     text.assign(_countdownFormat);
     const size_t at = text.find("{0}");
