@@ -23,16 +23,9 @@ void Booster::Fields(FieldSink& f) {
 }
 
 void Booster::RefuseBadTuning() {
-    const auto refuse = [this](const char* key, const char* field, int& value, int fallback, const char* range) {
-        WarnOnce(key, std::string(field) + " " + std::to_string(value) + " is not " + range + "; using " +
-                          std::to_string(fallback));
-        value = fallback;
-    };
-    if (_growthMinutes < 0)
-        refuse("BadGrowthMinutes", "_growthMinutes", _growthMinutes, kDefaultGrowthMinutes,
+    KeepTuning(_growthMinutes >= 0, "_growthMinutes", _growthMinutes, kDefaultGrowthMinutes,
                "a number of minutes from 0 up");
-    if (_maxDurationMinutes < 1)
-        refuse("BadMaxDurationMinutes", "_maxDurationMinutes", _maxDurationMinutes, kDefaultMaxDurationMinutes,
+    KeepTuning(_maxDurationMinutes >= 1, "_maxDurationMinutes", _maxDurationMinutes, kDefaultMaxDurationMinutes,
                "a number of minutes from 1 up");
 }
 

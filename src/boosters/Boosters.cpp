@@ -36,13 +36,8 @@ void Boosters::Fields(FieldSink& f) {
 }
 
 int Boosters::RefreshMinutes() {
-    if (_refreshMinutes < 1) {
-        WarnOnce("BadRefreshMinutes", "_refreshMinutes " + std::to_string(_refreshMinutes) +
-                                          " is not a number of minutes from 1 up; using " +
-                                          std::to_string(kDefaultRefreshMinutes));
-        _refreshMinutes = kDefaultRefreshMinutes;
-    }
-    return _refreshMinutes;
+    return KeepTuning(_refreshMinutes >= 1, "_refreshMinutes", _refreshMinutes, kDefaultRefreshMinutes,
+                      "a number of minutes from 1 up");
 }
 
 void Boosters::Awake() {
@@ -227,20 +222,17 @@ void Boosters::OnRewarded(Ref<Booster> ref, float duration, Ref<IInGameBooster> 
     // 1. Show the button as running.
     booster->SetActive(true);
     // 2. Each start replaces a running boost of its kind.
-    const auto boost = [this](const char* key, const char* field, float& value, float fallback) {
-        if (value > 0.0f && std::isfinite(value)) return value;
-        WarnOnce(key, std::string(field) + " " + std::to_string(value) + " is not a multiplier above 0; using " +
-                          std::to_string(fallback));
-        return value = fallback;
+    const auto boost = [this](const char* field, float& value, float fallback) {
+        return KeepTuning(value > 0.0f && std::isfinite(value), field, value, fallback, "a multiplier above 0");
     };
     Player* player = _player.Get();
     switch (type) {
         case BoosterType::SpeedBooster:
-            if (player) player->StartSpeedBooster(boost("BadSpeedBoost", "_speedBoost", _speedBoost, kDefaultSpeedBoost), duration);
+            if (player) player->StartSpeedBooster(boost("_speedBoost", _speedBoost, kDefaultSpeedBoost), duration);
             break;
         case BoosterType::MoneyBooster:
             StopRoutine(_moneyBoostRoutine);
-            _moneyBoostRoutine = StartRoutine(MoneyCountdown(boost("BadMoneyBoost", "_moneyBoost", _moneyBoost, kDefaultMoneyBoost), duration));
+            _moneyBoostRoutine = StartRoutine(MoneyCountdown(boost("_moneyBoost", _moneyBoost, kDefaultMoneyBoost), duration));
             break;
         case BoosterType::StackBooster:
             if (player) player->StartStackBooster(duration);

@@ -77,25 +77,14 @@ void Customer::Warn(const char* key, const std::string& what) const {
 // ---- initialisation ----
 
 void Customer::RefuseBadTuning() {
-    const auto refuse = [this](const char* key, const char* field, float& value, float fallback, const char* range) {
-        Warn(key, std::string(field) + " " + std::to_string(value) + " is not " + range + "; using " +
-                      std::to_string(fallback));
-        value = fallback;
-    };
-    if (!(_arriveMargin >= 0.0f) || !std::isfinite(_arriveMargin))
-        refuse("BadArriveMargin", "_arriveMargin", _arriveMargin, kDefaultArriveMargin, "a distance from 0 up");
-    if (!(_checkOtherShelvesTime >= 0.0f) || !std::isfinite(_checkOtherShelvesTime))
-        refuse("BadCheckOtherShelvesTime", "_checkOtherShelvesTime", _checkOtherShelvesTime,
-               kDefaultCheckOtherShelvesTime, "a number of seconds from 0 up");
-    if (!(_cashDeskChance >= 0.0f && _cashDeskChance <= 100.0f))
-        refuse("BadCashDeskChance", "_cashDeskChance", _cashDeskChance, kDefaultCashDeskChance,
-               "a chance in percent from 0 to 100");
-    if (_shelvesPerExtraItem < 1) {
-        Warn("BadShelvesPerExtraItem", "_shelvesPerExtraItem " + std::to_string(_shelvesPerExtraItem) +
-                                           " is not a number of shelves from 1 up; using " +
-                                           std::to_string(kDefaultShelvesPerExtraItem));
-        _shelvesPerExtraItem = kDefaultShelvesPerExtraItem;
-    }
+    KeepTuning(_arriveMargin >= 0.0f && std::isfinite(_arriveMargin), "_arriveMargin", _arriveMargin,
+               kDefaultArriveMargin, "a distance from 0 up");
+    KeepTuning(_checkOtherShelvesTime >= 0.0f && std::isfinite(_checkOtherShelvesTime), "_checkOtherShelvesTime",
+               _checkOtherShelvesTime, kDefaultCheckOtherShelvesTime, "a number of seconds from 0 up");
+    KeepTuning(_cashDeskChance >= 0.0f && _cashDeskChance <= 100.0f, "_cashDeskChance", _cashDeskChance,
+               kDefaultCashDeskChance, "a chance in percent from 0 to 100");
+    KeepTuning(_shelvesPerExtraItem >= 1, "_shelvesPerExtraItem", _shelvesPerExtraItem, kDefaultShelvesPerExtraItem,
+               "a number of shelves from 1 up");
 }
 
 void Customer::Init(CustomersHandler* customersHandler, bool isGuided, int maxItems) {

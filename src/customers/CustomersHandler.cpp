@@ -34,6 +34,8 @@ void CustomersHandler::Awake() {
     if (!_zonesHandler)
         WarnOnce("NoZones", "no ZonesHandler; no customer is spawned by the loop");
     _activePoints.reserve(_spawnPoints.size());
+    KeepTuning(_minSpawnDelay >= 0.0f && std::isfinite(_minSpawnDelay), "_minSpawnDelay", _minSpawnDelay,
+               kDefaultMinSpawnDelay, "a number of seconds from 0 up");
 }
 
 void CustomersHandler::StartSpawning() {
@@ -58,12 +60,7 @@ std::pair<float, float> CustomersHandler::SpawnDelayBounds() const {
         zones->GetZonesFilledAtLeast(_fullShelfRatio, PortableType::Any, true, _zonesScratch);
         full = static_cast<int>(_zonesScratch.size());
     }
-    float floor = _minSpawnDelay;
-    if (!(floor >= 0.0f) || !std::isfinite(floor)) {
-        WarnOnce("MinDelay", "_minSpawnDelay " + std::to_string(floor) + " is not a number of seconds from 0 up; using " +
-                                 std::to_string(kDefaultMinSpawnDelay));
-        floor = kDefaultMinSpawnDelay;
-    }
+    const float floor = _minSpawnDelay;
     const float bonus = static_cast<float>(full) * _bonusPerFullShelf;
     float lo = _spawnDelayMin - bonus;
     float hi = _spawnDelayMax - bonus;

@@ -109,16 +109,9 @@ void GiftBoxesZone::StartPacking(Customer* customer) {
         WarnOnce("NoInventory:" + customer->gameObject().Path(), "customer " + customer->gameObject().Path() + " has no CustomerInventory; nothing to pack");
         return;
     }
-    if (!(_stepTime >= 0.0f) || !std::isfinite(_stepTime)) {
-        WarnOnce("BadStepTime", "_stepTime " + std::to_string(_stepTime) + " is not a number of seconds from 0 up; using " +
-                                    std::to_string(kDefaultStepTime));
-        _stepTime = kDefaultStepTime;
-    }
-    if (_priceTenths < 0) {
-        WarnOnce("BadPriceTenths", "_priceTenths " + std::to_string(_priceTenths) + " is not a share from 0 up; using " +
-                                       std::to_string(kDefaultPriceTenths));
-        _priceTenths = kDefaultPriceTenths;
-    }
+    KeepTuning(_stepTime >= 0.0f && std::isfinite(_stepTime), "_stepTime", _stepTime, kDefaultStepTime,
+               "a number of seconds from 0 up");
+    KeepTuning(_priceTenths >= 0, "_priceTenths", _priceTenths, kDefaultPriceTenths, "a share from 0 up");
     StartRoutine(Packing(customer));
 }
 

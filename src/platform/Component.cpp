@@ -42,6 +42,13 @@ void Component::WarnOnce(std::string_view problem, std::string_view what) const 
     Log::Write(LogLevel::Warning, message);
 }
 
+void Component::RefuseTuning(std::string_view field, const std::string& value, const std::string& fallback,
+                             std::string_view range) const {
+    std::string what;
+    what.append(field).append(" ").append(value).append(" is not ").append(range).append("; using ").append(fallback);
+    WarnOnce(field, what);
+}
+
 bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && gameObject_->activeInHierarchy(); }
 
 void Component::SetEnabled(bool on) {

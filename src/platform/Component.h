@@ -49,6 +49,18 @@ public:
     // bad data hit every frame is then reported once per object, not once per frame.
     void WarnOnce(std::string_view problem, std::string_view what) const;
 
+    // A designer value outside its range (`inRange` false) goes back to `fallback`, today's
+    // value, with one warning "<field> <value> is not <range>; using <fallback>". Returns what
+    // to use. Cheap when the value is good: nothing is written or looked up.
+    template <class T>
+    T KeepTuning(bool inRange, std::string_view field, T& value, T fallback, std::string_view range) const {
+        if (!inRange) {
+            RefuseTuning(field, std::to_string(value), std::to_string(fallback), range);
+            value = fallback;
+        }
+        return value;
+    }
+
     // Designer-set fields, listed once: drives scene loading, Instantiate and dumps.
     virtual void Fields(FieldSink&) {}
 
@@ -81,6 +93,8 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    void RefuseTuning(std::string_view field, const std::string& value, const std::string& fallback,
+                      std::string_view range) const;
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awake_ = false;

@@ -53,17 +53,11 @@ void Carrier::Init(int areaNumber) {
     if (!_inventory)
         Log::WarnOnce("Carrier.NoInventory:" + gameObject().Path(),
                       gameObject().Path() + ": Carrier has no _inventory; it carries nothing");
-    if (!(_arriveMargin >= 0.0f) || !std::isfinite(_arriveMargin)) {
-        WarnOnce("BadArriveMargin", "_arriveMargin " + std::to_string(_arriveMargin) +
-                                        " is not a distance from 0 up; using " + std::to_string(kDefaultArriveMargin));
-        _arriveMargin = kDefaultArriveMargin;
-    }
+    KeepTuning(_arriveMargin >= 0.0f && std::isfinite(_arriveMargin), "_arriveMargin", _arriveMargin,
+               kDefaultArriveMargin, "a distance from 0 up");
     // Not above 0 would look for a job every frame.
-    if (!(_retryTime > 0.0f) || !std::isfinite(_retryTime)) {
-        WarnOnce("BadRetryTime", "_retryTime " + std::to_string(_retryTime) +
-                                     " is not a number of seconds above 0; using " + std::to_string(kDefaultRetryTime));
-        _retryTime = kDefaultRetryTime;
-    }
+    KeepTuning(_retryTime > 0.0f && std::isfinite(_retryTime), "_retryTime", _retryTime, kDefaultRetryTime,
+               "a number of seconds above 0");
     _zonesHandler = scene().FindObjectOfType<ZonesHandler>();
     StopRoutine(_work);
     _work = StartRoutine(WorkLoop());

@@ -35,15 +35,10 @@ void WorkerSpawner::Fields(FieldSink& f) {
 }
 
 void WorkerSpawner::RefuseBadTuning() {
-    const auto refuse = [this](const char* key, const char* field, float& value, float fallback, const char* range) {
-        WarnOnce(key, std::string(field) + " " + std::to_string(value) + " is not " + range + "; using " +
-                          std::to_string(fallback));
-        value = fallback;
-    };
-    if (!(_spawnDelay >= 0.0f) || !std::isfinite(_spawnDelay))
-        refuse("BadSpawnDelay", "_spawnDelay", _spawnDelay, kDefaultSpawnDelay, "a number of seconds from 0 up");
-    if (!(_settleDistance >= 0.0f) || !std::isfinite(_settleDistance))
-        refuse("BadSettleDistance", "_settleDistance", _settleDistance, kDefaultSettleDistance, "a distance from 0 up");
+    KeepTuning(_spawnDelay >= 0.0f && std::isfinite(_spawnDelay), "_spawnDelay", _spawnDelay, kDefaultSpawnDelay,
+               "a number of seconds from 0 up");
+    KeepTuning(_settleDistance >= 0.0f && std::isfinite(_settleDistance), "_settleDistance", _settleDistance,
+               kDefaultSettleDistance, "a distance from 0 up");
 }
 
 NavMeshAgent* WorkerSpawner::Worker() const { return _spawnedWorker.Get(); }

@@ -38,23 +38,12 @@ void Player::Fields(FieldSink& f) {
 }
 
 void Player::RefuseBadTuning() {
-    if (_boostedStackCapacity < 1) {
-        WarnOnce("BadBoostedStackCapacity", "_boostedStackCapacity " + std::to_string(_boostedStackCapacity) +
-                                                " is not a number of items from 1 up; using " +
-                                                std::to_string(kDefaultBoostedStackCapacity));
-        _boostedStackCapacity = kDefaultBoostedStackCapacity;
-    }
-    const auto refuse = [this](const char* key, const char* field, float& value, float fallback, const char* range) {
-        WarnOnce(key, std::string(field) + " " + std::to_string(value) + " is not " + range + "; using " +
-                          std::to_string(fallback));
-        value = fallback;
-    };
-    if (!(_moneyFlightSpeed > 0.0f) || !std::isfinite(_moneyFlightSpeed))
-        refuse("BadMoneyFlightSpeed", "_moneyFlightSpeed", _moneyFlightSpeed, kDefaultMoneyFlightSpeed,
-               "a speed above 0");
-    if (!(_moneyArriveDistance >= 0.0f) || !std::isfinite(_moneyArriveDistance))
-        refuse("BadMoneyArriveDistance", "_moneyArriveDistance", _moneyArriveDistance, kDefaultMoneyArriveDistance,
-               "a distance from 0 up");
+    KeepTuning(_boostedStackCapacity >= 1, "_boostedStackCapacity", _boostedStackCapacity,
+               kDefaultBoostedStackCapacity, "a number of items from 1 up");
+    KeepTuning(_moneyFlightSpeed > 0.0f && std::isfinite(_moneyFlightSpeed), "_moneyFlightSpeed", _moneyFlightSpeed,
+               kDefaultMoneyFlightSpeed, "a speed above 0");
+    KeepTuning(_moneyArriveDistance >= 0.0f && std::isfinite(_moneyArriveDistance), "_moneyArriveDistance",
+               _moneyArriveDistance, kDefaultMoneyArriveDistance, "a distance from 0 up");
 }
 
 void Player::Awake() {
