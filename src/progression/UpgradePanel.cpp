@@ -167,11 +167,16 @@ void UpgradePanel::ApplyValue(float value) {
 }
 
 void UpgradePanel::MakeRoomAhead() {
-    if (Button* ads = _buyADSButton.Get()) ads->onClick.ReserveMore(1);
-    if (Button* buy = _buyButton.Get()) buy->onClick.ReserveMore(1);
-    if (Player* p = FindPlayer()) p->MoneyChanged.ReserveMore(1);
-    if (!_zonesHandler) _zonesHandler = scene().FindObjectOfType<ZonesHandler>();
-    if (ZonesHandler* zones = _zonesHandler.Get()) zones->ZoneRegistered.ReserveMore(1);
+    // Listeners once per panel: room adds up across panels, so a second call would grow the
+    // lists again (a panel made for a carrier is asked again when its desk starts).
+    if (!_listenerRoomMade) {
+        _listenerRoomMade = true;
+        if (Button* ads = _buyADSButton.Get()) ads->onClick.ReserveMore(1);
+        if (Button* buy = _buyButton.Get()) buy->onClick.ReserveMore(1);
+        if (Player* p = FindPlayer()) p->MoneyChanged.ReserveMore(1);
+        if (!_zonesHandler) _zonesHandler = scene().FindObjectOfType<ZonesHandler>();
+        if (ZonesHandler* zones = _zonesHandler.Get()) zones->ZoneRegistered.ReserveMore(1);
+    }
     const UpgradeData* data = _upgradeData.Get();
     if (!data) return;
     Container* stack = nullptr;

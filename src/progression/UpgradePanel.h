@@ -56,6 +56,7 @@ public:
     bool _isAffordable = false;
     bool _isPopupOpen = false;
     bool _adsReady = true;
+    bool _listenerRoomMade = false;
     int _level = 1;
     int _currentCost = 0;
     Ref<Carrier> _carrier;
