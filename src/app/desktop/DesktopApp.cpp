@@ -116,14 +116,7 @@ struct Frame {
     void Draw(Scene& s, int width, int height) {
         s.screen().width = width;
         s.screen().height = height;
-        // The interface is laid out before the world is drawn, so that the world can leave out
-        // what opaque panels will cover.
-        scene.Gather(s, width, height);
-        ui.Prepare(s, width, height, scene.rootCanvases());
-        int top = 0, bottom = 0;
-        if (!ui.CoveredRows(top, bottom)) top = bottom = 0;
-        scene.Render(top, bottom);
-        ui.Submit();
+        gfx::DrawFrame(scene, ui, s, width, height);
     }
 };
 

@@ -10,6 +10,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "app/desktop/Frustum.h"
+#include "app/desktop/UiRenderer.h"
 #include "platform/Scene.h"
 #include "platform/camera/Camera.h"
 #include "platform/media/Animator.h"
@@ -184,6 +185,15 @@ GLuint CompileProgram(std::initializer_list<const char*> vertexParts, std::initi
     return p;
 }
 
+void DrawFrame(SceneRenderer& world, UiRenderer& ui, Scene& scene, int width, int height) {
+    world.Gather(scene, width, height);
+    ui.Prepare(scene, width, height, world.rootCanvases());
+    int top = 0, bottom = 0;
+    if (!ui.CoveredRows(top, bottom)) top = bottom = 0;
+    world.Render(top, bottom);
+    ui.Submit();
+}
+
 bool SceneRenderer::Init(std::string& error) {
     program_ = CompileProgram({kInstanceInputs, kVertex}, {kLight, kFragment}, error);
     if (!program_) return false;
@@ -240,30 +250,12 @@ SceneRenderer::MeshId SceneRenderer::MeshFor(const std::string& name) const {
     return Cube;  // procedural names without a builder yet draw as boxes
 }
 
-SceneRenderer::Kind SceneRenderer::KindOf(const Component& c) {
-    const ComponentType* type = &c.Type();
-    constexpr size_t mask = kKindSlots - 1;
-    size_t slot = (reinterpret_cast<std::uintptr_t>(type) >> 4) & mask;
-    for (; kindTypes_[slot]; slot = (slot + 1) & mask)
-        if (kindTypes_[slot] == type) return kindOf_[slot];
-    Kind k = Kind::Other;
-    if (dynamic_cast<const Renderer*>(&c)) k = Kind::Renderer;
-    else if (dynamic_cast<const ParticleSystem*>(&c)) k = Kind::Particles;
-    else if (dynamic_cast<const Canvas*>(&c)) k = Kind::Canvas;
-    else if (dynamic_cast<const Animator*>(&c)) k = Kind::Animator;
-    if (kindsKept_ < kKindSlots / 2) {
-        kindTypes_[slot] = type;
-        kindOf_[slot] = k;
-        ++kindsKept_;
-    }
-    return k;
-}
-
 // The nearest animator on the object or above it: characters animate their body parts.
 const Animator* SceneRenderer::AnimatorAbove(const Transform& t) {
     for (const Transform* p = &t; p; p = p->parent())
         for (const auto& c : p->gameObject().components())
-            if (!c->isDestroyed() && KindOf(*c) == Kind::Animator) return static_cast<const Animator*>(c.get());
+            if (!c->isDestroyed())
+                if (const auto* animator = detail::ComponentCast<const Animator>(c.get())) return animator;
     return nullptr;
 }
 
@@ -271,7 +263,7 @@ const Animator* SceneRenderer::AnimatorAbove(const Transform& t) {
 bool SceneRenderer::HasCanvasAbove(const Transform& t) {
     for (const Transform* p = t.parent(); p; p = p->parent())
         for (const auto& c : p->gameObject().components())
-            if (!c->isDestroyed() && KindOf(*c) == Kind::Canvas) return true;
+            if (!c->isDestroyed() && detail::ComponentCast<const Canvas>(c.get())) return true;
     return false;
 }
 
@@ -310,7 +302,7 @@ bool SceneRenderer::Keep(MeshId& mesh, const glm::mat4& model, const Frustum& fr
     return false;
 }
 
-void SceneRenderer::Gather(Renderer& r, const Frustum& frustum, float now) {
+void SceneRenderer::Gather(Renderer& r, const Animator* animator, const Frustum& frustum, float now) {
     const MaterialData& m = r.EffectiveMaterial();
     const float alpha = m.color.a;
     if (alpha <= 0.001f) return;  // fully faded: nothing to see
@@ -341,7 +333,7 @@ void SceneRenderer::Gather(Renderer& r, const Frustum& frustum, float now) {
             return;
         }
     }
-    if (const Animator* anim = AnimatorAbove(r.transform())) {
+    if (const Animator* anim = animator) {
         // Walking bobs the whole body; holding lifts the arms forward.
         if (anim->GetBool("IsWalk")) model = glm::translate(glm::mat4(1.0f), glm::vec3(0, std::abs(std::sin(now * 12.0f)) * kBob, 0)) * model;
         if (arm && (anim->GetBool("IsHold") || anim->GetBool("IsAssembly")))
@@ -383,15 +375,11 @@ void SceneRenderer::GatherParticles(const ParticleSystem& ps, const Frustum& fru
     }
 }
 
-void SceneRenderer::Pack(const std::vector<Item>& items, bool group, const Frustum* hidden, std::vector<Batch>& batches) {
-    auto shown = [&](const Item& it) { return !hidden || !hidden->Holds(it.bounds); };
-    if (hidden)
-        for (const Item& it : items) stats_.culled += !shown(it);
+void SceneRenderer::Pack(const std::vector<Item>& items, bool group, std::vector<Batch>& batches) {
     if (group && !plain_) {
         // A stable bucket by mesh: each mesh's instances stay in the order they were walked.
         std::array<GLsizei, MeshCount> counts{};
-        for (const Item& it : items)
-            if (shown(it)) ++counts[it.mesh];
+        for (const Item& it : items) ++counts[it.mesh];
         std::array<size_t, MeshCount> next{};
         size_t at = upload_.size();
         for (int m = 0; m < MeshCount; ++m) {
@@ -400,12 +388,10 @@ void SceneRenderer::Pack(const std::vector<Item>& items, bool group, const Frust
             at += static_cast<size_t>(counts[m]);
         }
         upload_.resize(at);
-        for (const Item& it : items)
-            if (shown(it)) upload_[next[it.mesh]++] = it.instance;
+        for (const Item& it : items) upload_[next[it.mesh]++] = it.instance;
         return;
     }
     for (const Item& it : items) {
-        if (!shown(it)) continue;
         const auto at = static_cast<GLsizei>(upload_.size());
         upload_.push_back(it.instance);
         if (!plain_ && !batches.empty() && batches.back().mesh == it.mesh && batches.back().first + batches.back().count == at)
@@ -440,9 +426,17 @@ void SceneRenderer::DrawBatches(const std::vector<Batch>& batches) {
     }
 }
 
-void SceneRenderer::Draw(Scene& scene, int width, int height) {
-    Gather(scene, width, height);
-    Render();
+void SceneRenderer::RebuildWalk(Scene& scene) {
+    walk_.clear();
+    scene.ForEachComponent<Component>([&](Component& c) {
+        if (detail::ComponentCast<Renderer>(&c))
+            walk_.push_back({&c, Kind::Renderer, AnimatorAbove(c.transform())});
+        else if (detail::ComponentCast<ParticleSystem>(&c))
+            walk_.push_back({&c, Kind::Particles, nullptr});
+        else if (detail::ComponentCast<Canvas>(&c) && !HasCanvasAbove(c.transform()))
+            walk_.push_back({&c, Kind::Canvas, nullptr});
+    });
+    walkVersion_ = scene.StructureVersion();
 }
 
 void SceneRenderer::Gather(Scene& scene, int width, int height) {
@@ -473,27 +467,17 @@ void SceneRenderer::Gather(Scene& scene, int width, int height) {
     // here, root canvases for the interface pass.
     canvases_.clear();
     const float now = static_cast<float>(scene.clock().unscaledTime);
-    if (walkScene_ != &scene || walkVersion_ != scene.StructureVersion()) {
-        walk_.clear();
-        scene.ForEachComponent<Component>([&](Component& c) {
-            const Kind kind = KindOf(c);
-            if (kind == Kind::Renderer || kind == Kind::Particles || kind == Kind::Canvas) walk_.push_back({&c, kind});
-        });
-        walkScene_ = &scene;
-        walkVersion_ = scene.StructureVersion();
-    }
+    if (walkVersion_ != scene.StructureVersion()) RebuildWalk(scene);
     for (const Walked& w : walk_) {
         Component& c = *w.component;
         switch (w.kind) {
             case Kind::Renderer:
-                if (c.enabled()) Gather(static_cast<Renderer&>(c), frustum, now);
+                if (c.enabled()) Gather(static_cast<Renderer&>(c), w.animator, frustum, now);
                 break;
             case Kind::Particles: GatherParticles(static_cast<const ParticleSystem&>(c), frustum); break;
             case Kind::Canvas:
-                if (c.enabled() && !HasCanvasAbove(c.transform())) canvases_.push_back(&static_cast<Canvas&>(c));
+                if (c.enabled()) canvases_.push_back(&static_cast<Canvas&>(c));
                 break;
-            case Kind::Animator:
-            case Kind::Other: break;
         }
     }
     for (const Shadow& s : shadows_) {
@@ -524,11 +508,14 @@ void SceneRenderer::Render(int hiddenTop, int hiddenBottom) {
     opaqueBatches_.clear();
     blendedBatches_.clear();
     particleBatches_.clear();
-    const Frustum* behind = culls ? &hidden : nullptr;
-    Pack(opaque_, true, behind, opaqueBatches_);
-    Pack(shadowItems_, false, behind, blendedBatches_);
-    Pack(translucent_, false, behind, blendedBatches_);
-    Pack(particles_, true, behind, particleBatches_);
+    // What lies wholly behind the hidden rows is left out before packing, in walk order.
+    if (culls)
+        for (auto* items : {&opaque_, &shadowItems_, &translucent_, &particles_})
+            stats_.culled += std::erase_if(*items, [&](const Item& it) { return hidden.Holds(it.bounds); });
+    Pack(opaque_, true, opaqueBatches_);
+    Pack(shadowItems_, false, blendedBatches_);
+    Pack(translucent_, false, blendedBatches_);
+    Pack(particles_, true, particleBatches_);
 
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);

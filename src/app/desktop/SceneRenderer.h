@@ -46,7 +46,6 @@ public:
     bool Init(std::string& error);
     ~SceneRenderer();
 
-    void Draw(Scene& scene, int width, int height);
     // Draw in two steps: Gather walks the scene (no GL; rootCanvases is ready after it), Render
     // draws what it gathered. Rows [hiddenTop, hiddenBottom) of the screen are to be covered by
     // opaque interface: what lies wholly behind them is left out, and no pixel there is shaded.
@@ -70,12 +69,11 @@ private:
     MeshId MeshFor(const std::string& name) const;
     MeshId Detail(MeshId mesh, const BoundingSphere& world) const;
 
-    // What a component is to the renderer, worked out once per component class (dynamic_cast
-    // on the first one met) and then looked up: the walk meets thousands of components a frame.
-    enum class Kind : uint8_t { Other, Renderer, Particles, Canvas, Animator };
-    Kind KindOf(const Component& c);
-    const Animator* AnimatorAbove(const Transform& t);
-    bool HasCanvasAbove(const Transform& t);
+    enum class Kind : uint8_t { Renderer, Particles, Canvas };
+    static const Animator* AnimatorAbove(const Transform& t);
+    static bool HasCanvasAbove(const Transform& t);
+    // Walks the scene's components again into walk_.
+    void RebuildWalk(Scene& scene);
 
     // One drawn mesh as the vertex shader takes it; plain floats so the byte layout is fixed.
     struct Instance {
@@ -97,12 +95,12 @@ private:
     // Whether the camera can see the mesh; when it can, `mesh` becomes the level of detail its
     // size on screen calls for.
     bool Keep(MeshId& mesh, const glm::mat4& model, const Frustum& frustum, BoundingSphere& bounds);
-    void Gather(Renderer& r, const Frustum& frustum, float now);
+    void Gather(Renderer& r, const Animator* animator, const Frustum& frustum, float now);
     void GatherParticles(const ParticleSystem& ps, const Frustum& frustum);
     // Appends `items` to the upload and to `batches`: grouped by mesh when `group` (order kept
     // within a mesh), else neighbours of one mesh merged, else one draw each.
     // Items wholly behind `hidden` (when given) are left out and counted as culled.
-    void Pack(const std::vector<Item>& items, bool group, const Frustum* hidden, std::vector<Batch>& batches);
+    void Pack(const std::vector<Item>& items, bool group, std::vector<Batch>& batches);
     void DrawBatches(const std::vector<Batch>& batches);
 
     GLuint program_ = 0, flatProgram_ = 0;  // lit per pixel; lit per vertex for flat faces
@@ -129,24 +127,25 @@ private:
     std::vector<Instance> upload_;
     std::vector<Batch> opaqueBatches_, blendedBatches_, particleBatches_;
     std::vector<Canvas*> canvases_;
-    // What the walk acts on (renderers, particle systems, canvases) in scene order, kept until
-    // the scene's structure changes: most frames make, destroy and move nothing, and walking
-    // every component of a big shop costs more than drawing what is in view.
+    // What the walk acts on (renderers, particle systems, root canvases) in scene order, kept
+    // until the scene's structure changes: most frames make, destroy and move nothing, and
+    // walking every component of a big shop costs more than drawing what is in view. What a
+    // renderer's animator is and whether a canvas is a root depend only on that structure, so
+    // they are kept with it. The version alone tells scenes apart (each counts from its own start).
     struct Walked {
         Component* component;
         Kind kind;
+        const Animator* animator;  // renderers: the nearest animator on or above them
     };
     std::vector<Walked> walk_;
-    const Scene* walkScene_ = nullptr;
     uint64_t walkVersion_ = 0;
-    // Kinds by component class: an open-addressed table keyed by the class's type record, a
-    // probe or two per component (the walk meets every live component every frame). Classes
-    // past half its size are worked out each time rather than kept.
-    static constexpr size_t kKindSlots = 512;
-    std::array<const ComponentType*, kKindSlots> kindTypes_{};
-    std::array<Kind, kKindSlots> kindOf_{};
-    size_t kindsKept_ = 0;
 };
+
+class UiRenderer;
+
+// One frame of world and interface: the interface is laid out before the world is drawn, so
+// that the world can leave out what opaque panels will cover.
+void DrawFrame(SceneRenderer& world, UiRenderer& ui, Scene& scene, int width, int height);
 
 GLuint CompileProgram(std::initializer_list<const char*> vertexParts, std::initializer_list<const char*> fragmentParts,
                       std::string& error);

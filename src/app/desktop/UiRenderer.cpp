@@ -243,20 +243,6 @@ void UiRenderer::DrawCanvas(Scene& scene, Canvas& canvas) {
     });
 }
 
-void UiRenderer::Draw(Scene& scene, int width, int height) {
-    canvases_.clear();
-    scene.ForEachComponent<Canvas>([&](Canvas& c) {
-        if (c.enabled() && c.isRootCanvas()) canvases_.push_back(&c);
-    });
-    PrepareCanvases(scene, width, height);
-    Submit();
-}
-
-void UiRenderer::Draw(Scene& scene, int width, int height, const std::vector<Canvas*>& roots) {
-    Prepare(scene, width, height, roots);
-    Submit();
-}
-
 void UiRenderer::Prepare(Scene& scene, int width, int height, const std::vector<Canvas*>& roots) {
     canvases_.assign(roots.begin(), roots.end());
     PrepareCanvases(scene, width, height);

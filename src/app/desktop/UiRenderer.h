@@ -20,10 +20,6 @@ namespace ts::gfx {
 class UiRenderer {
 public:
     bool Init(std::string& error);
-    // Finds the root canvases itself: a walk of the whole scene.
-    void Draw(Scene& scene, int width, int height);
-    // Draws the given enabled root canvases (in scene order), as found by the scene pass's walk.
-    void Draw(Scene& scene, int width, int height, const std::vector<Canvas*>& roots);
     // Draw in two steps, so that the world can be drawn between them knowing what the
     // interface will hide: Prepare lays everything out without touching GL, Submit draws it.
     void Prepare(Scene& scene, int width, int height, const std::vector<Canvas*>& roots);

@@ -268,14 +268,7 @@ void Frame(void* data) {
         else
             StepFrames(g, 1, dt);
     }
-    // The interface is laid out before the world is drawn, so that the world can leave out
-    // what opaque panels will cover.
-    g.sceneRenderer->Gather(scene, g.width, g.height);
-    g.uiRenderer->Prepare(scene, g.width, g.height, g.sceneRenderer->rootCanvases());
-    int top = 0, bottom = 0;
-    if (!g.uiRenderer->CoveredRows(top, bottom)) top = bottom = 0;
-    g.sceneRenderer->Render(top, bottom);
-    g.uiRenderer->Submit();
+    gfx::DrawFrame(*g.sceneRenderer, *g.uiRenderer, scene, g.width, g.height);
     if (g.firstFrameMs < 0) g.firstFrameMs = now;
 }
 
