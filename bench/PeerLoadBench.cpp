@@ -4,6 +4,7 @@
 // count who enters. One iteration is one 60 Hz frame of the scene.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/GameObject.h"

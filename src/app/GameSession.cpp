@@ -60,7 +60,7 @@ std::unique_ptr<GameSession> StartGameSession(const Options& options, std::strin
     session->sceneFile = options.scene.empty() ? DefaultSceneFile() : options.scene;
     // Before the scene loads, so a source that plays as it wakes knows its clip's length.
     std::vector<std::string> problems;
-    session->sounds = SoundBank::LoadFolder((std::filesystem::path(session->sceneFile).parent_path() / "sounds").string(), problems);
+    session->sounds = SoundBank::LoadBeside(session->sceneFile, problems);
     for (const std::string& p : problems) Log::Warning(p);
     session->sounds.RegisterLengths(scene.System<AudioClips>());
     try {

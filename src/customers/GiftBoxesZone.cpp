@@ -21,7 +21,6 @@
 #include "world/DelayedCall.h"
 #include "world/GiftBox.h"
 #include "world/IPriced.h"
-#include "world/PortableRef.h"
 
 namespace ts {
 
@@ -147,13 +146,13 @@ Routine GiftBoxesZone::Packing(Ref<Customer> customer) {
         if (!from || !box) break;
         IPortable* item = from->Take(PortableType::Any);
         if (!item) break;
-        // Ids only, so the callback fits inside its std::function without a heap block.
-        const ObjectId landing = PortableRef(item).Id();
-        const ObjectId into = box.Id();
+        // Refs are ids alone, so the callback fits inside its std::function without a heap block.
+        const Ref<IPortable> landing = item;
+        const Ref<GiftBox> into = box;
         item->MoveTo(&box->transform(), _stepTime,
                      [landing, into] {
-                         if (auto* toy = dynamic_cast<IPortable*>(Object::Resolve(landing))) toy->Release();
-                         auto* b = static_cast<GiftBox*>(Object::Resolve(into));
+                         if (IPortable* toy = landing.Get()) toy->Release();
+                         GiftBox* b = into.Get();
                          if (!b) return;
                          TweenEngine& tweens = b->scene().tweens();
                          tweens.Kill(b->gameObject());

@@ -23,10 +23,9 @@ public:
     }
 
     std::string GetString(std::string_view key, std::string_view defaultValue) const override {
-        auto it = values_.find(key);
-        if (it == values_.end()) return std::string(defaultValue);
-        const std::string* value = std::get_if<std::string>(&it->second);
-        return value ? *value : std::string(defaultValue);
+        std::string text;
+        GetStringInto(key, text, defaultValue);
+        return text;
     }
 
     void GetStringInto(std::string_view key, std::string& out, std::string_view defaultValue) const override {

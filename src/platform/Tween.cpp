@@ -856,18 +856,23 @@ void TweenEngine::Unlink(uint32_t index) {
     if (d.targetObject) Remove(byOwner_[d.targetObject.index], index, &TweenData::ownerPrev, &TweenData::ownerNext);
 }
 
-void TweenEngine::CollectMatches(ObjectId id) {
+template <class Fn>
+void TweenEngine::ForEachOn(ObjectId id, Fn&& fn) const {
     // A game object's own tweens are also owned by it, so its owner list holds everything a
     // kill on it reaches. For a transform or a component that list is empty (no tween is owned
     // by a non-game-object id), and its own target list is the answer.
-    const size_t base = matches_.size();
+    bool any = false;
     if (id.index < byOwner_.size()) {
         for (uint32_t i = byOwner_[id.index].head; i; i = data_[i].ownerNext)
-            if (data_[i].targetObject == id) matches_.push_back({i, data_[i].generation});
+            if (data_[i].targetObject == id) fn(i), any = true;
     }
-    if (matches_.size() != base || id.index >= byTarget_.size()) return;
+    if (any || id.index >= byTarget_.size()) return;
     for (uint32_t i = byTarget_[id.index].head; i; i = data_[i].targetNext)
-        if (data_[i].target == id) matches_.push_back({i, data_[i].generation});
+        if (data_[i].target == id) fn(i);
+}
+
+void TweenEngine::CollectMatches(ObjectId id) {
+    ForEachOn(id, [this](uint32_t i) { matches_.push_back({i, data_[i].generation}); });
 }
 
 // ---- engine: queries and the frame ----
@@ -898,13 +903,8 @@ int TweenEngine::Kill(Object& target, bool complete) {
 int TweenEngine::Complete(Object& target) { return Kill(target, true); }
 
 int TweenEngine::CountOn(const Object& target) const {
-    const ObjectId id = target.Id();
     int count = 0;
-    if (id.index < byOwner_.size()) {
-        for (uint32_t i = byOwner_[id.index].head; i; i = data_[i].ownerNext) count += data_[i].targetObject == id;
-    }
-    if (count != 0 || id.index >= byTarget_.size()) return count;
-    for (uint32_t i = byTarget_[id.index].head; i; i = data_[i].targetNext) count += data_[i].target == id;
+    ForEachOn(target.Id(), [&count](uint32_t) { ++count; });
     return count;
 }
 

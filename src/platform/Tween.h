@@ -262,6 +262,9 @@ private:
     void Unlink(uint32_t index);
     // Appends the live top-level tweens on `target` to matches_, in creation order.
     void CollectMatches(ObjectId target);
+    // Calls fn(index) for every tween on `target` (see CollectMatches for which list answers).
+    template <class Fn>
+    void ForEachOn(ObjectId target, Fn&& fn) const;
 
     // Tween slots in blocks: a slot keeps its address as the store grows, and the store grows a
     // block at a time, so only a new peak of live tweens past a block's end allocates.

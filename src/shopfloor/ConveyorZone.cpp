@@ -81,11 +81,12 @@ void ConveyorZone::DoAction(int) {
         Warn("noTerminal", "no TerminalPopup found through the PopupsHandler; the terminal cannot open");
         return;
     }
-    // The terminal may outlive this zone; the callback then does nothing. An id alone is
-    // captured, small and plain enough for std::function to keep it inline.
+    // The terminal may outlive this zone; the callback then does nothing. A Ref is an id
+    // alone, small and plain enough for std::function to keep it inline.
+    const Ref<ConveyorZone> self = this;
     terminal->Open(
-        [self = Id()](Toy* toy) {
-            if (auto* zone = static_cast<ConveyorZone*>(Object::Resolve(self))) zone->StartProduction(toy);
+        [self](Toy* toy) {
+            if (ConveyorZone* zone = self.Get()) zone->StartProduction(toy);
         },
         _toysType);
 }

@@ -75,6 +75,10 @@ bool ReadWav(const std::string& path, SoundClip& clip, std::string& error) {
     return true;
 }
 
+SoundBank SoundBank::LoadBeside(const std::string& sceneFile, std::vector<std::string>& problems) {
+    return LoadFolder((std::filesystem::path(sceneFile).parent_path() / "sounds").string(), problems);
+}
+
 SoundBank SoundBank::LoadFolder(const std::string& folder, std::vector<std::string>& problems) {
     namespace fs = std::filesystem;
     SoundBank bank;

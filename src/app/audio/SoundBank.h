@@ -30,6 +30,8 @@ public:
     // Every .wav file in `folder`, in name order. A missing folder is an empty bank; a file
     // that cannot be read is left out with one line in `problems`.
     static SoundBank LoadFolder(const std::string& folder, std::vector<std::string>& problems);
+    // The sounds/ folder beside a scene file, as every front end loads it before the scene.
+    static SoundBank LoadBeside(const std::string& sceneFile, std::vector<std::string>& problems);
 
     // Tells the scene every clip's length.
     void RegisterLengths(AudioClips& clips) const;

@@ -323,7 +323,7 @@ int Start(std::vector<std::string> args) {
     // its clip's length: the same lengths as in the window, heard or not.
     const std::string sceneFile = options->scene.empty() ? DefaultSceneFile() : options->scene;
     std::vector<std::string> problems;
-    g.sounds = SoundBank::LoadFolder((std::filesystem::path(sceneFile).parent_path() / "sounds").string(), problems);
+    g.sounds = SoundBank::LoadBeside(sceneFile, problems);
     for (const std::string& p : problems) ShowPageMessage(("toyshop: " + p).c_str(), 0);
     g.sounds.RegisterLengths(g.scene->System<AudioClips>());
     try {
