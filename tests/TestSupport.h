@@ -27,6 +27,19 @@
 
 namespace ts::test {
 
+// Built with the address sanitizer: games of hours run many times slower, longer than CI allows.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitizedBuild = true;
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+
 // Collects every log line written while it lives (the once-only keys are reset on both ends, so
 // a warning one test provoked does not silence another's). Lines below `minimum` are dropped;
 // with Only::ThisLevel, every line but those of exactly that level. Nothing reaches the console

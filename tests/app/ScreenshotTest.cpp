@@ -15,6 +15,8 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include "TestSupport.h"
+
 namespace {
 
 bool OnPath(const char* program) {
@@ -100,18 +102,7 @@ struct SamePictureCase {
     bool slow = false;  // minutes of play or the ten-times shop: too long under the sanitizer
 };
 
-// Built with the address sanitizer the game runs many times slower.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizedBuild = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitizedBuild = true;
-#else
-constexpr bool kSanitizedBuild = false;
-#endif
-#else
-constexpr bool kSanitizedBuild = false;
-#endif
+using ts::test::kSanitizedBuild;
 
 void PrintTo(const SamePictureCase& c, std::ostream* os) { *os << c.name; }
 
@@ -121,8 +112,8 @@ TEST_P(CulledAndInstancedDrawing, GivesThePictureOfPlainDraws) {
     if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb): no virtual display to draw on";
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("toyshop-same-" + std::to_string(::getpid()) + "-" + GetParam().name);
-    fs::create_directories(dir);
     if (kSanitizedBuild && GetParam().slow) GTEST_SKIP() << "a long game under the sanitizer; the release build plays it";
+    fs::create_directories(dir);
     std::string args = GetParam().args;
     if (const size_t at = args.find("{shops}"); at != std::string::npos) {
 #ifdef TOYSHOP_SCALED_SHOPS_DIR

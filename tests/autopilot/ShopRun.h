@@ -27,18 +27,6 @@
 
 namespace ts::test {
 
-// Built with the address sanitizer: games of hours run many times slower, longer than CI allows.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kSanitizedBuild = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kSanitizedBuild = true;
-#else
-inline constexpr bool kSanitizedBuild = false;
-#endif
-#else
-inline constexpr bool kSanitizedBuild = false;
-#endif
 
 inline std::string ShopSceneFile() { return std::string(TOYSHOP_CONTENT_DIR) + "/scene.json"; }
 

@@ -159,7 +159,7 @@ TEST_P(BoostersRefresh, ARunningOfferIsARefreshForItsMinutesMore) {
     Build();
     ListenForAds();
     const RefreshCase& c = GetParam();
-    LogCapture log(LogLevel::Warning);
+    const LogCapture& log = logged;  // the rig's own capture
     boosters->_refreshMinutes = c.refreshMinutes;
     Booster* speed = Button(BoosterType::SpeedBooster);
     speed->_durationMinutes = 1;
@@ -241,7 +241,7 @@ TEST_P(BoostersReward, AWatchedAdvertisementStartsTheBoosterForItsMinutesThenItE
     Build();
     ListenForAds();
     const RewardCase& c = GetParam();
-    LogCapture log(LogLevel::Warning);
+    const LogCapture& log = logged;  // the rig's own capture
     boosters->_speedBoost = c.speedBoost;
     boosters->_moneyBoost = c.moneyBoost;
     Button(c.type)->_durationMinutes = 4;

@@ -241,7 +241,7 @@ private:
 // The start of a saved game buys its zones again one by one; a kill in the middle of that must
 // still find every zone in the file, and the money.
 TEST(SaveRestart, EveryCommitOfTheStartHoldsEveryStoredZoneAndTheMoney) {
-    Log::SetMinimumLevel(LogLevel::Error);
+    const LogCapture quiet(LogLevel::Error);  // the start's warnings are not what is tested
     const std::string stored = "0-1-2-3-4-5-6-7-8-";
     Scene scene;
     auto store = std::make_unique<CommitLog>();
@@ -254,7 +254,6 @@ TEST(SaveRestart, EveryCommitOfTheStartHoldsEveryStoredZoneAndTheMoney) {
     LoadSceneFile(scene, ShopSceneFile());
     log->commits.clear();
     for (int i = 0; i < 5 * 60; ++i) scene.Step(ShopRun::kStep);
-    Log::SetMinimumLevel(LogLevel::Debug);
     ASSERT_FALSE(log->commits.empty());
     EXPECT_EQ(scene.FindObjectOfType<ZonesHandler>()->BoughtZoneIndices().size(), 9u);
     for (size_t i = 0; i < log->commits.size(); ++i) {

@@ -64,17 +64,36 @@ struct ShopState {
     bool stackBoosted = false;
 };
 
+// The cash desks among the registered zones: their ids and what each holds.
+std::map<int, int> Desks(Scene& scene) {
+    std::map<int, int> desks;
+    if (const ZonesHandler* z = scene.FindObjectOfType<ZonesHandler>())
+        for (ContainerZone* c : z->GetContainerZones(PortableType::Any, true))
+            if (const CashMachineMarker* m = c->GetComponent<CashMachineMarker>()) desks[m->CashDeskId()] = c->GetCount();
+    return desks;
+}
+
 ShopState Look(Scene& scene) {
     ShopState s;
-    if (const Player* p = scene.FindObjectOfType<Player>()) s.money = p->GetMoney();
+    if (const Player* p = scene.FindObjectOfType<Player>()) {
+        s.money = p->GetMoney();
+        s.playerSpeed = p->BaseMoveSpeed();
+        s.stackBoosted = p->IsStackBoosterActive();
+        if (const Container* inv = p->PlayerInventory.Get()) s.playerStack = inv->_maxItems;
+    }
     if (const ZonesHandler* z = scene.FindObjectOfType<ZonesHandler>()) {
         for (const Ref<Zone>& ref : z->Zones())
             if (const Zone* zone = ref.Get()) s.zones.push_back(zone->gameObject().name);
         for (ContainerZone* c : z->GetContainerZones(PortableType::Any, true)) {
-            if (const ShelfMarker* m = c->GetComponent<ShelfMarker>()) s.shelves[m->ShelfId()] = c->GetCount();
-            if (const CashMachineMarker* m = c->GetComponent<CashMachineMarker>()) s.desks[m->CashDeskId()] = c->GetCount();
+            if (const ShelfMarker* m = c->GetComponent<ShelfMarker>()) {
+                s.shelves[m->ShelfId()] = c->GetCount();
+                if (const Container* shelf = c->ZoneContainer())
+                    for (IPortable* item : shelf->GetItems())
+                        if (const auto* toy = dynamic_cast<const Toy*>(item)) s.shelfPrices[m->ShelfId()].insert(toy->GetPrice());
+            }
         }
     }
+    s.desks = Desks(scene);
     std::sort(s.zones.begin(), s.zones.end());
     for (const ToyPartButton* b : scene.FindObjectsOfType<ToyPartButton>(true))
         if (!b->_isPaid) s.ownedParts.push_back(b->SaveId());
@@ -93,17 +112,6 @@ ShopState Look(Scene& scene) {
         s.carriers.push_back(std::to_string(c->_speed) + "/" + std::to_string(inv ? inv->_maxItems : -1));
     }
     std::sort(s.carriers.begin(), s.carriers.end());
-    if (const ZonesHandler* z = scene.FindObjectOfType<ZonesHandler>())
-        for (ContainerZone* c : z->GetContainerZones(PortableType::Any, true))
-            if (const ShelfMarker* m = c->GetComponent<ShelfMarker>())
-                if (const Container* shelf = c->ZoneContainer())
-                    for (IPortable* item : shelf->GetItems())
-                        if (const auto* toy = dynamic_cast<const Toy*>(item)) s.shelfPrices[m->ShelfId()].insert(toy->GetPrice());
-    if (const Player* p = scene.FindObjectOfType<Player>()) {
-        s.playerSpeed = p->BaseMoveSpeed();
-        s.stackBoosted = p->IsStackBoosterActive();
-        if (const Container* inv = p->PlayerInventory.Get()) s.playerStack = inv->_maxItems;
-    }
     return s;
 }
 
@@ -142,7 +150,7 @@ TEST(SaveRoundTrip, TwentyMinutesOfPlayComeBackKeyByKeyAndInTheShop) {
         game.Seconds(20 * 60);
         // Stopped at a moment a desk's money is stored, so the desks have something to give back.
         auto deskHolds = [&] {
-            for (const auto& [id, count] : Look(game.scene).desks)
+            for (const auto& [id, count] : Desks(game.scene))
                 if (game.scene.preferences().GetInt("CashMachine-" + std::to_string(id), 0) > 0) return true;
             return false;
         };

@@ -53,6 +53,14 @@ protected:
         panel->_buyADSButton = ads.AddComponent<Button>();
         return *panel;
     }
+    Carrier* MakeCarrier() {
+        GameObject& c = scene.CreateObject("Carrier");
+        c.SetActive(false);
+        auto* carrier = c.AddComponent<Carrier>();
+        carrier->_inventory = c.AddComponent<ts::Container>();
+        c.SetActive(true);
+        return carrier;
+    }
     UpgradePanel& StartedPanel(UpgradeType type, UpgradeData& data) {
         UpgradePanel& panel = MakePanel(type, data);
         panel.gameObject().SetActive(true);
@@ -83,12 +91,8 @@ TEST_F(UpgradesTest, APanelShowsEachLevelsCostThenMax) {
 
 TEST_F(UpgradesTest, EachKindSetsItsOwnValue) {
     UpgradeData& data = MakeData({0}, {9.6f});
-    GameObject& c = scene.CreateObject("Carrier");
-    c.SetActive(false);
-    auto* carrier = c.AddComponent<Carrier>();
-    auto* stack = c.AddComponent<ts::Container>();
-    carrier->_inventory = stack;
-    c.SetActive(true);
+    Carrier* carrier = MakeCarrier();
+    ts::Container* stack = carrier->_inventory.Get();
 
     UpgradePanel& speed = StartedPanel(UpgradeType::PlayerSpeed, data);
     UpgradePanel& playerStack = StartedPanel(UpgradeType::PlayerStack, data);
@@ -106,12 +110,8 @@ TEST_F(UpgradesTest, EachKindSetsItsOwnValue) {
 
 TEST_F(UpgradesTest, AStackSizeBeyondAnIntIsHeldToTheLargestInt) {
     UpgradeData& data = MakeData({0}, {1e12f});
-    GameObject& c = scene.CreateObject("Carrier");
-    c.SetActive(false);
-    auto* carrier = c.AddComponent<Carrier>();
-    auto* stack = c.AddComponent<ts::Container>();
-    carrier->_inventory = stack;
-    c.SetActive(true);
+    Carrier* carrier = MakeCarrier();
+    ts::Container* stack = carrier->_inventory.Get();
     UpgradePanel& playerStack = StartedPanel(UpgradeType::PlayerStack, data);
     UpgradePanel& carrierStack = StartedPanel(UpgradeType::CarrierStack, data);
     carrierStack._carrier = carrier;
@@ -308,14 +308,6 @@ protected:
         GameObject& handler = scene.CreateObject("Popups");
         auto* popups = handler.AddComponent<PopupsHandler>();
         popups->UpgradesPopup = popup;
-    }
-    Carrier* MakeCarrier() {
-        GameObject& c = scene.CreateObject("Carrier");
-        c.SetActive(false);
-        auto* carrier = c.AddComponent<Carrier>();
-        carrier->_inventory = c.AddComponent<ts::Container>();
-        c.SetActive(true);
-        return carrier;
     }
 
     UpgradeData* speedTable;

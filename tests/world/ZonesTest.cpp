@@ -675,7 +675,6 @@ TEST_F(Registry, UsableQueriesPassOverSwitchedOffAndDoomedZones) {
 }
 
 TEST_F(Registry, ARandomPickWithinReachStaysNearAndDrawsAsTheWholePickWhenAllAreNear) {
-    const auto Red = PortableType::RedToy;
     Zone& nearOff = Add({"nearOff", Z::Container, Red, true, false, true, 0, {1, 0, 0}, 4, 1});
     Add({"near1", Z::Container, Red, true, false, true, 0, {2, 0, 0}, 4, 1});
     Add({"near2", Z::Container, Red, true, false, true, 0, {0, 0, 3}, 4, 0});
