@@ -155,7 +155,7 @@ glm::vec2 UiRenderer::ToUi(const Canvas& owner, const glm::vec2& p) const {
 }
 
 bool UiRenderer::InFront(const UiRect& rect) const {
-    return !projection_.through || RectInFront(projection_.view * projection_.world, projection_.nearClip, rect.min, rect.max);
+    return !projection_.through || RectInFront(projection_.canvasToView, projection_.nearClip, rect.min, rect.max);
 }
 
 void UiRenderer::DrawCanvas(Scene& scene, Canvas& canvas) {
@@ -166,6 +166,7 @@ void UiRenderer::DrawCanvas(Scene& scene, Canvas& canvas) {
             projection_.through = true;
             projection_.world = canvas.transform().localToWorldMatrix();
             projection_.view = cam->ViewMatrix();
+            projection_.canvasToView = projection_.view * projection_.world;
             projection_.projection = cam->ProjectionMatrix(screen.aspect());
             projection_.width = static_cast<float>(screen.width);
             projection_.height = static_cast<float>(screen.height);
@@ -181,7 +182,7 @@ void UiRenderer::DrawCanvas(Scene& scene, Canvas& canvas) {
         glm::vec2 min = glm::min(a, b), max = glm::max(a, b);
         if (max.x < 0 || max.y < 0 || min.x > static_cast<float>(screen.width) || min.y > static_cast<float>(screen.height))
             return;
-        // Scroll strips clip their content: a change of clip flushes the batch and sets a scissor.
+        // Scroll strips clip their content: the clip is recorded with what the painter draws.
         glm::vec4 clip(-1.0f);
         if (v.clipped) {
             const glm::vec2 ca = UiToScreen(screen, ToUi(v.owner, v.clip.min));

@@ -53,6 +53,7 @@ private:
     struct Projection {
         bool through = false;  // false: canvas points are interface points (overlays, no camera)
         glm::mat4 world{1.0f}, view{1.0f}, projection{1.0f};
+        glm::mat4 canvasToView{1.0f};  // view * world, for the in-front test of every graphic
         float width = 0, height = 0;
         float nearClip = 0;
     } projection_;
