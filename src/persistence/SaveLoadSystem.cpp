@@ -412,7 +412,9 @@ void SaveLoadSystem::RestoreCashDesks() {
     for (ContainerZone* zone : zones->GetContainerZones(PortableType::Money, true)) {
         const CashMachineMarker* marker = zone->GetComponent<CashMachineMarker>();
         int count = 0;
-        if (!marker || !ReadInt(DeskKey(marker->CashDeskId()), count)) return;
+        // A desk keeps a key only once it was paid at or emptied, and customers may well have
+        // paid at a later desk only: a desk with nothing stored leaves the others' money alone.
+        if (!marker || !ReadInt(DeskKey(marker->CashDeskId()), count)) continue;
         const int capacity = zone->GetCapacity();
         if (count < 0 || count > capacity) {
             const int clamped = std::clamp(count, 0, capacity);

@@ -279,7 +279,9 @@ TEST(SaveLoad, ACashDeskComesBackWithWhatItsStacksWereWorth) {
     }
 }
 
-TEST(SaveLoad, TheCashDeskRefillStopsAtTheFirstDeskWithNothingStored) {
+// Customers pay at the nearest desk, so a later desk can hold money while the first never had a
+// payment: its stored money comes back although the first desk has no key.
+TEST(SaveLoad, ADeskWithNothingStoredLeavesTheNextDesksMoneyToBeRestored) {
     Shop shop;
     // A second desk, as a bought zone would place it: it registers as desk 2.
     GameObject* first = shop.scene.FindObjectByStableId("desk");
@@ -289,7 +291,8 @@ TEST(SaveLoad, TheCashDeskRefillStopsAtTheFirstDeskWithNothingStored) {
     shop.prefs.SetInt("CashMachine-2", 4);
     shop.run.Frame();
     EXPECT_EQ(shop.Desk()->GetCount(), 0);
-    EXPECT_EQ(second.GetComponent<ContainerZone>()->GetCount(), 0);
+    EXPECT_FALSE(shop.prefs.HasKey("CashMachine-1"));
+    EXPECT_EQ(second.GetComponent<ContainerZone>()->GetCount(), 4);
 }
 
 TEST(SaveLoad, ListsParseAndFormatAsStored) {
