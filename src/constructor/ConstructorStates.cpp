@@ -40,6 +40,7 @@ void ConstructorStates::Awake() {
         _listenedPopup = popup;
         _shownHandle = popup->Shown.Add([this] { OnOpened(); });
         _hiddenHandle = popup->Hidden.Add([this] { OnClosed(); });
+        _startHandle = popup->StartTapped.Add([this] { OnStartPressed(); });
     } else {
         WarnOnce("noPopup", "_terminalPopup is not set; the constructor never opens");
     }
@@ -51,8 +52,8 @@ void ConstructorStates::OnDestroy() {
     if (TerminalPopup* popup = _listenedPopup.Get()) {
         popup->Shown.Remove(_shownHandle);
         popup->Hidden.Remove(_hiddenHandle);
+        popup->StartTapped.Remove(_startHandle);
     }
-    if (Button* start = _startProduction.Get()) start->onClick.Remove(_startHandle);
 }
 
 Player* ConstructorStates::player() const { return _player.Get(); }
@@ -63,11 +64,6 @@ int ConstructorStates::PlayerMoney() const {
 }
 
 void ConstructorStates::OnOpened() {
-    if (Button* start = _startProduction.Get()) {
-        // Shown again without a close in between: one start action, not two.
-        start->onClick.Remove(_startHandle);
-        _startHandle = start->onClick.Add([this] { OnStartPressed(); });
-    }
     if (ts::ToyTemplate* t = ToyTemplate.Get()) t->ResetForConveyor();
     _isOpen = true;
     Opened.Raise();

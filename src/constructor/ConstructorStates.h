@@ -24,7 +24,8 @@ class ConstructorStates : public Component {
 public:
     // _startProduction: the terminal's start button; _startButtonAvailible and
     //   _startButtonUnavailible are its sprites. _whiteBG: the glow behind it.
-    // _terminalPopup: the screen whose Shown and Hidden open and close the constructor.
+    // _terminalPopup: the screen whose Shown and Hidden open and close the constructor, and
+    //   whose StartTapped runs the start action.
     // _selectorsHolder, _topSelectorHolder, _hiddenScrollColor: editor settings, not read here.
     // ToyTemplate: the scene's template, read by other components.
     Ref<Button> _startProduction;
@@ -47,7 +48,7 @@ public:
     Event<> Closed;
     // The HuggyWuggy head was shown while open.
     Event<> DefaultHeadShown;
-    // The start button was pressed.
+    // The start button was pressed on the open screen.
     Event<> ProductionStarted;
     // The start button lit up to invite a new production (the sounds listen).
     Event<> StateSwitched;

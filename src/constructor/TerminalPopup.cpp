@@ -34,39 +34,53 @@ void TerminalPopup::Open(std::function<void(Toy*)> action, PortableType type) {
     Show();
 
     // A conveyor that opens the screen replaces whoever opened it before: the toy goes to the
-    // last one only.
-    Button* start = _startProduction.Get();
-    Button* exit = _exitButton.Get();
-    if (start) {
-        start->onClick.Remove(_startHandle);
-        // The action waits in the popup, so the handler captures nothing but the popup and an
-        // opening in the middle of play does not allocate.
-        _action = std::move(action);
-        _startHandle = start->onClick.Add([this] { OnStartPressed(_action); });
-    }
-    if (exit) {
-        exit->onClick.Remove(_exitHandle);
-        _exitHandle = exit->onClick.Add([this] { Hide(); });
-    }
+    // last one only. The action waits in the popup, so the listeners capture nothing but the
+    // popup, stay on the buttons for the whole stay, and an opening in the middle of play does
+    // not allocate.
+    _action = std::move(action);
+    Listen(_start, _startProduction.Get(), &TerminalPopup::OnStartPressed);
+    Listen(_exit, _exitButton.Get(), &TerminalPopup::OnExitPressed);
 }
 
-void TerminalPopup::OnStartPressed(const std::function<void(Toy*)>& action) {
+void TerminalPopup::Listen(ButtonListener& listener, Button* button, void (TerminalPopup::*onClick)()) {
+    if (listener.handle && listener.button.Get() == button) return;  // listening already
+    StopListening(listener);
+    if (!button) return;
+    listener.button = button;
+    listener.handle = button->onClick.Add([this, onClick] { (this->*onClick)(); });
+}
+
+void TerminalPopup::StopListening(ButtonListener& listener) {
+    if (Button* b = listener.button.Get()) b->onClick.Remove(listener.handle);
+    listener = {};
+}
+
+void TerminalPopup::OnStartPressed() {
     // Still tappable while it slides out: one production per opening.
     if (!IsShown) return;
+    // In this order, whatever order the listeners came in: the constructor's start action sees
+    // the screen open, then the conveyor gets the toy, then the screen hides and says so.
+    StartTapped.Raise();
     ToyTemplate* t = _toyTemplate.Get();
     Toy* toy = t ? t->BuildToy() : nullptr;
-    if (toy && action) action(toy);
+    if (toy && _action) _action(toy);
     Hide();
     StartPressed.Raise();
     ProductionStartedForType.Raise(_currentType);
 }
 
+void TerminalPopup::OnExitPressed() { Hide(); }
+
 void TerminalPopup::Close() {
-    if (Button* start = _startProduction.Get()) start->onClick.RemoveAll();
-    if (Button* exit = _exitButton.Get()) exit->onClick.RemoveAll();
-    _startHandle = {};
-    _exitHandle = {};
+    StopListening(_start);
+    StopListening(_exit);
     Hide();
+}
+
+void TerminalPopup::OnDestroy() {
+    // The buttons may outlive the screen; their listeners point at it.
+    StopListening(_start);
+    StopListening(_exit);
 }
 
 void TerminalPopup::PrepareTutorial() {

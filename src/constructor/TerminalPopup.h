@@ -30,25 +30,38 @@ public:
     // Run-time: the colour of the conveyor that opened the screen.
     PortableType _currentType = PortableType::Money;
 
+    // Start tapped on the shown screen, before the toy is handed over and the screen hides:
+    // the constructor's own start action runs here, while the screen still counts as open.
+    Event<> StartTapped;
     Event<> StartPressed;
     Event<PortableType> ProductionStartedForType;
 
     void Fields(FieldSink& f) override;
+    void OnDestroy() override;
 
     // Opens the screen for a conveyor of `type`; pressing start hands `action` the toy on
-    // display. Listeners last until Close, so start and exit only hide the screen.
+    // display. The screen listens to its buttons until Close, so start and exit only hide it.
     void Open(std::function<void(Toy*)> action, PortableType type);
-    // The conveyor's player left: drops every button listener and hides the screen.
+    // The conveyor's player left: stops listening to the buttons and hides the screen. Other
+    // listeners on those buttons stay.
     void Close();
     // The first play: shows the placeholder toy and leads to the first purchase.
     void PrepareTutorial();
 
 private:
-    void OnStartPressed(const std::function<void(Toy*)>& action);
+    // One listener on one button, kept so that it is added once per stay and removed alone.
+    struct ButtonListener {
+        Ref<Button> button;
+        EventHandle handle;
+    };
+    void Listen(ButtonListener& listener, Button* button, void (TerminalPopup::*onClick)());
+    static void StopListening(ButtonListener& listener);
+    void OnStartPressed();
+    void OnExitPressed();
 
-    EventHandle _startHandle;
+    ButtonListener _start;
+    ButtonListener _exit;
     std::function<void(Toy*)> _action;  // what the start button does with the toy, from the last Open
-    EventHandle _exitHandle;
 };
 
 }  // namespace ts

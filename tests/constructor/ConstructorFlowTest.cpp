@@ -92,6 +92,39 @@ TEST_F(ConstructorFlowTest, ExitHidesTheScreenAndKeepsTheStartForTheStay) {
     EXPECT_EQ(startPressed, 0);
 }
 
+// Something else counting taps on the terminal's buttons (the web page does) keeps counting
+// after the player walks off, and the screen's own listeners are on each button once however
+// often conveyors open it.
+TEST_F(ConstructorFlowTest, LeavingDropsOnlyTheScreensOwnButtonListeners) {
+    Build();
+    CountStarts();
+    Button* start = states->_startProduction.Get();
+    Button* exit = scene.FindObjectByStableId("exit")->GetComponent<Button>();
+    int startTaps = 0;
+    int exitTaps = 0;
+    start->onClick.Add([&] { ++startTaps; });
+    exit->onClick.Add([&] { ++exitTaps; });
+
+    Open(PortableType::BlueToy);
+    Open(PortableType::RedToy);
+    Open(PortableType::BlueToy);
+    EXPECT_EQ(start->onClick.ListenerCount(), 2u);
+    EXPECT_EQ(exit->onClick.ListenerCount(), 2u);
+    Leave();
+    EXPECT_EQ(start->onClick.ListenerCount(), 1u);
+    EXPECT_EQ(exit->onClick.ListenerCount(), 1u);
+
+    std::vector<Toy*>& red = Open(PortableType::RedToy);
+    PressStart();
+    Open(PortableType::RedToy);
+    exit->Click();
+    EXPECT_EQ(red.size(), 1u);
+    EXPECT_EQ(productionStarted, 1);
+    EXPECT_EQ(startTaps, 1);
+    EXPECT_EQ(exitTaps, 1);
+    EXPECT_FALSE(popup->IsShown);
+}
+
 TEST_F(ConstructorFlowTest, PartBoughtForAnAdvertisementCostsNoMoney) {
     RigOptions o;
     o.startMoney = 40;

@@ -75,7 +75,7 @@ struct ConstructorScene {
         const std::string id = ButtonId(c.original, t);
         Json buy = Ui(id + "-buy", {10, 0}, {80, 25}, {0, 0}, {{{"type", "Image"}}, {{"type", "ToyBuyButton"}}});
         Json cost = Ui(id + "-cost", {50, 12}, {80, 25}, {0.5f, 0.5f},
-                       {{{"type", "Text"}, {"_color", {kCostColour.r, kCostColour.g, kCostColour.b, kCostColour.a}}}});
+                       {{{"type", "Text"}, {"_color", ColorJson(kCostColour)}}});
         Json ads = SceneObject(id + "-ads", {{{"type", "TweenAnimation"}, {"_animationType", "Scale"}, {"_endValue", {1.2, 1.2, 1.2}},
                                          {"_autoPlay", false}}},
                           Json::array(), {}, false);
@@ -97,7 +97,7 @@ struct ConstructorScene {
                         {"_grpCostImage", id + "-money"},
                         {"_pointerImage", "pointer"},
                         {"_ableToBuyAnim", id + "-pulse"},
-                        {"_ableToBuyColor", {kAffordable.r, kAffordable.g, kAffordable.b, kAffordable.a}},
+                        {"_ableToBuyColor", ColorJson(kAffordable)},
                         {"_outline", id}},
                        {{"type", "Outline"}}},
                       {buy, cost, ads, money, pulse}, !opts.buttonsStartInactive);
@@ -193,10 +193,10 @@ struct ConstructorScene {
         objects.push_back(SceneObject("template", {{{"type", "ToyTemplate"},
                                                {"_priceText", "price"},
                                                {"_priceDifferencePrefab", "diffLabel"},
-                                               {"_positiveDiff", {kPositive.r, kPositive.g, kPositive.b, kPositive.a}},
-                                               {"_negativeDiff", {kNegative.r, kNegative.g, kNegative.b, kNegative.a}},
+                                               {"_positiveDiff", ColorJson(kPositive)},
+                                               {"_negativeDiff", ColorJson(kNegative)},
                                                {"_costHolder", "costHolder"},
-                                               {"_changedCostColor", {kRisen.r, kRisen.g, kRisen.b, kRisen.a}},
+                                               {"_changedCostColor", ColorJson(kRisen)},
                                                {"_headScrolling", "strip-Head"},
                                                {"_bodiesScrolling", "strip-Body"},
                                                {"_legsScrolling", "strip-Legs"},
