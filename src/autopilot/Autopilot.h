@@ -48,6 +48,9 @@ public:
 
     // Looks at the shop and sends this frame's input. Call once before each scene step.
     void Tick();
+    // Lifts the thumb off the joystick: the character stops where it is. For handing the
+    // character over (a picture of one spot) once the autopilot has played.
+    void Stop();
 
     Goal goal() const { return goal_; }
     static const char* GoalName(Goal goal);
@@ -135,7 +138,6 @@ private:
     bool Done();
     void Walk(const glm::vec3& target);
     glm::vec2 StickFor(glm::vec2 worldDirection);
-    void Stop();
     bool Avoided(const Zone* zone) const;
     void AvoidFor(Zone* zone, double seconds);
 

@@ -30,6 +30,7 @@
 #include "boosters/Boosters.h"
 #include "constructor/ConstructorTutorial.h"
 #include "constructor/ToyPartButton.h"
+#include "constructor/TerminalPopup.h"
 #include "constructor/ToyTemplate.h"
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
@@ -243,6 +244,11 @@ bool StandOnTerminal(Scene& scene, const Options& options, float step, std::stri
     }
     player->transform().SetPosition(line->transform().position());
     for (int f = 0; f < static_cast<int>(2.5f / step); ++f) scene.Step(step);
+    const TerminalPopup* terminal = line->Terminal();
+    if (!terminal || !terminal->gameObject().activeInHierarchy()) {
+        error = "the " + options.terminal + " conveyor's terminal did not open with the player standing on it";
+        return false;
+    }
     return true;
 }
 }  // namespace
@@ -327,6 +333,8 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
         if (bot) bot->Tick();
         scene.Step(step);
     }
+    // The autopilot's thumb would otherwise keep the character walking off the spot.
+    if (bot) bot->Stop();
     if (!options.terminal.empty() && !StandOnTerminal(scene, options, step, error)) {
         err << "toyshop: " << error << "\n";
         return 2;
