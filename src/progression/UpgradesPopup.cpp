@@ -41,7 +41,7 @@ void UpgradesPopup::OnDestroy() {
     for (Listening& l : _listening)
         if (UpgradePanel* panel = l.panel.Get()) panel->AvailabilityChanged.Remove(l.handle);
     _listening.clear();
-    if (Button* exit = _exitButton.Get()) exit->onClick.RemoveAll();
+    StopListeningToExit();
 }
 
 void UpgradesPopup::Listen(UpgradePanel& panel) {
@@ -87,15 +87,22 @@ void UpgradesPopup::MakeRoomAhead() {
 
 void UpgradesPopup::Open() {
     Show();
+    StopListeningToExit();
     if (Button* exit = _exitButton.Get()) {
-        exit->onClick.RemoveAll();
-        exit->onClick.Add([this] { Close(); });
+        _listenedExit = exit;
+        _exitHandle = exit->onClick.Add([this] { Close(); });
     }
 }
 
 void UpgradesPopup::Close() {
-    if (Button* exit = _exitButton.Get()) exit->onClick.RemoveAll();
+    StopListeningToExit();
     Hide();
+}
+
+void UpgradesPopup::StopListeningToExit() {
+    if (Button* exit = _listenedExit.Get()) exit->onClick.Remove(_exitHandle);
+    _listenedExit = {};
+    _exitHandle = {};
 }
 
 }  // namespace ts

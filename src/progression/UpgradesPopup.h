@@ -53,6 +53,7 @@ public:
 private:
     void Listen(UpgradePanel& panel);
     void OnAvailabilityChanged();
+    void StopListeningToExit();
 
     struct Listening {
         Ref<UpgradePanel> panel;
@@ -60,6 +61,10 @@ private:
     };
     std::vector<Listening> _listening;
     int _carrierSets = 0;
+    // The popup's own listener on the exit button; other listeners there are not the popup's
+    // to remove.
+    Ref<Button> _listenedExit;
+    EventHandle _exitHandle;
 };
 
 }  // namespace ts

@@ -385,6 +385,26 @@ TEST_F(UpgradesPopupTest, TheDeskOpensAndClosesThePopupAndShowsItsEffect) {
     EXPECT_EQ(popup->_exitButton->onClick.ListenerCount(), 0u);
 }
 
+// Something else counting taps on the exit button (the web page does) keeps counting after the
+// popup closes, and the popup listens to the button once however often it opens.
+TEST_F(UpgradesPopupTest, ClosingDropsOnlyThePopupsOwnExitListener) {
+    popup->gameObject().SetActive(true);
+    Button* exit = popup->_exitButton.Get();
+    int taps = 0;
+    exit->onClick.Add([&] { ++taps; });
+    popup->Open();
+    popup->Open();
+    EXPECT_EQ(exit->onClick.ListenerCount(), 2u);
+    exit->Click();
+    EXPECT_FALSE(popup->IsShown);
+    EXPECT_EQ(exit->onClick.ListenerCount(), 1u);
+    popup->Open();
+    popup->Close();
+    exit->Click();
+    EXPECT_EQ(taps, 2);
+    EXPECT_EQ(exit->onClick.ListenerCount(), 1u);
+}
+
 TEST_F(UpgradesPopupTest, ADeskSwitchedOnUnderThePlayerOpensThePopupAtOnce) {
     popup->gameObject().SetActive(true);
     GameObject& d = scene.CreateObject("UpgradesDesk");
