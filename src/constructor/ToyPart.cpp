@@ -20,19 +20,37 @@ void ToyPart::Fields(FieldSink& f) {
     f("_canShow", _canShow);
 }
 
+namespace {
+
+// Calls `fn` with each mesh renderer on `go` and under it; with `activeOnly`, objects switched
+// off (and everything under them) are passed over. Walks in place, so nothing is listed first.
+template <class Fn>
+void ForEachRendererUnder(const GameObject& go, bool activeOnly, Fn&& fn) {
+    if (activeOnly && !go.activeInHierarchy()) return;
+    for (const auto& c : go.components())
+        if (auto* r = detail::ComponentCast<MeshRenderer>(c.get()); r && !r->isDestroyed()) fn(*r);
+    for (const Transform* child : go.transform().children()) ForEachRendererUnder(child->gameObject(), activeOnly, fn);
+}
+
+}  // namespace
+
 void ToyPart::Awake() {
-    // Parts wake the first time the constructor shows them, during play: the walk's list is
-    // kept between wakes so that it stays off the heap once it has grown.
-    thread_local std::vector<MeshRenderer*> renderers;
-    renderers.clear();
-    gameObject().GetComponentsInChildren<MeshRenderer>(renderers, false);
     _renderers.clear();
     _colors.clear();
-    for (MeshRenderer* r : renderers) {
-        _renderers.emplace_back(r);
-        _colors.push_back(r->EffectiveMaterial().color);
-    }
+    ForEachRendererUnder(gameObject(), true, [this](MeshRenderer& r) {
+        _renderers.emplace_back(&r);
+        _colors.push_back(r.EffectiveMaterial().color);
+    });
     RecordRestPose();
+}
+
+void ToyPart::ReserveRecords() {
+    if (_recordsReserved) return;
+    _recordsReserved = true;
+    size_t renderers = 0;
+    ForEachRendererUnder(gameObject(), false, [&renderers](MeshRenderer&) { ++renderers; });
+    _renderers.reserve(renderers);
+    _colors.reserve(renderers);
 }
 
 void ToyPart::RecordRestPose() {

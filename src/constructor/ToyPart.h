@@ -47,6 +47,11 @@ public:
     void Show(bool activateWithoutAnimation);
     void Hide();
 
+    // Makes room for what the part records when it wakes, counting every renderer under it,
+    // switched off or not. Preview parts wake at their first showing, in the middle of play;
+    // called while the shop loads, that first showing then stays off the heap.
+    void ReserveRecords();
+
     // The local scale the part was made with; Show always ends there.
     const glm::vec3& RestScale() const { return _restScale; }
 
@@ -61,6 +66,7 @@ private:
     // keep its partial size for good.
     glm::vec3 _restScale{1.0f};
     bool _restPoseRecorded = false;
+    bool _recordsReserved = false;
 };
 
 }  // namespace ts

@@ -57,6 +57,8 @@ void ToyPartButton::Awake() {
         ToyPart* part = p.Get();
         if (!part) continue;
         part->_price = _cost;
+        // Buttons wake as the shop loads; their parts often wake much later, when first shown.
+        part->ReserveRecords();
         _parts.emplace_back(part);
     }
     _constructorStates = lookup.States();

@@ -2,6 +2,8 @@
 // the decorations they drop.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "constructor/ToyPart.h"
 #include "platform/Scene.h"
 #include "platform/media/MeshRenderer.h"
@@ -107,6 +109,42 @@ TEST(ToyPartAsleep, PartShownBeforeItsHolderWasEverActiveKeepsItsRestPose) {
         EXPECT_EQ(o.transform().localScale(), glm::vec3(1.5f, 2.0f, 1.5f));
         EXPECT_EQ(o.transform().localPosition(), glm::vec3(0.0f, 0.4f, 0.1f));
     }
+}
+
+// Preview parts wake at their first showing, in the middle of play; the room for what they
+// record is made while the shop loads, so that waking does not reallocate. Renderers switched
+// off at the time, nested ones included, count for the room but are not recorded.
+TEST(ToyPartAsleep, RoomMadeAheadHoldsWhatThePartRecordsWhenItWakes) {
+    Scene scene;
+    GameObject& holder = scene.CreateObject("Heads");
+    holder.SetActive(false);
+    GameObject& o = scene.CreateObject("Head", &holder.transform());
+    GameObject& face = scene.CreateObject("Face", &o.transform());
+    face.AddComponent<MeshRenderer>()->ownMaterial.color = Color(0.9f, 0.1f, 0.1f);
+    GameObject& eye = scene.CreateObject("Eye", &face.transform());
+    eye.AddComponent<MeshRenderer>()->ownMaterial.color = Color(0.0f, 0.0f, 1.0f);
+    GameObject& hat = scene.CreateObject("Hat", &o.transform());
+    hat.AddComponent<MeshRenderer>();
+    scene.CreateObject("HatBand", &hat.transform()).AddComponent<MeshRenderer>();
+    hat.SetActive(false);
+    auto* part = o.AddComponent<ToyPart>();
+    ASSERT_FALSE(part->isAwake());
+
+    part->ReserveRecords();
+    EXPECT_TRUE(part->_renderers.empty());
+    ASSERT_GE(part->_renderers.capacity(), 4u);
+    ASSERT_GE(part->_colors.capacity(), 4u);
+    const auto* renderersRoom = part->_renderers.data();
+    const auto* colorsRoom = part->_colors.data();
+
+    holder.SetActive(true);
+    ASSERT_TRUE(part->isAwake());
+    ASSERT_EQ(part->_renderers.size(), 2u);
+    EXPECT_EQ(part->_renderers[0]->gameObject().name, "Face");
+    EXPECT_EQ(part->_renderers[1]->gameObject().name, "Eye");
+    EXPECT_EQ(part->_colors, (std::vector<Color>{Color(0.9f, 0.1f, 0.1f), Color(0.0f, 0.0f, 1.0f)}));
+    EXPECT_EQ(part->_renderers.data(), renderersRoom);
+    EXPECT_EQ(part->_colors.data(), colorsRoom);
 }
 
 TEST_F(ToyPartTest, PartThatMayNotShowIgnoresShow) {
