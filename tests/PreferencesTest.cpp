@@ -111,7 +111,7 @@ protected:
 // ---- Contract shared by every store -------------------------------------------------------------
 
 struct Op {
-    enum Kind { SetInt, SetString, Delete, DeleteAll } kind;
+    enum Kind { SetInt, SetString, Delete, DeleteAll, Reserve } kind;
     std::string key;
     int number = 0;
     std::string text;
@@ -120,6 +120,7 @@ Op SetI(std::string key, int value) { return {Op::SetInt, std::move(key), value,
 Op SetS(std::string key, std::string value) { return {Op::SetString, std::move(key), 0, std::move(value)}; }
 Op Del(std::string key) { return {Op::Delete, std::move(key), 0, {}}; }
 Op Clear() { return {Op::DeleteAll, {}, 0, {}}; }
+Op Reserve(std::string key) { return {Op::Reserve, std::move(key), 0, {}}; }
 
 struct Expect {
     enum State { Absent, Int, String } state;
@@ -148,6 +149,7 @@ void Apply(Preferences& prefs, const Op& op) {
         case Op::SetString: prefs.SetString(key, text); break;
         case Op::Delete: prefs.DeleteKey(key); break;
         case Op::DeleteAll: prefs.DeleteAll(); break;
+        case Op::Reserve: prefs.ReserveKey(key); break;
     }
 }
 
@@ -219,6 +221,18 @@ std::vector<ContractCase> ContractCases() {
          {SetI("a", 1), SetI("c", 3), Clear(), SetS("a", "new"), SetI("b", 2)},
          {IsString("a", "new"), IsInt("b", 2), Absent("c")}},
         {"EmptyKey", {SetI("", 5)}, {IsInt("", 5), Absent(" ")}},
+        // Room made for a key ahead of its first write changes nothing anyone can read or store.
+        {"ReservedKeyReadsAsMissing", {Reserve("desk"), Reserve("")}, {Absent("desk"), Absent("")}},
+        {"ReservedKeyTakesItsFirstWrite",
+         {Reserve("desk"), Reserve("name"), SetI("desk", 12), SetS("name", "a name longer than fits in place")},
+         {IsInt("desk", 12), IsString("name", "a name longer than fits in place")}},
+        {"ReservingAStoredKeyKeepsItsValue",
+         {SetI("desk", 4), SetS("name", "kept"), Reserve("desk"), Reserve("name")},
+         {IsInt("desk", 4), IsString("name", "kept")}},
+        {"ReservedKeyDeletedOrClearedStaysMissing",
+         {Reserve("a"), Del("a"), Reserve("b"), Clear(), Reserve("c"), SetI("c", 1), Del("c")},
+         {Absent("a"), Absent("b"), Absent("c")}},
+        {"ReservingTwiceIsOnce", {Reserve("desk"), Reserve("desk"), SetI("desk", 2)}, {IsInt("desk", 2)}},
         ManyKeysCase(),
     };
 }

@@ -441,6 +441,10 @@ void SqlitePreferences::SetString(std::string_view key, std::string_view value) 
     entry.text.assign(value);
 }
 
+void SqlitePreferences::ReserveKey(std::string_view key) {
+    if (entries_.find(key) == entries_.end()) entries_.emplace(std::string(key), Entry{});
+}
+
 void SqlitePreferences::DeleteKey(std::string_view key) {
     auto it = entries_.find(key);
     if (it == entries_.end()) return;  // memory mirrors the file, so the file has no such row

@@ -44,6 +44,7 @@ public:
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const override;
     void SetInt(std::string_view key, int value) override;
     void SetString(std::string_view key, std::string_view value) override;
+    void ReserveKey(std::string_view key) override;
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
     void Save() override;
@@ -56,7 +57,8 @@ public:
 
 private:
     // Deleted entries stay in the map as tombstones until the delete is committed, so the queue
-    // can point at map nodes and a rewritten key costs no allocation.
+    // can point at map nodes and a rewritten key costs no allocation. A reserved key is such an
+    // entry that was never queued: it reads as missing and no commit touches it.
     enum class Kind : unsigned char { Int, String, Deleted };
     struct Entry {
         Kind kind = Kind::Deleted;

@@ -13,7 +13,10 @@ namespace {
 
 class MemoryPreferences final : public Preferences {
 public:
-    bool HasKey(std::string_view key) const override { return values_.find(key) != values_.end(); }
+    bool HasKey(std::string_view key) const override {
+        auto it = values_.find(key);
+        return it != values_.end() && !std::holds_alternative<Reserved>(it->second);
+    }
 
     int GetInt(std::string_view key, int defaultValue) const override {
         auto it = values_.find(key);
@@ -47,6 +50,10 @@ public:
         }
     }
 
+    void ReserveKey(std::string_view key) override {
+        if (values_.find(key) == values_.end()) values_.emplace(std::string(key), Reserved{});
+    }
+
     void SetString(std::string_view key, std::string_view value) override {
         auto it = values_.find(key);
         if (it == values_.end()) {
@@ -68,8 +75,10 @@ public:
     void CommitFrame() override {}
 
 private:
+    // A key made room for but never written: it reads as missing.
+    struct Reserved {};
     // std::less<> lets lookups take a string_view without building a std::string.
-    std::map<std::string, std::variant<int, std::string>, std::less<>> values_;
+    std::map<std::string, std::variant<int, std::string, Reserved>, std::less<>> values_;
 };
 
 }  // namespace

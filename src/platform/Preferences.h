@@ -20,6 +20,11 @@ public:
     }
     virtual void SetInt(std::string_view key, int value) = 0;
     virtual void SetString(std::string_view key, std::string_view value) = 0;
+    // Makes room for `key` ahead of its first write, so that a write in the middle of play does
+    // not allocate. The key still reads as missing and nothing of it is stored until it is
+    // written; a key that holds a value keeps it. Stores that rewrite everything at each commit
+    // gain nothing from it and may ignore it.
+    virtual void ReserveKey(std::string_view /*key*/) {}
     virtual void DeleteKey(std::string_view key) = 0;
     virtual void DeleteAll() = 0;
     // Makes every write so far durable now.

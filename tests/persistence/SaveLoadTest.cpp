@@ -3,7 +3,10 @@
 // right.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../autopilot/ShopRun.h"
@@ -293,6 +296,58 @@ TEST(SaveLoad, ADeskWithNothingStoredLeavesTheNextDesksMoneyToBeRestored) {
     EXPECT_EQ(shop.Desk()->GetCount(), 0);
     EXPECT_FALSE(shop.prefs.HasKey("CashMachine-1"));
     EXPECT_EQ(second.GetComponent<ContainerZone>()->GetCount(), 4);
+}
+
+// The in-memory store, noting which keys are made room for ahead of their first write.
+class ReservationsSeen final : public Preferences {
+public:
+    std::vector<std::string> reserved;
+    bool HasKey(std::string_view key) const override { return store_->HasKey(key); }
+    int GetInt(std::string_view key, int fallback) const override { return store_->GetInt(key, fallback); }
+    std::string GetString(std::string_view key, std::string_view fallback) const override {
+        return store_->GetString(key, fallback);
+    }
+    void SetInt(std::string_view key, int value) override { store_->SetInt(key, value); }
+    void SetString(std::string_view key, std::string_view value) override { store_->SetString(key, value); }
+    void ReserveKey(std::string_view key) override {
+        reserved.emplace_back(key);
+        store_->ReserveKey(key);
+    }
+    void DeleteKey(std::string_view key) override { store_->DeleteKey(key); }
+    void DeleteAll() override { store_->DeleteAll(); }
+    void Save() override {}
+
+private:
+    std::unique_ptr<Preferences> store_ = MakeMemoryPreferences();
+};
+
+// A desk's first payment can come long after it opened; its keys are made room for as it opens,
+// under the number it is given, and still read as missing. A desk opened in play announces
+// itself before the registry numbers it.
+TEST(SaveLoad, EveryDeskHasRoomForItsKeysUnderItsOwnNumberAndStoresNothingYet) {
+    ShopRun run{7, false};
+    auto owned = std::make_unique<ReservationsSeen>();
+    ReservationsSeen& prefs = *owned;
+    run.scene.SetPreferences(std::move(owned));
+    run.Seconds(0.5);
+    const auto has = [&prefs](const std::string& key) {
+        return std::find(prefs.reserved.begin(), prefs.reserved.end(), key) != prefs.reserved.end();
+    };
+    EXPECT_TRUE(has("CashMachine-1"));
+    EXPECT_TRUE(has("CashMachineValue-1"));
+
+    GameObject* first = run.scene.FindObjectByStableId("desk");
+    ASSERT_NE(first, nullptr);
+    GameObject& second = run.scene.Instantiate(*first, first->transform().position() + glm::vec3(0, 0, 3), glm::quat(1, 0, 0, 0));
+    second.SetActive(true);
+    run.Frame();
+    ASSERT_EQ(second.GetComponent<CashMachineMarker>()->CashDeskId(), 2);
+    EXPECT_TRUE(has("CashMachine-2"));
+    EXPECT_TRUE(has("CashMachineValue-2"));
+    EXPECT_FALSE(has("CashMachine-3"));
+    EXPECT_FALSE(has("CashMachine-0"));
+    for (const char* key : {"CashMachine-1", "CashMachineValue-1", "CashMachine-2", "CashMachineValue-2"})
+        EXPECT_FALSE(prefs.HasKey(key)) << key;
 }
 
 TEST(SaveLoad, ListsParseAndFormatAsStored) {
