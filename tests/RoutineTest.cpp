@@ -179,6 +179,37 @@ TEST_F(Routines, RoutineStoppingItselfEndsAtItsNextWait) {
     EXPECT_EQ(runner->log, (std::vector<std::string>{"a", "b"}));
 }
 
+Routine Instant(Runner& r) {
+    r.log.push_back("instant");
+    co_return;
+}
+
+// However a component's earlier routines ended (on their own, stopped, by an exception, at
+// once), switching it off or destroying it still ends the ones it has left.
+TEST_F(Routines, OwnersEndWhatTheyHaveLeftHoweverEarlierOnesEnded) {
+    Runner* other = scene.CreateObject("other").AddComponent<Runner>();
+    runner->StartRoutine(Instant(*runner));
+    runner->StartRoutine(Frames(*runner, 1));
+    auto stopped = runner->StartRoutine(Frames(*runner, 100));
+    runner->StartRoutine(Throws(*runner));
+    runner->StartRoutine(StopsItself(*runner));
+    other->StartRoutine(Frames(*other, 1));
+    StepFrames(3);
+    runner->StopRoutine(stopped);
+    auto left = runner->StartRoutine(Frames(*runner, 100));
+    auto otherLeft = other->StartRoutine(Frames(*other, 100));
+    StepFrames(1);
+    ASSERT_TRUE(runner->IsRunning(left));
+    runner->gameObject().SetActive(false);
+    EXPECT_FALSE(runner->IsRunning(left));
+    EXPECT_TRUE(other->IsRunning(otherLeft));
+
+    scene.Destroy(other->gameObject());
+    StepFrames(1);
+    EXPECT_FALSE(scene.routines().IsRunning(otherLeft));
+    EXPECT_EQ(scene.routines().ActiveCount(), 0u);
+}
+
 }  // namespace
 
 TS_REGISTER_COMPONENT(Runner)

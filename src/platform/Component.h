@@ -93,6 +93,7 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    friend class RoutineScheduler;
     void RefuseTuning(std::string_view field, const std::string& value, const std::string& fallback,
                       std::string_view range) const;
     GameObject* gameObject_ = nullptr;
@@ -104,6 +105,9 @@ private:
     bool destroyed_ = false;
     int updateSlot_ = -1;
     int lateUpdateSlot_ = -1;
+    // Routines this component owns that have not finished: lets the scene skip the scheduler's
+    // scan when an object without routines is switched off or destroyed.
+    uint32_t routines_ = 0;
 };
 
 // Per-class description: name, factory and which hooks the class overrides (so the scene only

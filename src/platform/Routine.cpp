@@ -128,6 +128,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     RoutineState& s = states_[index];
     s.scheduler = this;
     s.owner = &owner;
+    ++owner.routines_;
     s.root = h;
     s.current = h;
     s.active = true;
@@ -169,6 +170,7 @@ void RoutineScheduler::Finish(uint32_t index) {
         return;
     }
     Routine::Handle root = s.root;
+    --s.owner->routines_;
     s.active = false;
     s.root = {};
     s.current = {};
@@ -193,6 +195,9 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopAll(Component& owner) {
+    // Most components own no routine; switching a large tree off would otherwise scan every
+    // routine of the scene once per component.
+    if (owner.routines_ == 0) return;
     // Finish may shrink order_, so pick the victims first.
     uint32_t victims[16];
     size_t count = 0;
