@@ -150,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SamePictureCase{"ShopTenMinutesIntoABotGame", "--bot --seed 7 --seconds 600", true},
                       SamePictureCase{"TenShopsFullyBoughtWithTheBot", "--scene {shops}/x10-open/scene.json --bot --seed 7 --seconds 120", true},
                       SamePictureCase{"ShopkeeperAtTheBlueTerminal", "--bot --seed 3 --seconds 15 --terminal blue --owned-parts 2"},
-                      SamePictureCase{"ShopUnderTheLoadingCover", "--seconds 0.05"}),
+                      SamePictureCase{"ShopUnderTheLoadingCover", "--seconds 0.05"},
+                      SamePictureCase{"UpgradesWindowOverTheShop", "--bot --seed 7 --seconds 30 --open upgrades"}),
     [](const ::testing::TestParamInfo<SamePictureCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 
@@ -102,6 +103,8 @@ bool Painter2D::Init(const std::string& fontFile, std::string& error) {
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glGenBuffers(1, &ebo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);  // kept with the vertex array
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
     glEnableVertexAttribArray(1);
@@ -110,6 +113,7 @@ bool Painter2D::Init(const std::string& fontFile, std::string& error) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(4 * sizeof(float)));
     glBindVertexArray(0);
     vertices_.reserve(8192);
+    indices_.reserve(16384);
     runs_.reserve(1024);
     segments_.reserve(64);
     opaque_.reserve(kMostCoverRects);
@@ -118,6 +122,7 @@ bool Painter2D::Init(const std::string& fontFile, std::string& error) {
 
 Painter2D::~Painter2D() {
     if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (ebo_) glDeleteBuffers(1, &ebo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (atlas_) glDeleteTextures(1, &atlas_);
     if (program_) glDeleteProgram(program_);
@@ -128,6 +133,7 @@ void Painter2D::Begin(int width, int height) {
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
     vertices_.clear();
+    indices_.clear();
     runs_.clear();
     segments_.clear();
     opaque_.clear();
@@ -143,23 +149,34 @@ void Painter2D::Clip(const glm::vec4& box) {
     segments_.push_back({runs_.size(), box});
 }
 
-void Painter2D::Note(bool solid, GLsizei vertexCount, float area) {
+void Painter2D::Note(bool solid, GLsizei indexCount, GLuint firstVertex, float area) {
     const size_t segmentStart = segments_.empty() ? 0 : segments_.back().firstRun;
+    const GLuint lastVertex = static_cast<GLuint>(vertices_.size() - 1);
     if (runs_.size() > segmentStart && runs_.back().solid == solid) {
-        runs_.back().count += vertexCount;
+        runs_.back().count += indexCount;
+        runs_.back().lastVertex = lastVertex;
         runs_.back().area += area;
         return;
     }
-    runs_.push_back({static_cast<GLint>(vertices_.size()) - vertexCount, vertexCount, solid, area});
+    runs_.push_back({static_cast<GLint>(indices_.size()) - indexCount, indexCount, firstVertex, lastVertex, solid, area});
 }
 
 void Painter2D::Quad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, glm::vec4 c) {
-    const Vertex v0{a.x, a.y, uvA.x, uvA.y, c.r, c.g, c.b, c.a};
-    const Vertex v1{b.x, a.y, uvB.x, uvA.y, c.r, c.g, c.b, c.a};
-    const Vertex v2{b.x, b.y, uvB.x, uvB.y, c.r, c.g, c.b, c.a};
-    const Vertex v3{a.x, b.y, uvA.x, uvB.y, c.r, c.g, c.b, c.a};
-    Push(v0), Push(v1), Push(v2), Push(v0), Push(v2), Push(v3);
-    Note(uvA == whiteUv_ && uvB == whiteUv_, 6, std::abs((b.x - a.x) * (b.y - a.y)));
+    const Vertex corners[4] = {{a.x, a.y, uvA.x, uvA.y, c.r, c.g, c.b, c.a},
+                               {b.x, a.y, uvB.x, uvA.y, c.r, c.g, c.b, c.a},
+                               {b.x, b.y, uvB.x, uvB.y, c.r, c.g, c.b, c.a},
+                               {a.x, b.y, uvA.x, uvB.y, c.r, c.g, c.b, c.a}};
+    const GLuint v0 = static_cast<GLuint>(vertices_.size());
+    if (plain_) {
+        for (const int k : {0, 1, 2, 0, 2, 3}) Push(corners[k]);
+        Indices(v0, v0 + 1, v0 + 2);
+        Indices(v0 + 3, v0 + 4, v0 + 5);
+    } else {
+        for (const Vertex& v : corners) Push(v);
+        Indices(v0, v0 + 1, v0 + 2);
+        Indices(v0, v0 + 2, v0 + 3);
+    }
+    Note(uvA == whiteUv_ && uvB == whiteUv_, 6, v0, std::abs((b.x - a.x) * (b.y - a.y)));
 }
 
 void Painter2D::Rect(glm::vec2 min, glm::vec2 max, glm::vec4 color) {
@@ -174,11 +191,16 @@ bool Painter2D::CoveredRows(int& top, int& bottom) const {
     return gfx::CoveredRows(opaque_.data(), opaque_.size(), width_, height_, top, bottom);
 }
 
+namespace {
+float TriangleArea(glm::vec2 a, glm::vec2 b, glm::vec2 c) { return std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f; }
+}  // namespace
+
 void Painter2D::Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 k) {
-    Push({a.x, a.y, whiteUv_.x, whiteUv_.y, k.r, k.g, k.b, k.a});
+    const GLuint v0 = Push({a.x, a.y, whiteUv_.x, whiteUv_.y, k.r, k.g, k.b, k.a});
     Push({b.x, b.y, whiteUv_.x, whiteUv_.y, k.r, k.g, k.b, k.a});
     Push({c.x, c.y, whiteUv_.x, whiteUv_.y, k.r, k.g, k.b, k.a});
-    Note(true, 3, std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f);
+    Indices(v0, v0 + 1, v0 + 2);
+    Note(true, 3, v0, TriangleArea(a, b, c));
 }
 
 void Painter2D::Pie(glm::vec2 center, float radius, float startAngle, float fraction, glm::vec4 color) {
@@ -189,8 +211,27 @@ void Painter2D::Pie(glm::vec2 center, float radius, float startAngle, float frac
         const float angle = startAngle + t * fraction * 2 * kPi;
         return center + glm::vec2(std::sin(angle), -std::cos(angle)) * radius;
     };
-    for (int i = 0; i < segments; ++i)
-        Triangle(center, at(static_cast<float>(i) / segments), at(static_cast<float>(i + 1) / segments), color);
+    if (plain_) {
+        for (int i = 0; i < segments; ++i)
+            Triangle(center, at(static_cast<float>(i) / segments), at(static_cast<float>(i + 1) / segments), color);
+        return;
+    }
+    // A fan: the centre, then the rim from the start angle on; triangle i is (centre, rim i,
+    // rim i + 1).
+    const glm::vec4 k = color;
+    auto vertex = [&](glm::vec2 p) { return Push({p.x, p.y, whiteUv_.x, whiteUv_.y, k.r, k.g, k.b, k.a}); };
+    const GLuint centre = vertex(center);
+    glm::vec2 previous = at(0.0f);
+    vertex(previous);
+    float area = 0.0f;
+    for (int i = 0; i < segments; ++i) {
+        const glm::vec2 next = at(static_cast<float>(i + 1) / segments);
+        vertex(next);
+        Indices(centre, centre + 1 + static_cast<GLuint>(i), centre + 2 + static_cast<GLuint>(i));
+        area += TriangleArea(center, previous, next);
+        previous = next;
+    }
+    Note(true, 3 * segments, centre, area);
 }
 
 void Painter2D::Circle(glm::vec2 center, float radius, glm::vec4 color) { Pie(center, radius, 0, 1, color); }
@@ -236,8 +277,17 @@ float Painter2D::Text(std::string_view text, glm::vec2 origin, float pixelHeight
     return x - origin.x;
 }
 
+void Painter2D::Upload(GLenum target, GLsizeiptr& capacity, const void* data, GLsizeiptr bytes) {
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(target, capacity, nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(target, 0, bytes, data);
+}
+
 void Painter2D::End() {
     if (vertices_.empty()) {
+        indices_.clear();
         segments_.clear();
         clipped_ = false;
         return;
@@ -254,14 +304,26 @@ void Painter2D::End() {
     glBindTexture(GL_TEXTURE_2D, atlas_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
+    if (plain_) {
+        // Every index's vertex in turn: indices into the list are places in this array.
+        expanded_.clear();
+        for (const GLuint i : indices_) expanded_.push_back(vertices_[i]);
+        Upload(GL_ARRAY_BUFFER, vboBytes_, expanded_.data(), static_cast<GLsizeiptr>(expanded_.size() * sizeof(Vertex)));
+    } else {
+        Upload(GL_ARRAY_BUFFER, vboBytes_, vertices_.data(), static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)));
+        Upload(GL_ELEMENT_ARRAY_BUFFER, eboBytes_, indices_.data(), static_cast<GLsizeiptr>(indices_.size() * sizeof(GLuint)));
+    }
     // Big solid stretches on their own; everything between them, small solid bits included, in
     // one atlas draw. Order is kept, so blending gives what a single draw would.
     GLuint current = program_;
     GLint first = 0;
     GLsizei count = 0;
+    GLuint lowest = 0, highest = 0;  // the vertices the pending draw reads
     auto flush = [&] {
-        if (count > 0) glDrawArrays(GL_TRIANGLES, first, count);
+        if (count > 0 && plain_) glDrawArrays(GL_TRIANGLES, first, count);
+        else if (count > 0)
+            glDrawRangeElements(GL_TRIANGLES, lowest, highest, count, GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(GLuint)));
         first += count;
         count = 0;
     };
@@ -281,12 +343,14 @@ void Painter2D::End() {
                       static_cast<GLsizei>(std::max(0.0f, box.z - box.x)), static_cast<GLsizei>(std::max(0.0f, box.w - box.y)));
         }
         const Run& r = runs_[i];
-        const GLuint want = r.solid && r.area >= kSolidRunPixels ? solidProgram_ : program_;
+        const GLuint want = !plain_ && r.solid && r.area >= kSolidRunPixels ? solidProgram_ : program_;
         if (want != current) {
             flush();
             current = want;
             glUseProgram(current);
         }
+        if (count == 0) lowest = r.firstVertex;
+        highest = r.lastVertex;
         count += r.count;
     }
     flush();
@@ -294,6 +358,7 @@ void Painter2D::End() {
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     vertices_.clear();
+    indices_.clear();
     runs_.clear();
     segments_.clear();
     clipped_ = false;

@@ -1,10 +1,13 @@
 #pragma once
 // Batched 2D drawing in screen pixels (origin top left): solid and rounded rectangles, circles,
-// pie fills, and text from a baked DejaVu atlas. One vertex upload per flush, drawn in the order
-// given; long stretches of solid shapes covering much of the screen (cover layers, panels) go
-// through a program that skips the atlas, whose filtered lookup is most of a software
-// rasteriser's cost per pixel. The picture is the same either way: solid shapes sample a fully
-// white corner of the atlas.
+// pie fills, and text from a baked DejaVu atlas. One vertex and index upload per flush into
+// buffers kept between frames, drawn in the order given; a fan's triangles share its centre and
+// rim vertices, so each is shaded once (a software GL shades vertices on the calling thread).
+// Long stretches of solid shapes covering much of the screen (cover layers, panels) go through a
+// program that skips the atlas, whose filtered lookup is most of a software rasteriser's cost per
+// pixel. The picture is the same either way: solid shapes sample a fully white corner of the
+// atlas. Plain draws (SetPlainDraws) give the reference: every triangle with its own three
+// vertices, as drawn arrays, all through the atlas program.
 #include <glm/glm.hpp>
 #include <string>
 #include <string_view>
@@ -35,6 +38,7 @@ public:
     float MeasureText(std::string_view text, float pixelHeight) const;
     // Draws everything since Begin, in order, with its clips.
     void End();
+    void SetPlainDraws(bool plain) { plain_ = plain; }
     // The tallest band of whole screen rows [top, bottom) that opaque rectangles drawn since
     // Begin, unclipped, cover from edge to edge: nothing drawn before them shows there. False
     // when there is none.
@@ -45,18 +49,32 @@ private:
         float x, y, u, v;
         float r, g, b, a;
     };
-    void Push(const Vertex& v) { vertices_.push_back(v); }
+    GLuint Push(const Vertex& v) {
+        vertices_.push_back(v);
+        return static_cast<GLuint>(vertices_.size() - 1);
+    }
+    void Indices(GLuint a, GLuint b, GLuint c) { indices_.insert(indices_.end(), {a, b, c}); }
     void Quad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, glm::vec4 color);
-    // Notes the last `vertexCount` vertices pushed as solid (no glyph) or not, covering `area` pixels.
-    void Note(bool solid, GLsizei vertexCount, float area);
+    // Notes the last `indexCount` indices, drawing vertices from `firstVertex` on, as solid (no
+    // glyph) or not, covering `area` pixels.
+    void Note(bool solid, GLsizei indexCount, GLuint firstVertex, float area);
+    // Fills `buffer` (bound to `target`) with `bytes`, growing its store only when they outgrow it:
+    // a store made anew every frame is memory the driver allocates, faults in and frees again.
+    static void Upload(GLenum target, GLsizeiptr& capacity, const void* data, GLsizeiptr bytes);
+    void DrawPlain();
 
-    GLuint program_ = 0, solidProgram_ = 0, vao_ = 0, vbo_ = 0, atlas_ = 0;
+    GLuint program_ = 0, solidProgram_ = 0, vao_ = 0, vbo_ = 0, ebo_ = 0, atlas_ = 0;
     GLint uScreen_ = -1, uSolidScreen_ = -1;
+    GLsizeiptr vboBytes_ = 0, eboBytes_ = 0;
+    bool plain_ = false;
     std::vector<Vertex> vertices_;
-    // Consecutive vertices of one kind, in drawing order; rebuilt every flush.
+    std::vector<GLuint> indices_;
+    std::vector<Vertex> expanded_;  // plain draws: each index's vertex in turn
+    // Consecutive triangles of one kind, in drawing order; rebuilt every flush.
     struct Run {
-        GLint first;
+        GLint first;  // into indices_
         GLsizei count;
+        GLuint firstVertex, lastVertex;  // the vertices its indices name lie in this range
         bool solid;
         float area;  // pixels covered, overlaps counted twice
     };

@@ -45,7 +45,7 @@ glm::vec4 Mul(glm::vec4 c, float a) { return {c.r, c.g, c.b, c.a * a}; }
 
 bool UiRenderer::Init(std::string& error) {
     canvases_.reserve(64);
-    if (const char* plain = std::getenv("TOYSHOP_PLAIN_DRAWS")) plain_ = *plain && std::string_view(plain) != "0";
+    if (const char* plain = std::getenv("TOYSHOP_PLAIN_DRAWS")) SetPlainDraws(*plain && std::string_view(plain) != "0");
     return painter_.Init(std::string(TOYSHOP_FONT_DIR) + "/DejaVuSans-Bold.ttf", error);
 }
 

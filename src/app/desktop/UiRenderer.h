@@ -26,8 +26,12 @@ public:
     void Submit();
     // Rows [top, bottom) of the screen the prepared interface covers with opaque rectangles.
     bool CoveredRows(int& top, int& bottom) const { return painter_.CoveredRows(top, bottom); }
-    // Each corner placed through Canvas::CanvasToUi, as the reference for the picture.
-    void SetPlainDraws(bool plain) { plain_ = plain; }
+    // Each corner placed through Canvas::CanvasToUi and every triangle drawn on its own, as the
+    // reference for the picture.
+    void SetPlainDraws(bool plain) {
+        plain_ = plain;
+        painter_.SetPlainDraws(plain);
+    }
     Painter2D& painter() { return painter_; }
 
 private:
