@@ -323,9 +323,9 @@ void SceneRenderer::Gather(Renderer& r, const Animator* animator, const Frustum&
     }
     const bool arm = StartsWith(r.gameObject().name, "Arm");
     if (!plain_) {
-        // Most of a big shop is out of view: tested before the pose is looked up, with room for
-        // any pose (the bob lifts by at most kBob; a raised arm turns about a point half a unit
-        // up, staying within a unit more of its origin).
+        // Most of a big shop is out of view: tested once, before the pose is looked up, with room
+        // for any pose (the bob lifts by at most kBob; a raised arm turns about a point half a
+        // unit up, staying within a unit more of its origin). What passes is drawn.
         BoundingSphere posed = WorldSphere(model, radius_[mesh] + (arm ? 1.0f : 0.0f));
         posed.radius += kBob;
         if (!frustum.Sees(posed)) {
@@ -341,7 +341,9 @@ void SceneRenderer::Gather(Renderer& r, const Animator* animator, const Frustum&
                     glm::rotate(glm::mat4(1.0f), glm::radians(-75.0f), glm::vec3(1, 0, 0)) *
                     glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.5f, 0));
     }
-    if (BoundingSphere b; Keep(mesh, model, frustum, b)) opaque_.push_back({mesh, b, MakeInstance(model, m.color.vec(), stripes, m.mainTextureOffset)});
+    const BoundingSphere b = WorldSphere(model, radius_[mesh]);
+    mesh = Detail(mesh, b);
+    opaque_.push_back({mesh, b, MakeInstance(model, m.color.vec(), stripes, m.mainTextureOffset)});
 }
 
 // Each play is a burst of small tumbling bits flying out and falling.
@@ -399,6 +401,28 @@ void SceneRenderer::Pack(const std::vector<Item>& items, bool group, std::vector
         else
             batches.push_back({it.mesh, at, 1});
     }
+}
+
+// Drawn in the reverse of the grouped order: meshes from the last kind to the first, each
+// mesh's instances from the last walked to the first. A scene is laid out ground first and
+// spawns what stands on it later, so the ground and the floors come last and the depth test
+// turns away their hidden pixels before they are shaded (a software rasteriser shades a pixel
+// before it learns that a nearer one comes later). The opaque pass then keeps the later of two
+// fragments at equal depth (GL_LEQUAL): the same one the grouped order keeps with GL_LESS, so
+// the picture is the same to the byte. (Only a fragment on the far plane itself, where the
+// cleared depth is, would now be kept; the cameras' far planes lie well beyond the shop.)
+void SceneRenderer::PackReversed(const std::vector<Item>& items, std::vector<Batch>& batches) {
+    std::array<GLsizei, MeshCount> counts{};
+    for (const Item& it : items) ++counts[it.mesh];
+    std::array<size_t, MeshCount> next{};
+    size_t at = upload_.size();
+    for (int m = MeshCount - 1; m >= 0; --m) {
+        next[m] = at;
+        if (counts[m] > 0) batches.push_back({static_cast<MeshId>(m), static_cast<GLsizei>(at), counts[m]});
+        at += static_cast<size_t>(counts[m]);
+    }
+    upload_.resize(at);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) upload_[next[it->mesh]++] = it->instance;
 }
 
 void SceneRenderer::DrawBatches(const std::vector<Batch>& batches) {
@@ -512,7 +536,10 @@ void SceneRenderer::Render(int hiddenTop, int hiddenBottom) {
     if (culls)
         for (auto* items : {&opaque_, &shadowItems_, &translucent_, &particles_})
             stats_.culled += std::erase_if(*items, [&](const Item& it) { return hidden.Holds(it.bounds); });
-    Pack(opaque_, true, opaqueBatches_);
+    if (plain_)
+        Pack(opaque_, true, opaqueBatches_);
+    else
+        PackReversed(opaque_, opaqueBatches_);
     Pack(shadowItems_, false, blendedBatches_);
     Pack(translucent_, false, blendedBatches_);
     Pack(particles_, true, particleBatches_);
@@ -546,7 +573,9 @@ void SceneRenderer::Render(int hiddenTop, int hiddenBottom) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data(), GL_STREAM_DRAW);
 
+    glDepthFunc(plain_ ? GL_LESS : GL_LEQUAL);
     DrawBatches(opaqueBatches_);
+    glDepthFunc(GL_LESS);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

@@ -101,6 +101,9 @@ private:
     // within a mesh), else neighbours of one mesh merged, else one draw each.
     // Items wholly behind `hidden` (when given) are left out and counted as culled.
     void Pack(const std::vector<Item>& items, bool group, std::vector<Batch>& batches);
+    // Appends opaque `items` grouped by mesh as Pack does, in the reverse order, to be drawn
+    // with GL_LEQUAL (see the definition).
+    void PackReversed(const std::vector<Item>& items, std::vector<Batch>& batches);
     void DrawBatches(const std::vector<Batch>& batches);
 
     GLuint program_ = 0, flatProgram_ = 0;  // lit per pixel; lit per vertex for flat faces
