@@ -230,8 +230,10 @@ void SaveLoadSystem::OnZoneRegistered(Zone* zone) {
     std::erase_if(_shelves, [](const ShelfListener& l) { return !l.zone; });
     for (ContainerZone* shelf : zones->GetContainerZones(PortableType::Any, true)) {
         if (!shelf->GetComponent<ShelfMarker>()) continue;
-        const bool listened =
-            std::any_of(_shelves.begin(), _shelves.end(), [&](const ShelfListener& l) { return l.zone.Get() == shelf; });
+        // Every listened shelf is alive after the sweep above, so ids compare without resolving
+        // each one (a big shop registers hundreds of zones at its first frame).
+        const bool listened = std::any_of(_shelves.begin(), _shelves.end(),
+                                          [&](const ShelfListener& l) { return l.zone.Id() == shelf->Id(); });
         if (!listened)
             _shelves.push_back({shelf, shelf->AddItemsChangedListener([this](ContainerZone* z, int n) { SaveShelf(z, n); })});
     }
