@@ -574,6 +574,66 @@ TEST_F(Navigation, SameSceneAndQueriesGiveTheSamePaths) {
     EXPECT_GT(detours, 5u) << "the shelves should bend some of these paths";
 }
 
+// A query asked again is answered from the searches the mesh remembers: the answers must be
+// the ones a fresh search gives, also once more legs were asked than it keeps, and a floor
+// that changes under a remembered leg must be searched again.
+TEST_F(Navigation, RepeatedQueriesGiveWhatAFreshSearchGives) {
+    boxes = Shelves();
+    NavMesh& warm = Floor({0, 0, 0}, {30, 2, 40});
+    Scene other;
+    GameObject& floor = other.CreateObject("Floor");
+    floor.AddComponent<NavMeshSurface>()->_size = {30, 2, 40};
+    NavMesh& fresh = other.System<NavMesh>();
+    fresh.SetStaticObstacleSource([&](std::vector<Bounds>& out) { out = boxes; });
+
+    // 100 legs between 20 shelf fronts, asked three times over in a shuffled order.
+    Random rng(99);
+    std::vector<glm::vec3> fronts;
+    for (const Bounds& b : boxes) fronts.push_back({(b.min.x + b.max.x) / 2, 0, b.min.z - 0.6f});
+    std::vector<std::pair<glm::vec3, glm::vec3>> legs;
+    for (int i = 0; i < 100; ++i)
+        legs.push_back({fronts[static_cast<size_t>(rng.Range(0, 20))], fronts[static_cast<size_t>(rng.Range(0, 20))]});
+    std::vector<size_t> order;
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = 0; i < legs.size(); ++i) order.push_back(i);
+    for (size_t i = order.size(); i-- > 1;) std::swap(order[i], order[static_cast<size_t>(rng.Range(0, static_cast<int>(i) + 1))]);
+
+    size_t remembered = 0;
+    std::vector<glm::vec3> a, b;
+    for (size_t i : order) {
+        const auto& [from, to] = legs[i];
+        NavPathResult ra, rb;
+        ASSERT_TRUE(warm.CalculatePath(from, to, a, &ra));
+        remembered += a.size() > 1 && warm.lastExpanded() == 0;
+        fresh.Rebake();  // forgets every earlier search
+        ASSERT_TRUE(fresh.CalculatePath(from, to, b, &rb));
+        ASSERT_EQ(a, b) << "leg " << i;
+        EXPECT_EQ(ra.complete, rb.complete);
+    }
+    EXPECT_GT(remembered, 20u) << "repeated legs around the shelves should be answered without a search";
+
+    // A carve over the gap between two shelves that a remembered leg goes through: the leg goes
+    // around it, and the way it went before once it lifts.
+    const glm::vec3 from{-3, 0, -7}, to{3, 0, -4.5f};
+    std::vector<glm::vec3> before, around, after;
+    ASSERT_TRUE(warm.CalculatePath(from, to, before));
+    ASSERT_GT(before.size(), 1u) << "the shelf between them bends the leg";
+    ASSERT_TRUE(warm.CalculatePath(from, to, a));
+    ASSERT_EQ(warm.lastExpanded(), 0u) << "asked again, the leg is remembered";
+    const float gapX = before.front().x < 0 ? -3.0f : 3.0f;  // the gap beside the middle shelf it took
+    GameObject& block = scene().CreateObject("Block");
+    block.transform().SetPosition({gapX, 0, -6});
+    auto* carve = block.AddComponent<NavMeshObstacle>();
+    carve->_size = {3, 1, 1};
+    carve->SetCarving(true);
+    ASSERT_TRUE(warm.CalculatePath(from, to, around));
+    EXPECT_NE(around, before);
+    EXPECT_GE(PathClearance(from, around, {Box(gapX - 1.5f, -6.5f, gapX + 1.5f, -5.5f)}), 0.15f);
+    carve->SetCarving(false);
+    ASSERT_TRUE(warm.CalculatePath(from, to, after));
+    EXPECT_EQ(after, before);
+}
+
 // ---------------------------------------------------------------- bad data
 
 TEST_F(Navigation, BadValuesDoNothingAndLogOnce) {

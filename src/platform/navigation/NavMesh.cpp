@@ -170,6 +170,9 @@ void NavMesh::Bake() {
         b.reserve(std::min<size_t>(n, std::max<size_t>(1024, n / 4)));
     }
     cellPath_.reserve(n);
+    rememberedCount_ = 0;
+    rememberedCells_.clear();
+    rememberedCells_.reserve(std::min(n, kRememberedCells));
 
     for (const Bounds& o : obstacleScratch_) {
         if (o.max.y <= floorY_ + kStepHeight || o.min.y >= floorY_ + kAgentHeight) continue;
@@ -475,6 +478,34 @@ bool NavMesh::Search(int start, int goal) {
     return reached;
 }
 
+bool NavMesh::FindCells(int start, int goal) {
+    // A carve or a bake may have changed the cells every remembered search went through.
+    if (rememberedVersion_ != version_) {
+        rememberedVersion_ = version_;
+        rememberedCount_ = 0;
+        rememberedCells_.clear();
+    }
+    for (size_t i = 0; i < rememberedCount_; ++i) {
+        const Remembered& r = remembered_[i];
+        if (r.start != start || r.goal != goal) continue;
+        const auto from = rememberedCells_.begin() + r.offset;
+        cellPath_.assign(from, from + r.length);
+        expanded_ = 0;
+        return r.reached;
+    }
+    const bool reached = Search(start, goal);
+    const size_t room = rememberedCells_.capacity();
+    if (cellPath_.size() > room) return reached;  // too long to keep: searched again next time
+    if (rememberedCount_ == kRememberedSearches || rememberedCells_.size() + cellPath_.size() > room) {
+        rememberedCount_ = 0;
+        rememberedCells_.clear();
+    }
+    remembered_[rememberedCount_++] = Remembered{start, goal, static_cast<uint32_t>(rememberedCells_.size()),
+                                                 static_cast<uint32_t>(cellPath_.size()), reached};
+    rememberedCells_.insert(rememberedCells_.end(), cellPath_.begin(), cellPath_.end());
+    return reached;
+}
+
 bool NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& out,
                             NavPathResult* result) {
     out.clear();
@@ -525,7 +556,7 @@ bool NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3& to, std::vec
         return true;
     }
 
-    const bool reached = Search(start, target);
+    const bool reached = FindCells(start, target);
     const int last = cellPath_.back();
     if (!reached) {
         // Stop at the point of the nearest reachable cell closest to the goal.

@@ -20,7 +20,9 @@
 // string-pulled by line of sight; a goal in plain sight is one straight waypoint. A start off
 // the free cells begins at the nearest free point; a goal that cannot be reached gives the path
 // to the reachable cell nearest it. Queries reuse their buffers: once warm they do not touch
-// the heap.
+// the heap. Searches are remembered by start and goal cell until the walkable cells change:
+// shoppers walk the same legs between shelves over and over, and a search depends on nothing
+// else, so a remembered one gives the very path a new search would.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -125,6 +127,8 @@ private:
     bool LineOfSight(glm::vec2 a, glm::vec2 b) const;
     // A* from cell `start` toward `goal`; fills cellPath_ (start..end). True when it reached goal.
     bool Search(int start, int goal);
+    // Search, or the same answer remembered from an earlier query on the same cells.
+    bool FindCells(int start, int goal);
 
     Scene* scene_;
     ObstacleSource source_;
@@ -164,6 +168,22 @@ private:
     uint32_t stamp_ = 0;
     size_t expanded_ = 0;
     std::vector<int32_t> cellPath_;
+
+    // Remembered searches: their cells lie one after another in rememberedCells_, whose room is
+    // set at bake; when the entries or the room run out, all are forgotten at once.
+    struct Remembered {
+        int32_t start;
+        int32_t goal;
+        uint32_t offset;
+        uint32_t length;
+        bool reached;
+    };
+    static constexpr size_t kRememberedSearches = 64;
+    static constexpr size_t kRememberedCells = size_t{1} << 16;
+    Remembered remembered_[kRememberedSearches];
+    size_t rememberedCount_ = 0;
+    uint32_t rememberedVersion_ = 0;
+    std::vector<int32_t> rememberedCells_;
     std::vector<Bounds> obstacleScratch_;
     std::vector<Bounds> bakedObstacles_;  // as gathered for the last bake, before filtering
 
