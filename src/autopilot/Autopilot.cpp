@@ -40,8 +40,9 @@ constexpr float kWaypointReached = 0.35f;
 constexpr float kSlowDownDistance = 1.2f;  // the stick eases off this close to the goal
 constexpr float kMinPush = 0.45f;
 constexpr double kReplanEvery = 1.0;
-// A walk longer than the game's whole shop floor (48 x 49 m) is planned again less often, in
-// proportion to its length: in a scaled shop the far searches cost more than all the rest.
+// A walk longer than the game's whole shop floor (48 x 49 m) is planned again only when the
+// floor changes (or the player is held, below): in a scaled shop each plan of it searches a
+// good share of the floor, and a plan on an unchanged floor only retraces the one it has.
 constexpr float kFarWalk = 70.0f;
 constexpr double kStuckAfter = 0.8;        // seconds without kStuckProgress metres of progress
 constexpr float kStuckProgress = 0.05f;
@@ -784,13 +785,15 @@ void Autopilot::Stop() { fingers_.ReleaseStick(); }
 void Autopilot::Walk(const glm::vec3& target) {
     const double now = Now();
     const glm::vec3 pos = view_.PlayerPosition();
-    const double replanEvery = kReplanEvery * std::max(1.0, static_cast<double>(Flat(pos, target) / kFarWalk));
-    if (path_.empty() || now - plannedAt_ > replanEvery || Flat(plannedFor_, target) > 0.01f) {
+    NavMesh& mesh = scene_.System<NavMesh>();
+    const bool stale = Flat(pos, target) > kFarWalk ? mesh.version() != plannedVersion_ : now - plannedAt_ > kReplanEvery;
+    if (path_.empty() || stale || Flat(plannedFor_, target) > 0.01f) {
         path_.clear();
-        if (!scene_.System<NavMesh>().CalculatePath(pos, target, path_) || path_.empty()) path_.push_back(target);
+        if (!mesh.CalculatePath(pos, target, path_) || path_.empty()) path_.push_back(target);
         pathIndex_ = 0;
         plannedAt_ = now;
         plannedFor_ = target;
+        plannedVersion_ = mesh.version();
     }
     while (pathIndex_ + 1 < path_.size() && Flat(pos, path_[pathIndex_]) < kWaypointReached) ++pathIndex_;
     const glm::vec3& waypoint = path_[pathIndex_];

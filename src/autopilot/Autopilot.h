@@ -173,6 +173,7 @@ private:
     size_t pathIndex_ = 0;
     double plannedAt_ = -1000.0;
     glm::vec3 plannedFor_{0.0f};
+    uint32_t plannedVersion_ = 0;  // the floor's version the path was planned on
     glm::vec3 progressAt_{0.0f};
     double progressSince_ = 0.0;
     int stuckCount_ = 0;
