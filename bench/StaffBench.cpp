@@ -33,14 +33,16 @@ constexpr double kSettleSeconds = 120.0;
 // Seconds the bot plays a scaled shop before measuring: it opens with every zone bought and its
 // staff hired, so this is for the staff to reach their stations and the customers to arrive.
 constexpr double kScaledWarmUpSeconds = 1800.0;
+// A shorter warm-up for the check that runs with the tests.
+constexpr double kShortWarmUpSeconds = 1500.0;
 
 struct FullShop {
     Scene scene;
     std::unique_ptr<GameStats> stats;
     std::unique_ptr<Autopilot> bot;
     // The game's own shop, played by the bot until every zone is bought; or a scaled copy of it
-    // (`sceneFile`), which starts bought, played for kScaledWarmUpSeconds.
-    explicit FullShop(const std::string& sceneFile = {}) {
+    // (`sceneFile`), which starts bought, played for `scaledWarmUpSeconds`.
+    explicit FullShop(const std::string& sceneFile = {}, double scaledWarmUpSeconds = kScaledWarmUpSeconds) {
         Log::SetMinimumLevel(LogLevel::Error);
         Random::Global().Seed(7);
         // Clip lengths first, as the game registers them before its scene loads. A scaled shop
@@ -51,7 +53,7 @@ struct FullShop {
         stats = std::make_unique<GameStats>(scene);
         bot = std::make_unique<Autopilot>(scene, 7);
         if (!sceneFile.empty()) {
-            for (double t = 0; t < kScaledWarmUpSeconds; t += kStep) Frame();
+            for (double t = 0; t < scaledWarmUpSeconds; t += kStep) Frame();
             return;
         }
         double t = 0;
@@ -107,6 +109,14 @@ void BM_FullShopFrameWithStaff10x(benchmark::State& state) {
     MeasureSteadyFrames(state, shop, "full shop 10x");
 }
 BENCHMARK(BM_FullShopFrameWithStaff10x)->Unit(benchmark::kMicrosecond)->Iterations(36000);
+
+// The same, cut short for the test suite: twenty-five minutes of play (the customers of the
+// ten-times shop only come in after about twenty), then one of steady frames.
+void BM_FullShopFrameWithStaff10xShort(benchmark::State& state) {
+    FullShop shop(std::string(TOYSHOP_SCALED_SHOPS_DIR) + "/x10-open/scene.json", kShortWarmUpSeconds);
+    MeasureSteadyFrames(state, shop, "full shop 10x, short");
+}
+BENCHMARK(BM_FullShopFrameWithStaff10xShort)->Unit(benchmark::kMicrosecond)->Iterations(3600);
 #endif
 
 }  // namespace
