@@ -604,7 +604,7 @@ def area_count(objects):
     return most
 
 
-def scaled(k, open_all):
+def scaled(k, open_all, doors_open=False):
     """(patched shop.json, the copies' file) for a shop k times the game's."""
     with open(SHOP) as f:
         shop = json.load(f)
@@ -653,14 +653,19 @@ def scaled(k, open_all):
     if bought:
         copies.append({"id": "scaled-shop-bought", "name": "ZonesBoughtAtStart",
                        "components": [{"type": "ZonesBoughtAtStart", "_zones": bought}]})
+    if doors_open:
+        # Customers come from the first frame instead of once the guided first play lets them
+        # in (after the player's first money, which a bot busy on a long floor may never pick up).
+        copies.append({"id": "scaled-shop-doors", "name": "DoorsOpenAtStart",
+                       "components": [{"type": "ShopOpening", "_openingDelay": 0}]})
     return shop, {"objects": copies}
 
 
-def write_scaled(k, out_dir, open_all):
+def write_scaled(k, out_dir, open_all, doors_open=False):
     """Writes the scene folder of a shop k times the game's into out_dir."""
     if k < 1:
         sys.exit("--scale must be 1 or more, got %d" % k)
-    shop, copies = scaled(k, open_all)
+    shop, copies = scaled(k, open_all, doors_open)
     os.makedirs(out_dir, exist_ok=True)
     with open(os.path.join(CONTENT, "scene.json")) as f:
         scene = json.load(f)
@@ -694,15 +699,17 @@ def main():
     parser.add_argument("--scale", type=int, help="write a scene folder of a shop this many times the game's")
     parser.add_argument("--out", help="the folder --scale writes into")
     parser.add_argument("--open", action="store_true", help="with --scale: the first copy is bought too")
+    parser.add_argument("--doors-open", action="store_true",
+                        help="with --scale: customers come from the first frame, not only after the first play's guide")
     args = parser.parse_args()
     check_chain()
     if args.scale is not None:
         if not args.out:
             parser.error("--scale needs --out DIR")
-        write_scaled(args.scale, args.out, args.open)
+        write_scaled(args.scale, args.out, args.open, args.doors_open)
         return
-    if args.out or args.open:
-        parser.error("--out and --open go with --scale")
+    if args.out or args.open or args.doors_open:
+        parser.error("--out, --open and --doors-open go with --scale")
     text = render()
     if args.check:
         with open(OUT) as f:
