@@ -144,14 +144,18 @@ protected:
 
 TEST_F(SaveCrashSafety, TwentyKillsLoseNothingCommittedAndThePlayGoesOnToTheLastZone) {
     std::mt19937 rng(20261230);
-    // Sanitizer builds play several times slower: the same wall time would cover less play.
-    constexpr int kSlowdown = kSanitizedBuild ? 8 : 1;
-    std::uniform_int_distribution<int> killAfterMs(60 * kSlowdown, 400 * kSlowdown);
+    // Sanitizer builds play about eight times slower: the same wall time would cover less play.
+    // There the killed games step at the pieces' twenty frames a second (as much play in a third
+    // of the frames), so the kills wait 8/3 as long as in the release build, not 8 times, to
+    // come at about the same moments of the game.
+    constexpr int kWaitThirds = kSanitizedBuild ? 8 : 3;
+    const std::string killedStep = kSanitizedBuild ? kPieceStep : "";
+    std::uniform_int_distribution<int> killAfterMs(60 * kWaitThirds / 3, 400 * kWaitThirds / 3);
 
     int highestStage = 0;
     for (int k = 0; k < kKills; ++k) {
         SCOPED_TRACE("kill " + std::to_string(k + 1));
-        const pid_t pid = StartBot(save, k + 1, report, "100000");
+        const pid_t pid = StartBot(save, k + 1, report, "100000", killedStep);
         ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs(rng)));
         ASSERT_EQ(kill(pid, SIGKILL), 0);
