@@ -14,13 +14,21 @@
 
 namespace ts::gfx {
 namespace {
+// The vertices of a shape share its colour, and every w is 1: interpolating the colour or
+// correcting the atlas coordinates for perspective would give the same values at more cost per
+// pixel. GLSL ES 3.00 has no noperspective, so the web keeps the default there.
+#if defined(__EMSCRIPTEN__)
+#define TS_SCREEN_VARYING ""
+#else
+#define TS_SCREEN_VARYING "noperspective "
+#endif
 const char* kVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
+)" TS_SCREEN_VARYING R"(out vec2 vUv;
+flat out vec4 vColor;
 void main() {
     vUv = aUv;
     vColor = aColor;
@@ -29,8 +37,8 @@ void main() {
 )";
 const char* kFragment = R"(
 uniform sampler2D uAtlas;
-in vec2 vUv;
-in vec4 vColor;
+)" TS_SCREEN_VARYING R"(in vec2 vUv;
+flat in vec4 vColor;
 out vec4 fragColor;
 void main() {
     float a = texture(uAtlas, vUv).r;
@@ -39,8 +47,8 @@ void main() {
 )";
 // The same colours for shapes whose atlas lookup would give 1.
 const char* kSolidFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
+)" TS_SCREEN_VARYING R"(in vec2 vUv;
+flat in vec4 vColor;
 out vec4 fragColor;
 void main() {
     fragColor = vColor;
