@@ -157,16 +157,16 @@ void Painter2D::Clip(const glm::vec4& box) {
     segments_.push_back({runs_.size(), box});
 }
 
-void Painter2D::Note(bool solid, GLsizei indexCount, GLuint firstVertex, float area) {
+void Painter2D::Note(RunKind kind, GLsizei indexCount, GLuint firstVertex, float area) {
     const size_t segmentStart = segments_.empty() ? 0 : segments_.back().firstRun;
     const GLuint lastVertex = static_cast<GLuint>(vertices_.size() - 1);
-    if (runs_.size() > segmentStart && runs_.back().solid == solid) {
+    if (runs_.size() > segmentStart && runs_.back().kind == kind) {
         runs_.back().count += indexCount;
         runs_.back().lastVertex = lastVertex;
         runs_.back().area += area;
         return;
     }
-    runs_.push_back({static_cast<GLint>(indices_.size()) - indexCount, indexCount, firstVertex, lastVertex, solid, area});
+    runs_.push_back({static_cast<GLint>(indices_.size()) - indexCount, indexCount, firstVertex, lastVertex, kind, area});
 }
 
 void Painter2D::Quad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, glm::vec4 c) {
@@ -184,7 +184,7 @@ void Painter2D::Quad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, glm
         Indices(v0, v0 + 1, v0 + 2);
         Indices(v0, v0 + 2, v0 + 3);
     }
-    Note(uvA == whiteUv_ && uvB == whiteUv_, 6, v0, std::abs((b.x - a.x) * (b.y - a.y)));
+    Note(uvA == whiteUv_ && uvB == whiteUv_ ? SolidKind(c) : RunKind::Glyphs, 6, v0, std::abs((b.x - a.x) * (b.y - a.y)));
 }
 
 void Painter2D::Rect(glm::vec2 min, glm::vec2 max, glm::vec4 color) {
@@ -208,7 +208,7 @@ void Painter2D::Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 k) {
     Push({b.x, b.y, whiteUv_.x, whiteUv_.y, k.r, k.g, k.b, k.a});
     Push({c.x, c.y, whiteUv_.x, whiteUv_.y, k.r, k.g, k.b, k.a});
     Indices(v0, v0 + 1, v0 + 2);
-    Note(true, 3, v0, TriangleArea(a, b, c));
+    Note(SolidKind(k), 3, v0, TriangleArea(a, b, c));
 }
 
 void Painter2D::Pie(glm::vec2 center, float radius, float startAngle, float fraction, glm::vec4 color) {
@@ -239,7 +239,7 @@ void Painter2D::Pie(glm::vec2 center, float radius, float startAngle, float frac
         area += TriangleArea(center, previous, next);
         previous = next;
     }
-    Note(true, 3 * segments, centre, area);
+    Note(SolidKind(color), 3 * segments, centre, area);
 }
 
 void Painter2D::Circle(glm::vec2 center, float radius, glm::vec4 color) { Pie(center, radius, 0, 1, color); }
@@ -324,6 +324,7 @@ void Painter2D::End() {
     // Big solid stretches on their own; everything between them, small solid bits included, in
     // one atlas draw. Order is kept, so blending gives what a single draw would.
     GLuint current = program_;
+    bool blending = true;
     GLint first = 0;
     GLsizei count = 0;
     GLuint lowest = 0, highest = 0;  // the vertices the pending draw reads
@@ -351,11 +352,16 @@ void Painter2D::End() {
                       static_cast<GLsizei>(std::max(0.0f, box.z - box.x)), static_cast<GLsizei>(std::max(0.0f, box.w - box.y)));
         }
         const Run& r = runs_[i];
-        const GLuint want = !plain_ && r.solid && r.area >= kSolidRunPixels ? solidProgram_ : program_;
-        if (want != current) {
+        const bool big = !plain_ && r.kind != RunKind::Glyphs && r.area >= kSolidRunPixels;
+        const GLuint want = big ? solidProgram_ : program_;
+        // Opaque shapes replace what lies under them: the blend would read every pixel back for nothing.
+        const bool blend = !big || r.kind != RunKind::Opaque;
+        if (want != current || blend != blending) {
             flush();
+            if (want != current) glUseProgram(want);
+            if (blend != blending) blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
             current = want;
-            glUseProgram(current);
+            blending = blend;
         }
         if (count == 0) lowest = r.firstVertex;
         highest = r.lastVertex;

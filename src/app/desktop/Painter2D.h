@@ -5,9 +5,10 @@
 // rim vertices, so each is shaded once (a software GL shades vertices on the calling thread).
 // Long stretches of solid shapes covering much of the screen (cover layers, panels) go through a
 // program that skips the atlas, whose filtered lookup is most of a software rasteriser's cost per
-// pixel. The picture is the same either way: solid shapes sample a fully white corner of the
-// atlas. Plain draws (SetPlainDraws) give the reference: every triangle with its own three
-// vertices, as drawn arrays, all through the atlas program.
+// pixel, and the opaque ones among them without blending. The picture is the same either way:
+// solid shapes sample a fully white corner of the atlas, and a blend at alpha 1 keeps nothing of
+// what lay under. Plain draws (SetPlainDraws) give the reference: every triangle with its own three
+// vertices, as drawn arrays, all through the atlas program and blended.
 #include <glm/glm.hpp>
 #include <string>
 #include <string_view>
@@ -55,9 +56,12 @@ private:
     }
     void Indices(GLuint a, GLuint b, GLuint c) { indices_.insert(indices_.end(), {a, b, c}); }
     void Quad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, glm::vec4 color);
-    // Notes the last `indexCount` indices, drawing vertices from `firstVertex` on, as solid (no
-    // glyph) or not, covering `area` pixels.
-    void Note(bool solid, GLsizei indexCount, GLuint firstVertex, float area);
+    // Glyphs read the atlas; solid shapes do not, and opaque ones (alpha 1) need no blend either.
+    enum class RunKind : unsigned char { Glyphs, Solid, Opaque };
+    static RunKind SolidKind(const glm::vec4& color) { return color.a >= 1.0f ? RunKind::Opaque : RunKind::Solid; }
+    // Notes the last `indexCount` indices, drawing vertices from `firstVertex` on, as of `kind`,
+    // covering `area` pixels.
+    void Note(RunKind kind, GLsizei indexCount, GLuint firstVertex, float area);
     // Fills `buffer` (bound to `target`) with `bytes`, growing its store only when they outgrow it:
     // a store made anew every frame is memory the driver allocates, faults in and frees again.
     static void Upload(GLenum target, GLsizeiptr& capacity, const void* data, GLsizeiptr bytes);
@@ -75,7 +79,7 @@ private:
         GLint first;  // into indices_
         GLsizei count;
         GLuint firstVertex, lastVertex;  // the vertices its indices name lie in this range
-        bool solid;
+        RunKind kind;
         float area;  // pixels covered, overlaps counted twice
     };
     std::vector<Run> runs_;
