@@ -38,6 +38,8 @@ MeshData MakeCube() {
 }
 
 // A sphere of radius r whose upper and lower halves are pushed apart by `stretch` (capsule).
+// Each pole is one vertex: a ring of copies of it would only add triangles of no area, which a
+// software rasteriser still sets up one by one.
 static MeshData Spheroid(int rings, int segments, float r, float stretch) {
     MeshData m;
     const int totalRings = rings * 2;
@@ -45,17 +47,25 @@ static MeshData Spheroid(int rings, int segments, float r, float stretch) {
         const float theta = kPi * static_cast<float>(i) / static_cast<float>(totalRings);
         const float y = std::cos(theta), s = std::sin(theta);
         const float offset = y > 1e-4f ? stretch : (y < -1e-4f ? -stretch : 0.0f);
-        for (int j = 0; j <= segments; ++j) {
+        const int count = (i == 0 || i == totalRings) ? 1 : segments + 1;
+        for (int j = 0; j < count; ++j) {
             const float phi = 2 * kPi * static_cast<float>(j) / static_cast<float>(segments);
             const float x = s * std::cos(phi), z = s * std::sin(phi);
             Vertex(m, x * r, y * r + offset, z * r, x, y, z);
         }
     }
     const unsigned row = static_cast<unsigned>(segments + 1);
+    const unsigned bottom = 1 + static_cast<unsigned>(totalRings - 1) * row;
+    auto at = [&](int i, int j) {
+        if (i == 0) return 0u;
+        if (i == totalRings) return bottom;
+        return 1 + static_cast<unsigned>(i - 1) * row + static_cast<unsigned>(j);
+    };
     for (int i = 0; i < totalRings; ++i)
         for (int j = 0; j < segments; ++j) {
-            const unsigned a = static_cast<unsigned>(i) * row + static_cast<unsigned>(j), b = a + row;
-            m.indices.insert(m.indices.end(), {a, a + 1, b, a + 1, b + 1, b});
+            const unsigned a = at(i, j), a1 = at(i, j + 1), b = at(i + 1, j), b1 = at(i + 1, j + 1);
+            if (i > 0) m.indices.insert(m.indices.end(), {a, a1, b});
+            if (i + 1 < totalRings) m.indices.insert(m.indices.end(), {a1, b1, b});
         }
     return m;
 }
