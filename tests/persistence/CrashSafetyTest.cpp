@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "../autopilot/ShopRun.h"
+#include "PassThroughPreferences.h"
 #include "SaveFileSupport.h"
 #include "persistence/SaveLoadSystem.h"
 #include "platform/Fields.h"
@@ -214,17 +215,8 @@ TEST_F(SaveCrashSafety, TwentyKillsLoseNothingCommittedAndThePlayGoesOnToTheLast
 }
 
 // What the store made durable, commit by commit: a kill may come after any one of them.
-class CommitLog final : public Preferences {
+class CommitLog final : public PassThroughPreferences {
 public:
-    bool HasKey(std::string_view key) const override { return inner_->HasKey(key); }
-    int GetInt(std::string_view key, int defaultValue) const override { return inner_->GetInt(key, defaultValue); }
-    std::string GetString(std::string_view key, std::string_view defaultValue) const override {
-        return inner_->GetString(key, defaultValue);
-    }
-    void SetInt(std::string_view key, int value) override { inner_->SetInt(key, value); }
-    void SetString(std::string_view key, std::string_view value) override { inner_->SetString(key, value); }
-    void DeleteKey(std::string_view key) override { inner_->DeleteKey(key); }
-    void DeleteAll() override { inner_->DeleteAll(); }
     void Save() override { Commit(); }
     void CommitFrame() override { Commit(); }
 
@@ -236,10 +228,9 @@ public:
 
 private:
     void Commit() {
-        inner_->Save();
-        commits.push_back({inner_->GetInt("Player_money", -1), inner_->GetString("Bought_zones")});
+        inner().Save();
+        commits.push_back({inner().GetInt("Player_money", -1), inner().GetString("Bought_zones")});
     }
-    std::unique_ptr<Preferences> inner_ = MakeMemoryPreferences();
 };
 
 // The start of a saved game buys its zones again one by one; a kill in the middle of that must

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../autopilot/ShopRun.h"
+#include "PassThroughPreferences.h"
 #include "TestSupport.h"
 #include "constructor/ToyPartButton.h"
 #include "constructor/ToyTemplate.h"
@@ -299,26 +300,13 @@ TEST(SaveLoad, ADeskWithNothingStoredLeavesTheNextDesksMoneyToBeRestored) {
 }
 
 // The in-memory store, noting which keys are made room for ahead of their first write.
-class ReservationsSeen final : public Preferences {
+class ReservationsSeen final : public PassThroughPreferences {
 public:
     std::vector<std::string> reserved;
-    bool HasKey(std::string_view key) const override { return store_->HasKey(key); }
-    int GetInt(std::string_view key, int fallback) const override { return store_->GetInt(key, fallback); }
-    std::string GetString(std::string_view key, std::string_view fallback) const override {
-        return store_->GetString(key, fallback);
-    }
-    void SetInt(std::string_view key, int value) override { store_->SetInt(key, value); }
-    void SetString(std::string_view key, std::string_view value) override { store_->SetString(key, value); }
     void ReserveKey(std::string_view key) override {
         reserved.emplace_back(key);
-        store_->ReserveKey(key);
+        PassThroughPreferences::ReserveKey(key);
     }
-    void DeleteKey(std::string_view key) override { store_->DeleteKey(key); }
-    void DeleteAll() override { store_->DeleteAll(); }
-    void Save() override {}
-
-private:
-    std::unique_ptr<Preferences> store_ = MakeMemoryPreferences();
 };
 
 // A desk's first payment can come long after it opened; its keys are made room for as it opens,
