@@ -120,6 +120,35 @@ TEST_F(SceneLifecycle, ReparentingKeepsWorldPose) {
     EXPECT_NEAR(glm::length(b.transform().position() - glm::vec3(2, 1, 3)), 0, 1e-4);
 }
 
+// A child placed in world space lands where it is put, however its parent (or the parent's
+// parent) moved, turned or grew since the last placement.
+TEST_F(SceneLifecycle, WorldPlacementUnderAParentFollowsEveryMoveOfTheParents) {
+    GameObject& root = scene.CreateObject("root");
+    GameObject& a = scene.CreateObject("a");
+    a.transform().SetParent(&root.transform());
+    GameObject& b = scene.CreateObject("b");
+    b.transform().SetParent(&a.transform());
+    const glm::vec3 target{3, 1, -2};
+    auto placed = [&] {
+        b.transform().SetPosition(target);
+        return glm::length(b.transform().position() - target);
+    };
+    EXPECT_NEAR(placed(), 0, 1e-4);
+    a.transform().SetPosition({10, 0, 0});
+    EXPECT_NEAR(placed(), 0, 1e-4);
+    a.transform().SetLocalEulerAngles({0, 90, 0});
+    EXPECT_NEAR(placed(), 0, 1e-4);
+    a.transform().SetLocalScale({2, 2, 2});
+    EXPECT_NEAR(placed(), 0, 1e-4);
+    root.transform().SetPosition({-5, 0, 4});
+    EXPECT_NEAR(placed(), 0, 1e-4);
+    root.transform().SetLocalEulerAngles({0, 0, 30});
+    EXPECT_NEAR(placed(), 0, 1e-4);
+    EXPECT_NEAR(glm::length(a.transform().InverseTransformPoint(a.transform().TransformPoint({1, 2, 3})) -
+                            glm::vec3(1, 2, 3)),
+                0, 1e-4);
+}
+
 // The children's names in order, read forward, backward (through sibling indices) and by index.
 std::string ChildNames(const Transform& t) {
     std::string names;

@@ -69,7 +69,15 @@ void Transform::RefreshWorld() const {
 
 glm::mat4 Transform::localToWorldMatrix() const { return world(); }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(world()); }
+glm::mat4 Transform::worldToLocalMatrix() const {
+    const glm::mat4& w = world();
+    if (!inverseKept_ || inverseVersion_ != worldVersion_) {
+        inverseWorld_ = glm::inverse(w);
+        inverseVersion_ = worldVersion_;
+        inverseKept_ = true;
+    }
+    return inverseWorld_;
+}
 
 glm::vec3 Transform::position() const {
     if (!parent_) return localPosition_;

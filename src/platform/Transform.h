@@ -159,6 +159,11 @@ private:
     mutable glm::vec3 worldScale_{1.0f};
     mutable uint32_t worldVersion_ = 0;  // bumped by every recompute
     mutable bool worldStale_ = true;
+    // The inverse of world_ as of inverseVersion_: children placed in world space ask for it
+    // every time they move, and the parent seldom moves.
+    mutable bool inverseKept_ = false;
+    mutable uint32_t inverseVersion_ = 0;
+    mutable glm::mat4 inverseWorld_{1.0f};
     bool watched_ = false;
 };
 
