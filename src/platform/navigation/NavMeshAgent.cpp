@@ -228,9 +228,14 @@ void NavMeshAgent::Update() {
         if (_next + 1 >= _path.size()) break;
         ++_next;
     }
-    transform().SetPosition(pos);
-    if (dir == glm::vec3(0.0f)) return;
+    if (dir == glm::vec3(0.0f)) {
+        transform().SetPosition(pos);
+        return;
+    }
+    // Turned before it moves: the turn reads the world rotation, still fresh from the last
+    // frame's readers, which the move would make the transform work out again.
     Turn(dir, dt);
+    transform().SetPosition(pos);
     if (remaining - moved - stopAt <= kArriveEpsilon) {
         _currentSpeed = 0.0f;  // arrived this frame
         return;
