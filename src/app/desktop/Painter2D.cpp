@@ -55,6 +55,8 @@ void main() {
 }
 )";
 constexpr float kPi = 3.14159265358979f;
+// A full circle's 48 segments make four sectors of 90 degrees; a partial pie's stay under 100.
+constexpr int kSectorSegments = 12;
 
 // Decodes one UTF-8 code point; unknown bytes become '?'.
 unsigned NextCodePoint(std::string_view s, size_t& i) {
@@ -224,8 +226,11 @@ void Painter2D::Pie(glm::vec2 center, float radius, float startAngle, float frac
             Triangle(center, at(static_cast<float>(i) / segments), at(static_cast<float>(i + 1) / segments), color);
         return;
     }
-    // A fan: the centre, then the rim from the start angle on; triangle i is (centre, rim i,
-    // rim i + 1).
+    // The centre, then the rim from the start angle on. The fan's thin triangles all meet at the
+    // centre, where a software rasteriser shades each block of pixels once for every triangle
+    // touching it; instead each sector of up to kSectorSegments segments (under 180 degrees, so
+    // convex) is one triangle from the centre across its chord, with the rim between halved down
+    // to single segments. A convex polygon's triangulations cover the same pixels, each once.
     const glm::vec4 k = color;
     auto vertex = [&](glm::vec2 p) { return Push({p.x, p.y, whiteUv_.x, whiteUv_.y, k.r, k.g, k.b, k.a}); };
     const GLuint centre = vertex(center);
@@ -235,9 +240,21 @@ void Painter2D::Pie(glm::vec2 center, float radius, float startAngle, float frac
     for (int i = 0; i < segments; ++i) {
         const glm::vec2 next = at(static_cast<float>(i + 1) / segments);
         vertex(next);
-        Indices(centre, centre + 1 + static_cast<GLuint>(i), centre + 2 + static_cast<GLuint>(i));
         area += TriangleArea(center, previous, next);
         previous = next;
+    }
+    auto rim = [&](int i) { return centre + 1 + static_cast<GLuint>(i); };
+    auto halve = [&](auto& self, int from, int to) -> void {
+        if (to - from < 2) return;
+        const int middle = (from + to) / 2;
+        Indices(rim(from), rim(middle), rim(to));
+        self(self, from, middle);
+        self(self, middle, to);
+    };
+    for (int from = 0; from < segments; from += kSectorSegments) {
+        const int to = std::min(from + kSectorSegments, segments);
+        Indices(centre, rim(from), rim(to));
+        halve(halve, from, to);
     }
     Note(SolidKind(color), 3 * segments, centre, area);
 }
