@@ -33,9 +33,9 @@ struct Shop {
                 GameObject& shelf = scene.CreateObject("Shelf");
                 shelf.transform().SetPosition({-12.0f + static_cast<float>(col) * 6.0f, 0, -15.0f + static_cast<float>(row) * 9.0f});
                 auto* box = shelf.AddComponent<BoxCollider>();
-                box->_size = {3.0f, 2.0f, 0.8f};
-                box->_center = {0, 1, 0};
-                box->_isStatic = true;
+                box->SetSize({3.0f, 2.0f, 0.8f});
+                box->SetCenter({0, 1, 0});
+                box->SetStatic(true);
             }
         NavMesh& mesh = scene.System<NavMesh>();
         Random rng(seed);

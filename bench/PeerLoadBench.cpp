@@ -53,7 +53,7 @@ struct PeerLoad {
             GameObject& agent = scene.CreateObject("Agent");
             const float row = static_cast<float>(i) * kRowSpacing;
             agent.transform().SetPosition({std::fmod(static_cast<float>(i) * 3.7f, kWalkLength), 0.0f, row});
-            agent.AddComponent<BoxCollider>()->_size = {0.6f, 1.8f, 0.6f};
+            agent.AddComponent<BoxCollider>()->SetSize({0.6f, 1.8f, 0.6f});
             agent.AddComponent<PeerWalker>()->speed = (i % 2 == 0) ? kWalkSpeed : -kWalkSpeed;
             GameObject& box = scene.CreateObject("Box", &agent.transform());
             box.transform().SetLocalPosition({0.0f, 1.0f, 0.4f});
@@ -70,9 +70,9 @@ struct PeerLoad {
             zone.transform().SetPosition({(i % 2 == 0) ? kWalkLength * 0.25f : kWalkLength * 0.75f, 0.0f,
                                           static_cast<float>(i / 2 * 2) * kRowSpacing});
             auto* box = zone.AddComponent<BoxCollider>();
-            box->_isTrigger = true;
-            box->_isStatic = true;
-            box->_size = {2.0f, 1.0f, 1.5f};
+            box->SetTrigger(true);
+            box->SetStatic(true);
+            box->SetSize({2.0f, 1.0f, 1.5f});
             auto* trigger = zone.AddComponent<CollidersTrigger>();
             trigger->_layerToInteract = 1;
             trigger->Entered.Add([this](Collider&) { ++entered; });

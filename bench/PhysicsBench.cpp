@@ -26,16 +26,16 @@ struct ShopFloor {
             GameObject& o = scene.CreateObject("Zone");
             o.transform().SetPosition({3.0f * static_cast<float>(i % 10), 0, 3.0f * static_cast<float>(i / 10)});
             auto* c = o.AddComponent<BoxCollider>();
-            c->_isTrigger = true;
-            c->_isStatic = true;
-            c->_size = {1.5f, 0.2f, 1.5f};
+            c->SetTrigger(true);
+            c->SetStatic(true);
+            c->SetSize({1.5f, 0.2f, 1.5f});
         }
         for (int i = 0; i < walkerCount; ++i) {
             GameObject& o = scene.CreateObject("Walker");
             auto* c = o.AddComponent<CapsuleCollider>();
-            c->_radius = 0.3f;
-            c->_height = 1.8f;
-            c->_center = {0, 0.9f, 0};
+            c->SetRadius(0.3f);
+            c->SetHeight(1.8f);
+            c->SetCenter({0, 0.9f, 0});
             walkers.push_back(&o.transform());
             phase.push_back(0.37f * static_cast<float>(i));
         }
@@ -98,8 +98,8 @@ void BM_ControllerStepAmong200StaticSolids(benchmark::State& state) {
         GameObject& o = scene.CreateObject("Shelf");
         o.transform().SetPosition({2.5f * static_cast<float>(i % 20), 1, 2.5f * static_cast<float>(i / 20) + 1.2f});
         auto* c = o.AddComponent<BoxCollider>();
-        c->_isStatic = true;
-        c->_size = {1.5f, 2, 0.5f};
+        c->SetStatic(true);
+        c->SetSize({1.5f, 2, 0.5f});
     }
     GameObject& player = scene.CreateObject("Player");
     auto* input = player.AddComponent<StarterAssetsInputs>();

@@ -49,7 +49,7 @@ public:
     struct SolidRef {
         Collider* c;
         SolidRef& size(glm::vec3 s) {
-            static_cast<BoxCollider*>(c)->_size = s;
+            static_cast<BoxCollider*>(c)->SetSize(s);
             return *this;
         }
         SolidRef& yaw(float degrees) {
@@ -62,7 +62,7 @@ public:
         GameObject& o = scene->CreateObject("Solid");
         o.transform().SetPosition(pos);
         auto* c = o.AddComponent<C>();
-        c->_isStatic = true;
+        c->SetStatic(true);
         return {c};
     }
 
@@ -126,13 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
         SlideCase{"RoundPillar",
                   [](CharacterTest& t) {
                       auto s = t.Solid<CapsuleCollider>({1.5f, 1, 0.2f});
-                      static_cast<CapsuleCollider*>(s.c)->_radius = 0.5f;
+                      static_cast<CapsuleCollider*>(s.c)->SetRadius(0.5f);
                   },
                   {1, 0}, {1, 0, 0}, 3.0f},
         SlideCase{"Ball",
                   [](CharacterTest& t) {
                       auto s = t.Solid<SphereCollider>({1.5f, 0.5f, -0.2f});
-                      static_cast<SphereCollider*>(s.c)->_radius = 0.6f;
+                      static_cast<SphereCollider*>(s.c)->SetRadius(0.6f);
                   },
                   {1, 0}, {1, 0, 0}, 3.0f}),
     [](const auto& info) { return std::string(info.param.name); });

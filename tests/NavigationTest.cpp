@@ -239,9 +239,9 @@ TEST_F(Navigation, StaticSolidCollidersAreBakedAndOthersAreNot) {
     GameObject& bought = scene().CreateObject("Bought");
     bought.transform().SetPosition({6, 0, 0});
     auto* collider = bought.AddComponent<BoxCollider>();
-    collider->_size = {1, 2, 1};
-    collider->_center = {0, 1, 0};
-    collider->_isStatic = true;
+    collider->SetSize({1, 2, 1});
+    collider->SetCenter({0, 1, 0});
+    collider->SetStatic(true);
     Run(NavMesh::kCheckEveryFrames * kDt);
     EXPECT_TRUE(mesh.IsWalkable({-4, 0, 0}));
     EXPECT_FALSE(mesh.IsWalkable({6, 0, 0}));

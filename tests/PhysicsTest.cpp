@@ -63,8 +63,8 @@ protected:
         GameObject& o = scene.CreateObject(name);
         o.transform().SetPosition(pos);
         auto* c = o.AddComponent<C>();
-        c->_isTrigger = trigger;
-        c->_isStatic = isStatic;
+        c->SetTrigger(trigger);
+        c->SetStatic(isStatic);
         o.AddComponent<ContactLog>();
         return *c;
     }
@@ -113,28 +113,28 @@ TEST_F(PhysicsTest, BroadphaseFindsExactlyTheOverlapsABruteForceCheckFinds) {
         switch (i % 3) {
             case 0: {
                 auto* b = o.AddComponent<BoxCollider>();
-                b->_size = {rng.Range(0.1f, 3.f), rng.Range(0.1f, 2.f), rng.Range(0.1f, 3.f)};
+                b->SetSize({rng.Range(0.1f, 3.f), rng.Range(0.1f, 2.f), rng.Range(0.1f, 3.f)});
                 c = b;
                 break;
             }
             case 1: {
                 auto* sp = o.AddComponent<SphereCollider>();
-                sp->_radius = rng.Range(0.1f, 1.5f);
+                sp->SetRadius(rng.Range(0.1f, 1.5f));
                 c = sp;
                 break;
             }
             default: {
                 auto* cap = o.AddComponent<CapsuleCollider>();
-                cap->_radius = rng.Range(0.1f, 0.8f);
-                cap->_height = rng.Range(0.2f, 3.f);
+                cap->SetRadius(rng.Range(0.1f, 0.8f));
+                cap->SetHeight(rng.Range(0.2f, 3.f));
                 c = cap;
             }
         }
-        c->_isTrigger = i % 4 == 0;
-        c->_isStatic = i % 5 == 0;
+        c->SetTrigger(i % 4 == 0);
+        c->SetStatic(i % 5 == 0);
         all.push_back(c);
     }
-    static_cast<BoxCollider*>(all[0])->_size = {60, 0.5f, 60};  // a slab under everything
+    static_cast<BoxCollider*>(all[0])->SetSize({60, 0.5f, 60});  // a slab under everything
     all[3]->transform().SetPosition({900, 0, -900});
     for (int frame = 0; frame < 3; ++frame) {
         for (Collider* c : all) c->transform().SetPosition(c->transform().position() + glm::vec3(0.4f, 0, -0.3f));
@@ -142,7 +142,7 @@ TEST_F(PhysicsTest, BroadphaseFindsExactlyTheOverlapsABruteForceCheckFinds) {
         size_t expected = 0;
         for (Collider* t : all)
             for (Collider* o : all) {
-                const bool should = t->_isTrigger && !o->_isTrigger && !(t->_isStatic && o->_isStatic) &&
+                const bool should = t->isTrigger() && !o->isTrigger() && !(t->isStatic() && o->isStatic()) &&
                                     shapes::Overlap(t->worldShape(), o->worldShape());
                 expected += should ? 1 : 0;
                 ASSERT_EQ(physics().IsTouching(*t, *o), should) << t->gameObject().name << " / " << o->gameObject().name;
@@ -165,7 +165,7 @@ TEST_F(PhysicsTest, TriggersSenseMovingSolidsOnly) {
 TEST_F(PhysicsTest, EnterComesAtTheFirstPhysicsPhaseAfterATweenCarriesItIn) {
     Add("Zone", {0, 0, 0}, true, true);
     auto& mover = Add<SphereCollider>("Mover", {-5, 0, 0}, false);
-    mover._radius = 0.25f;
+    mover.SetRadius(0.25f);
     scene.tweens().Move(mover.transform(), {0, 0, 0}, 0.5f).SetEase(Ease::Linear);
     int insideAfter = -1, enteredAt = -1;
     for (int frame = 1; frame <= 60 && enteredAt < 0; ++frame) {
@@ -237,7 +237,7 @@ TEST_F(PhysicsTest, TearingDownTheSceneReportsNothing) {
         for (const char* name : {"Zone", "A"}) {
             GameObject& o = local.CreateObject(name);
             auto* c = o.AddComponent<BoxCollider>();
-            c->_isTrigger = std::string(name) == "Zone";
+            c->SetTrigger(std::string(name) == "Zone");
             o.AddComponent<ContactLog>();
         }
         local.Step(kFrame);
@@ -298,7 +298,7 @@ TEST_F(PhysicsTest, RotatedScaledBoxContainsByItsOwnAxes) {
     o.transform().SetPosition({10, 0, 0});
     o.transform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
     auto* box = o.AddComponent<BoxCollider>();
-    box->_size = {4, 1, 1};
+    box->SetSize({4, 1, 1});
     const PointCase cases[] = {
         {{10, 0, 1.9f}, true},  {{10, 0, -1.9f}, true}, {{10.45f, 0.95f, 0}, true},
         {{11.9f, 0, 0}, false}, {{10, 0, 2.1f}, false}, {{10, 1.1f, 0}, false},
@@ -313,9 +313,9 @@ TEST_F(PhysicsTest, RotatedScaledBoxContainsByItsOwnAxes) {
 
 TEST_F(PhysicsTest, CapsuleAndSphereContainment) {
     auto& cap = Add<CapsuleCollider>("Capsule", {0, 1, 0}, false);
-    cap._radius = 0.5f;
-    cap._height = 3;
-    cap._center = {0, 0.5f, 0};
+    cap.SetRadius(0.5f);
+    cap.SetHeight(3);
+    cap.SetCenter({0, 0.5f, 0});
     // Core segment from y = 0.5 to 2.5 (world), radius 0.5.
     const PointCase capsule[] = {{{0, 2.95f, 0}, true}, {{0, 0.05f, 0}, true}, {{0.45f, 1.5f, 0}, true},
                                  {{0.4f, 0.1f, 0.4f}, false}, {{0, 3.05f, 0}, false}};
@@ -424,26 +424,26 @@ INSTANTIATE_TEST_SUITE_P(Physics, PhysicsBadSize,
                          ::testing::Values(BadSizeCase{"Box",
                                                        [](GameObject& o) {
                                                            auto* c = o.AddComponent<BoxCollider>();
-                                                           c->_size = {1, -1, 1};
-                                                           c->_isStatic = true;
+                                                           c->SetSize({1, -1, 1});
+                                                           c->SetStatic(true);
                                                        }},
                                            BadSizeCase{"Sphere",
                                                        [](GameObject& o) {
                                                            auto* c = o.AddComponent<SphereCollider>();
-                                                           c->_radius = -0.5f;
-                                                           c->_isStatic = true;
+                                                           c->SetRadius(-0.5f);
+                                                           c->SetStatic(true);
                                                        }},
                                            BadSizeCase{"CapsuleHeight",
                                                        [](GameObject& o) {
                                                            auto* c = o.AddComponent<CapsuleCollider>();
-                                                           c->_height = -2;
-                                                           c->_isStatic = true;
+                                                           c->SetHeight(-2);
+                                                           c->SetStatic(true);
                                                        }},
                                            BadSizeCase{"BoxNaN",
                                                        [](GameObject& o) {
                                                            auto* c = o.AddComponent<BoxCollider>();
-                                                           c->_size = {1, NAN, 1};
-                                                           c->_isStatic = true;
+                                                           c->SetSize({1, NAN, 1});
+                                                           c->SetStatic(true);
                                                        }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -494,7 +494,7 @@ TEST_F(PhysicsTest, RaycastHonoursLayerMasksAndTriggers) {
 TEST_F(PhysicsTest, RaycastHitsTurnedBoxOnItsFaceAndCapsuleOnItsSide) {
     auto& box = Add("Box", {0, 0, 10}, false);
     box.transform().SetRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0)));
-    box._size = {2, 2, 2};
+    box.SetSize({2, 2, 2});
     RaycastHit hit;
     ASSERT_TRUE(physics().Raycast({{-10, 0, 10 - 10}, glm::normalize(glm::vec3(1, 0, 1))}, 100, Physics::kAllLayers, hit));
     // The ray runs along the box's turned Z axis, so it meets the face 1 unit short of the centre.
@@ -502,8 +502,8 @@ TEST_F(PhysicsTest, RaycastHitsTurnedBoxOnItsFaceAndCapsuleOnItsSide) {
     EXPECT_NEAR(glm::dot(hit.normal, glm::normalize(glm::vec3(-1, 0, -1))), 1, 1e-4);
 
     auto& cap = Add<CapsuleCollider>("Capsule", {5, 0, 0}, false);
-    cap._radius = 0.5f;
-    cap._height = 4;
+    cap.SetRadius(0.5f);
+    cap.SetHeight(4);
     ASSERT_TRUE(physics().Raycast({{0, 1.2f, 0}, {1, 0, 0}}, 100, Physics::kAllLayers, hit));
     EXPECT_EQ(hit.collider, &cap);
     EXPECT_NEAR(hit.point.x, 4.5f, 1e-4);
@@ -532,7 +532,7 @@ TEST_F(PhysicsTest, RaycastFromScreenCastsThroughTheMainCamera) {
 TEST_F(PhysicsTest, StaticObstaclesAreEnabledStaticSolidsOnly) {
     auto& wall = Add("Wall", {2, 0, 0}, false, true);
     wall.transform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
-    wall._size = {4, 1, 0.5f};
+    wall.SetSize({4, 1, 0.5f});
     Add("Zone", {0, 0, 0}, true, true);
     Add("Walker", {0, 0, 0}, false, false);
     auto& off = Add("Off", {9, 0, 0}, false, true);
@@ -567,8 +567,8 @@ protected:
         o.layer = kProbeLayer;  // out of the ray casts below
         o.transform().SetPosition(at);
         auto* c = o.AddComponent<SphereCollider>();
-        c->_radius = 0.2f;
-        c->_isTrigger = trigger;
+        c->SetRadius(0.2f);
+        c->SetTrigger(trigger);
         return *c;
     }
     std::vector<Collider*> SolidsAround(glm::vec3 at) {
@@ -591,8 +591,8 @@ TEST_P(PhysicsStaticChange, IsFoundInItsNewPlaceAndNotInTheOld) {
         GameObject& o = scene.CreateObject(name, &holder.transform());
         o.transform().SetLocalPosition(kA);
         auto* c = o.AddComponent<BoxCollider>();
-        c->_isStatic = true;
-        c->_isTrigger = std::string(name) == "Zone";
+        c->SetStatic(true);
+        c->SetTrigger(std::string(name) == "Zone");
         o.AddComponent<ContactLog>();
         placed.push_back(&o);
         colliders.push_back(c);
@@ -673,7 +673,7 @@ INSTANTIATE_TEST_SUITE_P(
                          }},
         StaticChangeCase{"ShiftedByItsCentreValue",
                          [](Scene&, GameObject&, std::vector<GameObject*>& placed) {
-                             for (GameObject* o : placed) o->GetComponent<Collider>()->_center = {9, 0, 0};
+                             for (GameObject* o : placed) o->GetComponent<Collider>()->SetCenter({9, 0, 0});
                          }},
         StaticChangeCase{"SwitchedOffMovedAndSwitchedOn",
                          [](Scene&, GameObject&, std::vector<GameObject*>& placed) {
@@ -707,7 +707,7 @@ TEST_F(PhysicsTest, AColliderThatStartsMovingIsNoLongerFoundWhereItWasFiled) {
     physics().QueryStaticSolids(Bounds{{-1, -1, -1}, {1, 1, 1}}, found);
     ASSERT_EQ(found, (std::vector<Collider*>{&wall}));
     // No longer static: a moving solid, which the static zone now senses.
-    wall._isStatic = false;
+    wall.SetStatic(false);
     wall.transform().SetPosition({5, 0, 0});
     found.clear();
     physics().QueryStaticSolids(Bounds{{-10, -1, -10}, {10, 1, 10}}, found);
@@ -722,7 +722,7 @@ TEST_F(PhysicsTest, AMovingColliderMadeStaticIsFiledAtTheNextPhase) {
     scene.Step(kFrame);
     ASSERT_EQ(journal(), (Journal{"Zone+Crate", "Crate+Zone"}));
     journal().clear();
-    crate._isStatic = true;
+    crate.SetStatic(true);
     scene.Step(kFrame);
     // Two static colliders never touch; the crate is now one of the solids the controller meets.
     EXPECT_EQ(journal(), (Journal{"Zone-Crate", "Crate-Zone"}));
@@ -735,7 +735,7 @@ TEST_F(PhysicsTest, StaticsAreFiledAgainOnlyWhenOneOfThemMovesOrChanges) {
     GameObject& hall = scene.CreateObject("Hall");
     GameObject& wallObject = scene.CreateObject("Wall", &hall.transform());
     auto* wall = wallObject.AddComponent<BoxCollider>();
-    wall->_isStatic = true;
+    wall->SetStatic(true);
     Add("Zone", {4, 0, 0}, true, true);
     auto& walker = Add("Walker", {8, 0, 0}, false);
     GameObject& prop = scene.CreateObject("Prop");  // moves, but holds no collider
@@ -762,9 +762,43 @@ TEST_F(PhysicsTest, StaticsAreFiledAgainOnlyWhenOneOfThemMovesOrChanges) {
     EXPECT_EQ(physics().staticFilings(), settled + 1);
     scene.Step(kFrame);
     EXPECT_EQ(physics().staticFilings(), settled + 1) << "filed once per change";
-    wall->_size = {1, 1, 8};  // reaches back over the origin
+    wall->SetSize({1, 1, 8});  // reaches back over the origin
     query();
     EXPECT_EQ(found, (std::vector<Collider*>{wall}));
+    EXPECT_EQ(physics().staticFilings(), settled + 2);
+}
+
+// Changes reach the physics through the colliders' setters: a static solid made a trigger
+// leaves the solids at once and back again, while a moving collider's values never cost a
+// filing of the static ones.
+TEST_F(PhysicsTest, SettersReportStaticChangesAndOnlyThose) {
+    auto& wall = Add("Wall", {0, 0, 0}, false, true);
+    auto& walker = Add<SphereCollider>("Walker", {8, 0, 0}, false);
+    std::vector<Collider*> found;
+    auto query = [&] {
+        found.clear();
+        physics().QueryStaticSolids(Bounds{{-1, -1, -1}, {1, 1, 1}}, found);
+        return found;
+    };
+    scene.Step(kFrame);
+    ASSERT_EQ(query(), (std::vector<Collider*>{&wall}));
+    const size_t settled = physics().staticFilings();
+
+    walker.SetRadius(2.0f);
+    walker.SetCenter({0, 1, 0});
+    walker.SetTrigger(true);
+    walker.SetTrigger(false);
+    scene.Step(kFrame);
+    EXPECT_EQ(physics().staticFilings(), settled) << "a moving collider changed";
+
+    wall.SetStatic(true);  // already so: nothing to tell
+    scene.Step(kFrame);
+    EXPECT_EQ(physics().staticFilings(), settled);
+
+    wall.SetTrigger(true);
+    EXPECT_TRUE(query().empty());
+    wall.SetTrigger(false);
+    EXPECT_EQ(query(), (std::vector<Collider*>{&wall}));
     EXPECT_EQ(physics().staticFilings(), settled + 2);
 }
 
@@ -784,14 +818,14 @@ TEST_F(PhysicsTest, KeptStaticShapesMatchAFreshLookAtTheSceneThroughRandomChange
         GameObject& o = scene.CreateObject("c" + std::to_string(i), isStatic ? &holders[i % holders.size()]->transform() : nullptr);
         o.transform().SetPosition({rng.Range(-8.f, 8.f), rng.Range(-0.5f, 0.5f), rng.Range(-8.f, 8.f)});
         auto* c = o.AddComponent<SphereCollider>();
-        c->_radius = rng.Range(0.2f, 1.2f);
-        c->_isStatic = isStatic;
-        c->_isTrigger = i % 2 == 0;
+        c->SetRadius(rng.Range(0.2f, 1.2f));
+        c->SetStatic(isStatic);
+        c->SetTrigger(i % 2 == 0);
         all.push_back(c);
     }
     auto worldRadius = [](const SphereCollider& c) {
         const glm::vec3 s = glm::abs(c.transform().lossyScale());
-        return c._radius * std::max({s.x, s.y, s.z});
+        return c.radius() * std::max({s.x, s.y, s.z});
     };
     auto live = [](const SphereCollider& c) { return c.isActiveAndEnabled(); };
     int nearMisses = 0;
@@ -805,8 +839,8 @@ TEST_F(PhysicsTest, KeptStaticShapesMatchAFreshLookAtTheSceneThroughRandomChange
                 case 2: h.transform().SetLocalScale(glm::vec3(rng.Range(0.5f, 1.8f))); break;
                 case 3: c.SetEnabled(!c.enabled()); break;
                 case 4: h.SetActive(!h.activeSelf()); break;
-                case 5: if (c._isStatic) c.transform().SetParent(&h.transform()); break;
-                default: c._radius = rng.Range(0.2f, 1.2f);
+                case 5: if (c.isStatic()) c.transform().SetParent(&h.transform()); break;
+                default: c.SetRadius(rng.Range(0.2f, 1.2f));
             }
         }
         // Ask between frames too, as the controller does.
@@ -816,7 +850,7 @@ TEST_F(PhysicsTest, KeptStaticShapesMatchAFreshLookAtTheSceneThroughRandomChange
         physics().QueryStaticSolids(region, found);
         std::vector<Collider*> expectedFound;
         for (SphereCollider* c : all) {
-            if (!c->_isStatic || c->_isTrigger || !live(*c)) continue;
+            if (!c->isStatic() || c->isTrigger() || !live(*c)) continue;
             const glm::vec3 p = c->transform().position();
             const float r = worldRadius(*c);
             if (Bounds{p - glm::vec3(r), p + glm::vec3(r)}.Intersects(region)) expectedFound.push_back(c);
@@ -828,11 +862,11 @@ TEST_F(PhysicsTest, KeptStaticShapesMatchAFreshLookAtTheSceneThroughRandomChange
         scene.Step(kFrame);
         for (SphereCollider* t : all)
             for (SphereCollider* o : all) {
-                if (!t->_isTrigger || o->_isTrigger) continue;
+                if (!t->isTrigger() || o->isTrigger()) continue;
                 const float gap = glm::distance(t->transform().position(), o->transform().position()) - worldRadius(*t) - worldRadius(*o);
                 if (std::abs(gap) < 1e-3f) continue;  // too close to call across rounding
                 nearMisses += gap > 0 && gap < 0.5f;
-                const bool should = live(*t) && live(*o) && !(t->_isStatic && o->_isStatic) && gap < 0;
+                const bool should = live(*t) && live(*o) && !(t->isStatic() && o->isStatic()) && gap < 0;
                 ASSERT_EQ(physics().IsTouching(*t, *o), should)
                     << "frame " << frame << ": " << t->gameObject().name << " / " << o->gameObject().name;
             }

@@ -117,9 +117,9 @@ inline ContainerZone* AddShelf(Scene& scene, const ShelfSpec& spec) {
     o.SetActive(false);
     o.transform().SetPosition(spec.at);
     auto* body = o.AddComponent<BoxCollider>();
-    body->_size = spec.bodySize;
-    body->_center = spec.bodyCentre;
-    body->_isStatic = true;
+    body->SetSize(spec.bodySize);
+    body->SetCenter(spec.bodyCentre);
+    body->SetStatic(true);
     GameObject& pickup = scene.CreateObject("Pickup", &o.transform());
     pickup.transform().SetLocalPosition({0.0f, 0.0f, -1.5f});
     auto* c = o.AddComponent<Container>();

@@ -142,7 +142,7 @@ protected:
         Log::SetMinimumLevel(LogLevel::Debug);
         GameObject& shelf = scene.CreateObject("Shelf");
         shelf.transform().SetPosition({0, 0, 0});
-        shelf.AddComponent<BoxCollider>()->_size = {2, 2, 2};
+        shelf.AddComponent<BoxCollider>()->SetSize({2, 2, 2});
         scene.CreateObject("Logger").AddComponent<ClickRaycast>();
         scene.System<Physics>();
     }

@@ -99,8 +99,8 @@ protected:
         trigger = o.AddComponent<CollidersTrigger>();
         trigger->_layerToInteract = 1 << kPlayerLayer;
         auto* box = o.AddComponent<BoxCollider>();
-        box->_isTrigger = true;
-        box->_size = {2, 2, 2};
+        box->SetTrigger(true);
+        box->SetSize({2, 2, 2});
         auto* zone = o.AddComponent<ProbeZone>();
         zone->_collidersTrigger = trigger;
         zone->_delayBetweenAction = delay;

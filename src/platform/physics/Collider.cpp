@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "platform/Fields.h"
@@ -46,22 +45,35 @@ Collider::Pose Collider::WorldPose() const {
     return p;
 }
 
-namespace {
-// Bit for bit, so a NaN the designer typed counts as unchanged rather than as new every frame.
-bool SameBits(const glm::vec3& a, const glm::vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-}  // namespace
+bool Collider::ShapeIsCurrent() const { return _shapeBuilt && transform().worldVersion() == _shapeVersion; }
 
-bool Collider::ShapeIsCurrent() const {
-    return _shapeBuilt && transform().worldVersion() == _shapeVersion && SameBits(_center, _shapeCenter) &&
-           SameBits(ShapeValues(), _shapeValues);
+void Collider::ValuesChanged() {
+    _shapeBuilt = false;
+    if (_physicsSlot < 0) return;  // filed afresh when it registers
+    if (Physics* physics = scene().FindSystem<Physics>()) physics->ColliderChanged(*this);
+}
+
+void Collider::SetTrigger(bool on) {
+    if (_isTrigger == on) return;
+    _isTrigger = on;
+    ValuesChanged();
+}
+
+void Collider::SetCenter(const glm::vec3& center) {
+    _center = center;
+    ValuesChanged();
+}
+
+void Collider::SetStatic(bool on) {
+    if (_isStatic == on) return;
+    _isStatic = on;
+    ValuesChanged();
 }
 
 const WorldShape& Collider::worldShape() const {
     if (!ShapeIsCurrent()) {
         _shape = ComputeShape();
         _shapeVersion = transform().worldVersion();
-        _shapeCenter = _center;
-        _shapeValues = ShapeValues();
         _shapeBuilt = true;
     }
     return _shape;
@@ -101,14 +113,17 @@ void BoxCollider::Fields(FieldSink& f) {
     f("_size", _size);
 }
 
-glm::vec3 BoxCollider::ShapeValues() const { return _size; }
+void BoxCollider::SetSize(const glm::vec3& size) {
+    _size = size;
+    ValuesChanged();
+}
 
 bool BoxCollider::hasBadSize() const { return BadLength(_size.x) || BadLength(_size.y) || BadLength(_size.z); }
 
 void BoxCollider::BuildShape(const Pose& pose, WorldShape& s) const {
     const glm::mat3 r = glm::mat3_cast(pose.rotation);
     s.empty = false;
-    s.center = pose.position + r * (pose.scale * _center);
+    s.center = pose.position + r * (pose.scale * center());
     s.axis[0] = r[0];
     s.axis[1] = r[1];
     s.axis[2] = r[2];
@@ -122,14 +137,17 @@ void SphereCollider::Fields(FieldSink& f) {
     f("_radius", _radius);
 }
 
-glm::vec3 SphereCollider::ShapeValues() const { return {_radius, 0, 0}; }
+void SphereCollider::SetRadius(float radius) {
+    _radius = radius;
+    ValuesChanged();
+}
 
 bool SphereCollider::hasBadSize() const { return BadLength(_radius); }
 
 void SphereCollider::BuildShape(const Pose& pose, WorldShape& s) const {
     const glm::vec3& scale = pose.scale;
     s.empty = false;
-    s.center = pose.position + pose.rotation * (scale * _center);
+    s.center = pose.position + pose.rotation * (scale * center());
     s.radius = _radius * std::max({scale.x, scale.y, scale.z});
     s.p0 = s.p1 = s.center;
 }
@@ -142,14 +160,22 @@ void CapsuleCollider::Fields(FieldSink& f) {
     f("_height", _height);
 }
 
-glm::vec3 CapsuleCollider::ShapeValues() const { return {_radius, _height, 0}; }
+void CapsuleCollider::SetRadius(float radius) {
+    _radius = radius;
+    ValuesChanged();
+}
+
+void CapsuleCollider::SetHeight(float height) {
+    _height = height;
+    ValuesChanged();
+}
 
 bool CapsuleCollider::hasBadSize() const { return BadLength(_radius) || BadLength(_height); }
 
 void CapsuleCollider::BuildShape(const Pose& pose, WorldShape& s) const {
     const glm::vec3& scale = pose.scale;
     s.empty = false;
-    s.center = pose.position + pose.rotation * (scale * _center);
+    s.center = pose.position + pose.rotation * (scale * center());
     s.radius = _radius * std::max(scale.x, scale.z);
     const float halfSegment = std::max(0.0f, _height * scale.y * 0.5f - s.radius);
     const glm::vec3 up = pose.rotation * glm::vec3(0, 1, 0);

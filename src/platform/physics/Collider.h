@@ -35,9 +35,6 @@ struct WorldShape {
 
 class Collider : public Component {
 public:
-    bool _isTrigger = false;
-    glm::vec3 _center{0};  // local offset of the shape
-
     virtual ColliderShape shape() const = 0;
     // World-space bounds of the shape (scale and rotation of the object applied). An empty
     // collider reports a zero-size box at its centre.
@@ -50,9 +47,16 @@ public:
     // True when the designer values make the shape unusable (negative or non-finite).
     virtual bool hasBadSize() const = 0;
 
+    // The designer values go through setters, so that the physics hears of a change instead of
+    // comparing every collider's values each frame.
     bool isTrigger() const { return _isTrigger; }
+    void SetTrigger(bool on);
+    // Local offset of the shape.
+    const glm::vec3& center() const { return _center; }
+    void SetCenter(const glm::vec3& center);
     // A collider that has no rigid motion of its own: walls, shelves, counters.
-    bool _isStatic = false;
+    bool isStatic() const { return _isStatic; }
+    void SetStatic(bool on);
 
     void Fields(FieldSink& f) override;
     void OnEnable() override;
@@ -68,26 +72,25 @@ protected:
     Pose WorldPose() const;
     // Fills the shape from the pose; only called when the size is good.
     virtual void BuildShape(const Pose& pose, WorldShape& s) const = 0;
-    // The shape's own size values (size, or radius and height), to notice when code changes them.
-    virtual glm::vec3 ShapeValues() const = 0;
+    // A setter changed a value the shape is made from (or how the physics files the collider):
+    // the kept shape is stale, and the physics files its static colliders again.
+    void ValuesChanged();
 
 private:
     friend class Physics;
+    bool _isTrigger = false;
+    glm::vec3 _center{0};
+    bool _isStatic = false;
     // Physics bookkeeping: slot in its list (-1 when not registered) and registration number.
     int _physicsSlot = -1;
     uint32_t _physicsSeq = 0;
-    // How the collider stood when Physics last filed it with the colliders that do not move.
+    // Physics filed it with the colliders that do not move.
     bool _filedStatic = false;
-    bool _filedTrigger = false;
-    glm::vec3 _filedCenter{0};
-    glm::vec3 _filedValues{0};
     bool _warnedBadSize = false;
-    // worldShape() as last built, and what it was built from.
+    // worldShape() as last built, and the transform's world version it was built at.
     WorldShape ComputeShape() const;
     bool ShapeIsCurrent() const;
     mutable WorldShape _shape;
-    mutable glm::vec3 _shapeCenter{0};
-    mutable glm::vec3 _shapeValues{0};
     mutable uint32_t _shapeVersion = 0;
     mutable bool _shapeBuilt = false;
     // Logs the bad size once (per object path and type); returns true when the shape is empty.
@@ -97,42 +100,53 @@ private:
 class BoxCollider : public Collider {
     TS_COMPONENT(BoxCollider)
 public:
-    glm::vec3 _size{1};
+    const glm::vec3& size() const { return _size; }
+    void SetSize(const glm::vec3& size);
     ColliderShape shape() const override { return ColliderShape::Box; }
     bool hasBadSize() const override;
     void Fields(FieldSink& f) override;
 
 protected:
     void BuildShape(const Pose& pose, WorldShape& s) const override;
-    glm::vec3 ShapeValues() const override;
+
+private:
+    glm::vec3 _size{1};
 };
 
 class SphereCollider : public Collider {
     TS_COMPONENT(SphereCollider)
 public:
-    float _radius = 0.5f;
+    float radius() const { return _radius; }
+    void SetRadius(float radius);
     ColliderShape shape() const override { return ColliderShape::Sphere; }
     bool hasBadSize() const override;
     void Fields(FieldSink& f) override;
 
 protected:
     void BuildShape(const Pose& pose, WorldShape& s) const override;
-    glm::vec3 ShapeValues() const override;
+
+private:
+    float _radius = 0.5f;
 };
 
 // Upright capsule (along the object's Y axis). A height below twice the radius makes a sphere.
 class CapsuleCollider : public Collider {
     TS_COMPONENT(CapsuleCollider)
 public:
-    float _radius = 0.5f;
-    float _height = 2.0f;
+    float radius() const { return _radius; }
+    float height() const { return _height; }
+    void SetRadius(float radius);
+    void SetHeight(float height);
     ColliderShape shape() const override { return ColliderShape::Capsule; }
     bool hasBadSize() const override;
     void Fields(FieldSink& f) override;
 
 protected:
     void BuildShape(const Pose& pose, WorldShape& s) const override;
-    glm::vec3 ShapeValues() const override;
+
+private:
+    float _radius = 0.5f;
+    float _height = 2.0f;
 };
 
 }  // namespace ts

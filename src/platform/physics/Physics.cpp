@@ -179,18 +179,12 @@ Physics::Entry Physics::MakeEntry(Collider& c, const WorldShape& shape) {
     return e;
 }
 
-namespace {
-// Bit for bit, so a NaN the designer typed counts as unchanged rather than as new every time.
-bool SameBits(const glm::vec3& a, const glm::vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-}  // namespace
+bool Physics::StaticsMayHaveChanged() const { return staticsChanged_ || scene_.watchedMoves() != movesSeen_; }
 
-bool Physics::StaticsMayHaveChanged() const {
-    if (staticsChanged_ || scene_.watchedMoves() != movesSeen_) return true;
-    for (const Collider* c : filedStatics_)
-        if (!c->_isStatic || c->_isTrigger != c->_filedTrigger || !SameBits(c->_center, c->_filedCenter) ||
-            !SameBits(c->ShapeValues(), c->_filedValues))
-            return true;
-    return false;
+void Physics::ColliderChanged(const Collider& c) {
+    // Moving colliders are read afresh every phase; only the filed ones, or one made static,
+    // make the static lists stale.
+    if (c._filedStatic || c._isStatic) staticsChanged_ = true;
 }
 
 void Physics::RefreshStatics() {
@@ -199,15 +193,10 @@ void Physics::RefreshStatics() {
     ++staticFilings_;
     staticTriggers_.clear();
     staticSolids_.clear();
-    filedStatics_.clear();
     for (Collider* c : colliders_) {
         if (!c) continue;
         c->_filedStatic = c->_isStatic;
-        c->_filedTrigger = c->_isTrigger;
         if (!c->_isStatic) continue;
-        c->_filedCenter = c->_center;
-        c->_filedValues = c->ShapeValues();
-        filedStatics_.push_back(c);
         // Reading the shape below reads the pose, so the next move of it is reported.
         c->transform().WatchMoves();
         if (c->CheckBadSize()) continue;

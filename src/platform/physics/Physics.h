@@ -16,8 +16,9 @@
 // colliders keep their world shapes and their grid cells from frame to frame: they are filed
 // again only when one of them moves (itself or through a parent: their transforms report
 // moves, so nothing walks them to find out), is switched on or off or has its size, centre or
-// flags changed, so a shop full of shelves costs little while nothing is built. A moving
-// collider whose `_isStatic` is set in play is filed at the next Physics phase.
+// flags changed (the collider's setters report that), so a shop full of shelves costs nothing
+// while nothing is built. A moving collider made static in play is filed at the next Physics
+// phase.
 //
 // A collider that stops taking part (its component disabled, its object deactivated or
 // destroyed) ends its contacts at once: the exits are reported right then, so no zone keeps a
@@ -141,8 +142,10 @@ private:
     void RefreshStatics();
     // True when a filed static collider may have moved (its transform or an ancestor's, as the
     // scene's count of watched moves tells), had its size, centre or flags changed, or when one
-    // came or went. Moves cost nothing to look for; the values are compared collider by collider.
+    // came or went. Nothing is walked to find out.
     bool StaticsMayHaveChanged() const;
+    // A collider's setter changed one of its values.
+    void ColliderChanged(const Collider& c);
     void BuildMovingEntries();
     void FindContacts();
     void TestPair(const Entry& a, const Entry& b);
@@ -162,8 +165,6 @@ private:
     // frame and filed again only when one of them changes.
     std::vector<Entry> staticTriggers_, staticSolids_;
     Grid staticTriggerGrid_, staticSolidGrid_;
-    // Every collider filed as static, the empty ones too (a size put right files it again).
-    std::vector<Collider*> filedStatics_;
     uint64_t movesSeen_ = 0;  // the scene's watchedMoves() when the statics were last filed
     size_t staticFilings_ = 0;
     bool staticsChanged_ = true;
