@@ -224,18 +224,24 @@ void SaveLoadSystem::OnZoneRegistered(Zone* zone) {
         SaveMoney();
         SaveBoughtZones(true);
     }
-    // One listener per shelf: zones that are gone drop out, new shelves get theirs.
+    // One listener per shelf: zones that are gone drop out, new shelves get theirs. Whether a
+    // zone is a customer shelf is set in its data, so a registration brings at most one new
+    // shelf: itself. The first call, before any, looks at every zone registered so far.
     ZonesHandler* zones = _zonesHandler.Get();
     if (!zones) return;
     std::erase_if(_shelves, [](const ShelfListener& l) { return !l.zone; });
-    for (ContainerZone* shelf : zones->GetContainerZones(PortableType::Any, true)) {
-        if (!shelf->GetComponent<ShelfMarker>()) continue;
-        // Every listened shelf is alive after the sweep above, so ids compare without resolving
-        // each one (a big shop registers hundreds of zones at its first frame).
+    auto listen = [this](ContainerZone* shelf) {
+        if (!shelf->IsAbleToCustomers() || !shelf->GetComponent<ShelfMarker>()) return;
+        // Every listened shelf is alive after the sweep above, so ids compare without resolving.
         const bool listened = std::any_of(_shelves.begin(), _shelves.end(),
                                           [&](const ShelfListener& l) { return l.zone.Id() == shelf->Id(); });
         if (!listened)
             _shelves.push_back({shelf, shelf->AddItemsChangedListener([this](ContainerZone* z, int n) { SaveShelf(z, n); })});
+    };
+    if (!zone) {
+        for (ContainerZone* shelf : zones->GetContainerZones(PortableType::Any, true)) listen(shelf);
+    } else if (auto* shelf = dynamic_cast<ContainerZone*>(zone)) {
+        listen(shelf);
     }
     if (!zone || !zone->GetComponent<CashMachineMarker>()) return;
     if (auto* desk = dynamic_cast<ContainerZone*>(zone)) ListenToDesk(*desk);
