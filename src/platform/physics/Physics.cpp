@@ -38,6 +38,7 @@ void Physics::Register(Collider& c) {
     c._filedStatic = false;
     colliders_.push_back(&c);
     ++liveCount_;
+    movingStale_ = true;
     if (c._isStatic) staticsChanged_ = true;
 }
 
@@ -47,6 +48,7 @@ void Physics::Unregister(Collider& c) {
     c._physicsSlot = -1;
     --liveCount_;
     needsCompact_ = true;
+    movingStale_ = true;
     if (c._filedStatic) staticsChanged_ = true;  // its entry would point at a collider gone
     c._filedStatic = false;
     // Reports still waiting in this phase are void; the contacts already reported end now.
@@ -183,7 +185,9 @@ bool Physics::StaticsMayHaveChanged() const { return staticsChanged_ || scene_.w
 
 void Physics::ColliderChanged(const Collider& c) {
     // Moving colliders are read afresh every phase; only the filed ones, or one made static,
-    // make the static lists stale.
+    // make the static lists stale. Values set in play are rare: the list of moving ones is
+    // simply made again.
+    movingStale_ = true;
     if (c._filedStatic || c._isStatic) staticsChanged_ = true;
 }
 
@@ -211,13 +215,20 @@ void Physics::RefreshStatics() {
 }
 
 void Physics::BuildMovingEntries() {
-    entries_.clear();
-    for (Collider* c : colliders_) {
-        if (!c) continue;
-        if (c->_isStatic) {
-            if (!c->_filedStatic) staticsChanged_ = true;  // made static in play
-            continue;
+    if (movingStale_) {
+        movingStale_ = false;
+        moving_.clear();
+        for (Collider* c : colliders_) {
+            if (!c) continue;
+            if (!c->_isStatic) {
+                moving_.push_back(c);
+            } else if (!c->_filedStatic) {
+                staticsChanged_ = true;  // made static in play
+            }
         }
+    }
+    entries_.clear();
+    for (Collider* c : moving_) {
         if (c->CheckBadSize()) continue;
         // Moving shapes change most frames: built fresh, without the cache's bookkeeping.
         const WorldShape shape = c->ComputeShape();

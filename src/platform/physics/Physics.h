@@ -169,6 +169,11 @@ private:
     size_t staticFilings_ = 0;
     bool staticsChanged_ = true;
 
+    // The colliders that are not `_isStatic`, in registration order; made again when a collider
+    // comes, goes or has a value set.
+    std::vector<Collider*> moving_;
+    bool movingStale_ = true;
+
     // Per-phase scratch, kept so steady frames do not allocate.
     std::vector<Entry> entries_;  // the moving colliders
     Grid movingGrid_;
