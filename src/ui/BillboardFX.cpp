@@ -18,7 +18,12 @@ void BillboardFX::LateUpdate() {
     Transform* camera = _camera.Get();
     if (!camera) return;
     Transform& self = transform();
-    self.LookAt(self.position() + camera->forward());
+    const glm::vec3 along = camera->forward();
+    if (_turned && along == _facedAlong && self.worldVersion() == _turnedAt) return;
+    self.LookAt(self.position() + along);
+    _facedAlong = along;
+    _turnedAt = self.worldVersion();
+    _turned = true;
 }
 
 }  // namespace ts
