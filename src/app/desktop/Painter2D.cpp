@@ -302,14 +302,6 @@ float Painter2D::Text(std::string_view text, glm::vec2 origin, float pixelHeight
     return x - origin.x;
 }
 
-void Painter2D::Upload(GLenum target, GLsizeiptr& capacity, const void* data, GLsizeiptr bytes) {
-    if (bytes > capacity) {
-        capacity = std::max(bytes, capacity * 2);
-        glBufferData(target, capacity, nullptr, GL_DYNAMIC_DRAW);
-    }
-    glBufferSubData(target, 0, bytes, data);
-}
-
 void Painter2D::End() {
     if (vertices_.empty()) {
         indices_.clear();
@@ -333,10 +325,10 @@ void Painter2D::End() {
         // Every index's vertex in turn: indices into the list are places in this array.
         expanded_.clear();
         for (const GLuint i : indices_) expanded_.push_back(vertices_[i]);
-        Upload(GL_ARRAY_BUFFER, vboBytes_, expanded_.data(), static_cast<GLsizeiptr>(expanded_.size() * sizeof(Vertex)));
+        UploadGrowing(GL_ARRAY_BUFFER, vboBytes_, expanded_.data(), static_cast<GLsizeiptr>(expanded_.size() * sizeof(Vertex)));
     } else {
-        Upload(GL_ARRAY_BUFFER, vboBytes_, vertices_.data(), static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)));
-        Upload(GL_ELEMENT_ARRAY_BUFFER, eboBytes_, indices_.data(), static_cast<GLsizeiptr>(indices_.size() * sizeof(GLuint)));
+        UploadGrowing(GL_ARRAY_BUFFER, vboBytes_, vertices_.data(), static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)));
+        UploadGrowing(GL_ELEMENT_ARRAY_BUFFER, eboBytes_, indices_.data(), static_cast<GLsizeiptr>(indices_.size() * sizeof(GLuint)));
     }
     // Big solid stretches on their own; everything between them, small solid bits included, in
     // one atlas draw. Order is kept, so blending gives what a single draw would.

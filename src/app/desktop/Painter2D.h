@@ -62,9 +62,6 @@ private:
     // Notes the last `indexCount` indices, drawing vertices from `firstVertex` on, as of `kind`,
     // covering `area` pixels.
     void Note(RunKind kind, GLsizei indexCount, GLuint firstVertex, float area);
-    // Fills `buffer` (bound to `target`) with `bytes`, growing its store only when they outgrow it:
-    // a store made anew every frame is memory the driver allocates, faults in and frees again.
-    static void Upload(GLenum target, GLsizeiptr& capacity, const void* data, GLsizeiptr bytes);
     void DrawPlain();
 
     GLuint program_ = 0, solidProgram_ = 0, vao_ = 0, vbo_ = 0, ebo_ = 0, atlas_ = 0;

@@ -571,7 +571,7 @@ void SceneRenderer::Render(int hiddenTop, int hiddenBottom) {
     glUniform3fv(uLight_, 1, glm::value_ptr(light));
     usingFlat_ = false;
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data(), GL_STREAM_DRAW);
+    UploadGrowing(GL_ARRAY_BUFFER, instanceBytes_, upload_.data(), static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)));
 
     glDepthFunc(plain_ ? GL_LESS : GL_LEQUAL);
     DrawBatches(opaqueBatches_);

@@ -112,6 +112,7 @@ private:
     std::array<GpuMesh, MeshCount> meshes_{};
     std::array<float, MeshCount> radius_{};  // holds the mesh around its origin, for culling
     GLuint instanceBuffer_ = 0;
+    GLsizeiptr instanceBytes_ = 0;  // the instance buffer's store
     glm::mat4 viewProj_{1.0f};
     int width_ = 0, height_ = 0;
     glm::vec4 clear_{0.0f};
