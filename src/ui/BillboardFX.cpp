@@ -19,10 +19,17 @@ void BillboardFX::LateUpdate() {
     if (!camera) return;
     Transform& self = transform();
     const glm::vec3 along = camera->forward();
-    if (_turned && along == _facedAlong && self.worldVersion() == _turnedAt) return;
+    const Transform* parent = self.parent();
+    const uint32_t parentVersion = parent ? parent->worldVersion() : 0;
+    if (_turned && along == _facedAlong && parent == _turnedUnder && parentVersion == _parentVersion &&
+        self.localPosition() == _turnedAtPosition && self.localRotation() == _turnedTo)
+        return;
     self.LookAt(self.position() + along);
     _facedAlong = along;
-    _turnedAt = self.worldVersion();
+    _turnedUnder = parent;
+    _parentVersion = parentVersion;
+    _turnedAtPosition = self.localPosition();
+    _turnedTo = self.localRotation();
     _turned = true;
 }
 

@@ -2,6 +2,8 @@
 // point, and the click logger.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -63,6 +65,44 @@ INSTANTIATE_TEST_SUITE_P(CameraAngles, Billboard,
                          ::testing::Values(glm::vec3(50, 0, 0), glm::vec3(0, 90, 0), glm::vec3(30, -135, 0),
                                            glm::vec3(90, 0, 0)),
                          [](const auto& info) { return "Pitch" + test::NumberName(info.param.x) + "Yaw" + test::NumberName(info.param.y); });  // straight down
+
+// A sign is turned again only when something it depends on changed; each of these changes must
+// bring it back to the camera's facing at the next frame.
+TEST_F(WorldSpaceHelpersTest, BillboardFacesTheCameraAgainAfterWhateverMovedIt) {
+    struct Change {
+        const char* what;
+        std::function<void(Transform& parent, Transform& sign, Transform& other)> apply;
+    };
+    const Change changes[] = {
+        {"the parent turns", [](Transform& p, Transform&, Transform&) { p.SetEulerAngles({0, 70, 0}); }},
+        {"the parent moves", [](Transform& p, Transform&, Transform&) { p.SetPosition({-4, 0, 9}); }},
+        {"the sign is turned by something else", [](Transform&, Transform& s, Transform&) { s.SetLocalRotation(glm::quat(glm::radians(glm::vec3(10, 20, 30)))); }},
+        {"the sign moves on its parent", [](Transform&, Transform& s, Transform&) { s.SetLocalPosition({0, 2, 1}); }},
+        {"the sign goes under another parent", [](Transform&, Transform& s, Transform& o) { s.SetParent(&o, false); }},
+        {"the camera turns", [this](Transform&, Transform&, Transform&) { camera->transform().SetEulerAngles({35, 25, 0}); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        camera->transform().SetEulerAngles({50, 0, 0});
+        GameObject& parent = scene.CreateObject("Customer");
+        parent.transform().SetPosition({3, 0, 4});
+        parent.transform().SetEulerAngles({0, -30, 0});
+        GameObject& other = scene.CreateObject("Shelf");
+        other.transform().SetEulerAngles({0, 120, 0});
+        GameObject& fx = scene.CreateObject("Bubble", &parent.transform());
+        fx.transform().SetLocalPosition({0, 1, 0});
+        fx.AddComponent<BillboardFX>();
+        scene.Step(kDt);
+        scene.Step(kDt);  // a frame with nothing changed in between
+        ExpectNear(fx.transform().forward(), camera->transform().forward());
+        c.apply(parent.transform(), fx.transform(), other.transform());
+        scene.Step(kDt);
+        ExpectNear(fx.transform().forward(), camera->transform().forward());
+        scene.Destroy(parent);
+        scene.Destroy(other);
+        scene.Step(kDt);
+    }
+}
 
 TEST_F(WorldSpaceHelpersTest, BillboardWithoutACameraStaysAsItIs) {
     scene.Destroy(camera->gameObject());
