@@ -319,7 +319,7 @@ def cash_desk(oid, x, z, area):
         {"type": "ContainerZone", "_collidersTrigger": oid, "_delayBetweenAction": 0.08, "_isRepeatedAction": True,
          "_onlyIfStopped": False, "_visualBounds": oid + "-tile", "AreaNumber": area, "_zoneContainer": oid,
          "_canTakeItems": True, "_onlyVisualTakeItems": True, "_canPutItems": False, "_portableType": "Money",
-         "_transferType": "JumpTo", "_pickupPoint": oid + "-pickup", "IsAbleToCustomers": True},
+         "_transferType": "JumpTo", "_pickupPoint": oid + "-pickup", "_itemsPerCollectStep": 75, "IsAbleToCustomers": True},
         {"type": "CashMachineMarker", "_standPoint": oid + "-stand", "_fullCashPopup": oid + "-full", "_container": oid,
          "_containerZone": oid}], "children": [
         tile(oid + "-tile", (2.0, 1.6), [0.35, 0.8, 0.4, 1]),

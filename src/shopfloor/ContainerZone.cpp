@@ -11,11 +11,6 @@ namespace ts {
 
 TS_REGISTER_COMPONENT(ContainerZone)
 
-namespace {
-// Piles above this many items are collected proportionally faster.
-constexpr int kItemsPerCollectStep = 75;
-}  // namespace
-
 void ContainerZone::Fields(FieldSink& f) {
     Zone::Fields(f);
     f("_zoneContainer", _zoneContainer);
@@ -25,11 +20,14 @@ void ContainerZone::Fields(FieldSink& f) {
     f("_portableType", _portableType);
     f("_transferType", _transferType);
     f("_pickupPoint", _pickupPoint);
+    f("_itemsPerCollectStep", _itemsPerCollectStep);
     f("IsAbleToCustomers", _isAbleToCustomers);
 }
 
 void ContainerZone::Awake() {
     _startDelay = _delayBetweenAction;
+    KeepTuning(_itemsPerCollectStep >= 1, "_itemsPerCollectStep", _itemsPerCollectStep, kDefaultItemsPerCollectStep,
+               "at least 1");
     if (!_zoneContainer)
         WarnOnce("NoContainer", "no _zoneContainer; it holds nothing");
     Zone::Awake();
@@ -57,7 +55,7 @@ void ContainerZone::OnDestroy() {
 void ContainerZone::OnZoneEnter(Collider& collider) {
     if (_onlyVisualTakeItems) {
         const int count = GetCount();
-        if (count > 0) _delayBetweenAction /= static_cast<float>(std::max(1, count / kItemsPerCollectStep));
+        if (count > 0) _delayBetweenAction /= static_cast<float>(std::max(1, count / _itemsPerCollectStep));
     }
     Zone::OnZoneEnter(collider);
 }

@@ -24,6 +24,8 @@ public:
     PortableType _portableType = PortableType::Any;
     TransferType _transferType = TransferType::MoveTo;
     Ref<Transform> _pickupPoint;
+    static constexpr int kDefaultItemsPerCollectStep = 75;
+    int _itemsPerCollectStep = kDefaultItemsPerCollectStep;
     // Fields:
     //   _zoneContainer        the items the zone holds
     //   _canTakeItems         the player takes items from the zone
@@ -33,6 +35,8 @@ public:
     //   _portableType         the kind the zone deals in (Any: every kind)
     //   _transferType         how items fly into the zone's container
     //   _pickupPoint          where customers and carriers stand to use the zone
+    //   _itemsPerCollectStep  with _onlyVisualTakeItems: a pile of N times this many items is
+    //                         collected N times faster (at least 1)
     //   IsAbleToCustomers     a customer shelf (for money zones: a cash desk's tray)
 
     // (zone, item count after the change)

@@ -46,6 +46,7 @@ struct ZoneSetup {
     bool repeated = false;
     bool customers = false;
     bool infinity = false;
+    int itemsPerCollectStep = ContainerZone::kDefaultItemsPerCollectStep;
 };
 
 class HoldingZones : public ::testing::Test {
@@ -97,6 +98,7 @@ protected:
         zone->_onlyVisualTakeItems = s.onlyVisual;
         zone->_delayBetweenAction = s.delay;
         zone->_isRepeatedAction = s.repeated;
+        zone->_itemsPerCollectStep = s.itemsPerCollectStep;
         Json flag = {{"IsAbleToCustomers", s.customers}};
         ReadComponentFields(*zone, flag, {});
         o.SetActive(true);
@@ -260,18 +262,39 @@ TEST_F(HoldingZones, VisualTakingLeavesNonMoneyOnThePile) {
 
 TEST_F(HoldingZones, BigPilesAreCollectedFaster) {
     struct Case {
+        const char* what;
+        int itemsPerStep;
         int items;
         float delay;
+        const char* warning;  // nullptr: none
     };
-    const Case cases[] = {{0, 0.3f}, {74, 0.3f}, {149, 0.3f}, {150, 0.15f}, {225, 0.1f}};
+    const Case cases[] = {
+        {"an empty pile keeps its pace", 75, 0, 0.3f, nullptr},
+        {"74 items keep the pace", 75, 74, 0.3f, nullptr},
+        {"149 items keep the pace", 75, 149, 0.3f, nullptr},
+        {"150 items go twice as fast", 75, 150, 0.15f, nullptr},
+        {"225 items go three times as fast", 75, 225, 0.1f, nullptr},
+        {"a step of 50 makes 150 items three times as fast", 50, 150, 0.1f, nullptr},
+        {"a step of 1 makes 4 items four times as fast", 1, 4, 0.075f, nullptr},
+        {"a step of 0 is refused for 75", 0, 150, 0.15f, "Zone: _itemsPerCollectStep 0 is not at least 1; using 75"},
+        {"a negative step is refused for 75", -3, 225, 0.1f, "_itemsPerCollectStep -3 is not at least 1"},
+    };
     for (const Case& c : cases) {
-        ContainerZone& zone = MakeZone({.type = MoneyKind, .canTake = true, .onlyVisual = true, .capacity = 300, .delay = 0.3f, .repeated = true});
+        SCOPED_TRACE(c.what);
+        test::LogCapture log(LogLevel::Warning);
+        ContainerZone& zone = MakeZone({.type = MoneyKind, .canTake = true, .onlyVisual = true, .capacity = 300, .delay = 0.3f,
+                                        .repeated = true, .itemsPerCollectStep = c.itemsPerStep});
         zone.SetEnabled(false);  // keeps the loop from collecting while we look
         for (int i = 0; i < c.items; ++i) zone.AddInstant(MakeMoney());
         zone.OnZoneEnter(*body);
         EXPECT_FLOAT_EQ(zone._delayBetweenAction, c.delay) << c.items << " items";
         zone.OnPlayerExit(player);
         EXPECT_FLOAT_EQ(zone._delayBetweenAction, 0.3f) << c.items << " items";
+        if (c.warning) {
+            EXPECT_TRUE(log.Has(c.warning)) << (log.lines.empty() ? std::string("no warning") : log.lines.front());
+        } else {
+            EXPECT_EQ(log.Total(), 0) << log.lines.front();
+        }
         zone.StopAllRoutines();
         scene.Destroy(zone.gameObject());
         Frames(1);
