@@ -38,21 +38,8 @@ void TerminalPopup::Open(std::function<void(Toy*)> action, PortableType type) {
     // popup, stay on the buttons for the whole stay, and an opening in the middle of play does
     // not allocate.
     _action = std::move(action);
-    Listen(_start, _startProduction.Get(), &TerminalPopup::OnStartPressed);
-    Listen(_exit, _exitButton.Get(), &TerminalPopup::OnExitPressed);
-}
-
-void TerminalPopup::Listen(ButtonListener& listener, Button* button, void (TerminalPopup::*onClick)()) {
-    if (listener.handle && listener.button.Get() == button) return;  // listening already
-    StopListening(listener);
-    if (!button) return;
-    listener.button = button;
-    listener.handle = button->onClick.Add([this, onClick] { (this->*onClick)(); });
-}
-
-void TerminalPopup::StopListening(ButtonListener& listener) {
-    if (Button* b = listener.button.Get()) b->onClick.Remove(listener.handle);
-    listener = {};
+    _start.Listen(_startProduction.Get(), [this] { OnStartPressed(); });
+    _exit.Listen(_exitButton.Get(), [this] { Hide(); });
 }
 
 void TerminalPopup::OnStartPressed() {
@@ -69,18 +56,16 @@ void TerminalPopup::OnStartPressed() {
     ProductionStartedForType.Raise(_currentType);
 }
 
-void TerminalPopup::OnExitPressed() { Hide(); }
-
 void TerminalPopup::Close() {
-    StopListening(_start);
-    StopListening(_exit);
+    _start.Stop();
+    _exit.Stop();
     Hide();
 }
 
 void TerminalPopup::OnDestroy() {
     // The buttons may outlive the screen; their listeners point at it.
-    StopListening(_start);
-    StopListening(_exit);
+    _start.Stop();
+    _exit.Stop();
 }
 
 void TerminalPopup::PrepareTutorial() {

@@ -5,12 +5,12 @@
 
 #include "platform/Event.h"
 #include "platform/Object.h"
+#include "platform/ui/Button.h"
 #include "ui/Popup.h"
 #include "world/GameTypes.h"
 
 namespace ts {
 
-class Button;
 class ConstructorStates;
 class ConstructorTutorial;
 class Toy;
@@ -49,18 +49,11 @@ public:
     void PrepareTutorial();
 
 private:
-    // One listener on one button, kept so that it is added once per stay and removed alone.
-    struct ButtonListener {
-        Ref<Button> button;
-        EventHandle handle;
-    };
-    void Listen(ButtonListener& listener, Button* button, void (TerminalPopup::*onClick)());
-    static void StopListening(ButtonListener& listener);
     void OnStartPressed();
-    void OnExitPressed();
 
-    ButtonListener _start;
-    ButtonListener _exit;
+    // Added once per stay, removed alone at Close.
+    ClickListener _start;
+    ClickListener _exit;
     std::function<void(Toy*)> _action;  // what the start button does with the toy, from the last Open
 };
 

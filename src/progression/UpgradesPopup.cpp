@@ -41,7 +41,7 @@ void UpgradesPopup::OnDestroy() {
     for (Listening& l : _listening)
         if (UpgradePanel* panel = l.panel.Get()) panel->AvailabilityChanged.Remove(l.handle);
     _listening.clear();
-    StopListeningToExit();
+    _exitListener.Stop();
 }
 
 void UpgradesPopup::Listen(UpgradePanel& panel) {
@@ -87,22 +87,12 @@ void UpgradesPopup::MakeRoomAhead() {
 
 void UpgradesPopup::Open() {
     Show();
-    StopListeningToExit();
-    if (Button* exit = _exitButton.Get()) {
-        _listenedExit = exit;
-        _exitHandle = exit->onClick.Add([this] { Close(); });
-    }
+    _exitListener.Listen(_exitButton.Get(), [this] { Close(); });
 }
 
 void UpgradesPopup::Close() {
-    StopListeningToExit();
+    _exitListener.Stop();
     Hide();
-}
-
-void UpgradesPopup::StopListeningToExit() {
-    if (Button* exit = _listenedExit.Get()) exit->onClick.Remove(_exitHandle);
-    _listenedExit = {};
-    _exitHandle = {};
 }
 
 }  // namespace ts

@@ -7,11 +7,11 @@
 
 #include "platform/Event.h"
 #include "platform/Object.h"
+#include "platform/ui/Button.h"
 #include "ui/Popup.h"
 
 namespace ts {
 
-class Button;
 class Carrier;
 class GameObject;
 class Transform;
@@ -53,7 +53,6 @@ public:
 private:
     void Listen(UpgradePanel& panel);
     void OnAvailabilityChanged();
-    void StopListeningToExit();
 
     struct Listening {
         Ref<UpgradePanel> panel;
@@ -63,8 +62,7 @@ private:
     int _carrierSets = 0;
     // The popup's own listener on the exit button; other listeners there are not the popup's
     // to remove.
-    Ref<Button> _listenedExit;
-    EventHandle _exitHandle;
+    ClickListener _exitListener;
 };
 
 }  // namespace ts

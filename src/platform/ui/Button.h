@@ -6,6 +6,8 @@
 //
 // The button takes the pointer through a raycast-target graphic on its object or below it
 // (usually its own Image, which is also targetGraphic, the image a panel paints).
+#include <utility>
+
 #include "platform/Event.h"
 #include "platform/Object.h"
 #include "platform/ui/Graphic.h"
@@ -55,6 +57,32 @@ public:
 
 protected:
     bool pressed_ = false;
+};
+
+// One listener a component keeps on one button's onClick, so that it can be added once and
+// taken off alone: other listeners on the same button (another screen's, the web page's tap
+// counter) stay. Holds the button by Ref, so a button that is gone is simply skipped.
+class ClickListener {
+public:
+    // Listens to `button` with `fn` unless it already does (another button: the old listener
+    // comes off first). Nothing when `button` is null.
+    template <class Fn>
+    void Listen(Button* button, Fn&& fn) {
+        if (handle_ && button_.Get() == button) return;
+        Stop();
+        if (!button) return;
+        button_ = button;
+        handle_ = button->onClick.Add(std::forward<Fn>(fn));
+    }
+    void Stop() {
+        if (Button* b = button_.Get()) b->onClick.Remove(handle_);
+        button_ = {};
+        handle_ = {};
+    }
+
+private:
+    Ref<Button> button_;
+    EventHandle handle_;
 };
 
 }  // namespace ts
