@@ -12,6 +12,7 @@ loads. Change a price or a position here and run it again:
     tools/make_shop.py            # writes content/areas.json
     tools/make_shop.py --check    # exits 1 when the committed file differs
     tools/make_shop.py --scale 10 --out build/shop-x10   # a shop ten times as big, for measuring
+    tools/make_shop.py --scale 10 --open --doors-open --conveyors-running --out DIR   # ... busy
 
 The buy zones' order in ZONES is their identity in saved games: add new zones at the end,
 never reorder or remove one. content/shop.json's registry lists the same ids in the same
@@ -534,7 +535,9 @@ def render():
 # game's own shop, its buy zones open to be bought as usual; the other copies stand already
 # bought (a ZonesBoughtAtStart object buys them as a restore would), their carriers and
 # cashiers hired, waiting for the player to start their conveyors. With --open the first copy
-# is bought too, so a run starts on K full shops. Nothing in content/ changes.
+# is bought too, so a run starts on K full shops; --doors-open lets customers in from the first
+# frame and --conveyors-running starts every bought conveyor then (a ConveyorsRunningAtStart
+# object, as a restore restarts them). Nothing in content/ changes.
 
 SCALE_PITCH = 48.0  # metres between copies: the width of the ground under one shop
 # Objects of content/shop.json that exist once per game, not once per shop floor.
@@ -604,7 +607,28 @@ def area_count(objects):
     return most
 
 
-def scaled(k, open_all, doors_open=False):
+def free_heads():
+    """The constructor's free head buttons (one per colour): what a player owns after choosing
+    each colour's first toy, and what a save then restores as unlocked."""
+    with open(os.path.join(CONTENT, "constructor.json")) as f:
+        constructor = json.load(f)
+    heads = []
+
+    def walk(v):
+        if isinstance(v, dict):
+            for c in v.get("components", []):
+                if c.get("type") == "ToyPartButton" and c.get("_partType") == "Head" and c.get("_cost", 0) == 0:
+                    heads.append(v["id"])
+            for x in v.values():
+                walk(x)
+        elif isinstance(v, list):
+            for x in v:
+                walk(x)
+    walk(constructor)
+    return heads
+
+
+def scaled(k, open_all, doors_open=False, conveyors_running=False):
     """(patched shop.json, the copies' file) for a shop k times the game's."""
     with open(SHOP) as f:
         shop = json.load(f)
@@ -658,14 +682,21 @@ def scaled(k, open_all, doors_open=False):
         # in (after the player's first money, which a bot busy on a long floor may never pick up).
         copies.append({"id": "scaled-shop-doors", "name": "DoorsOpenAtStart",
                        "components": [{"type": "ShopOpening", "_openingDelay": 0}]})
+    if conveyors_running:
+        # Every bought conveyor produces from the first frame, as after a restore of a save in
+        # which each colour's free head was chosen, so each copy's carriers stock its shelves;
+        # otherwise only the lines the player (or the bot) starts run, and the other copies'
+        # shoppers wait at empty shelves.
+        copies.append({"id": "scaled-shop-conveyors", "name": "ConveyorsRunningAtStart",
+                       "components": [{"type": "ConveyorsRunningAtStart", "_ownedParts": free_heads()}]})
     return shop, {"objects": copies}
 
 
-def write_scaled(k, out_dir, open_all, doors_open=False):
+def write_scaled(k, out_dir, open_all, doors_open=False, conveyors_running=False):
     """Writes the scene folder of a shop k times the game's into out_dir."""
     if k < 1:
         sys.exit("--scale must be 1 or more, got %d" % k)
-    shop, copies = scaled(k, open_all, doors_open)
+    shop, copies = scaled(k, open_all, doors_open, conveyors_running)
     os.makedirs(out_dir, exist_ok=True)
     with open(os.path.join(CONTENT, "scene.json")) as f:
         scene = json.load(f)
@@ -701,15 +732,17 @@ def main():
     parser.add_argument("--open", action="store_true", help="with --scale: the first copy is bought too")
     parser.add_argument("--doors-open", action="store_true",
                         help="with --scale: customers come from the first frame, not only after the first play's guide")
+    parser.add_argument("--conveyors-running", action="store_true",
+                        help="with --scale: every bought conveyor produces from the first frame, as after a restore")
     args = parser.parse_args()
     check_chain()
     if args.scale is not None:
         if not args.out:
             parser.error("--scale needs --out DIR")
-        write_scaled(args.scale, args.out, args.open, args.doors_open)
+        write_scaled(args.scale, args.out, args.open, args.doors_open, args.conveyors_running)
         return
-    if args.out or args.open or args.doors_open:
-        parser.error("--out, --open and --doors-open go with --scale")
+    if args.out or args.open or args.doors_open or args.conveyors_running:
+        parser.error("--out, --open, --doors-open and --conveyors-running go with --scale")
     text = render()
     if args.check:
         with open(OUT) as f:

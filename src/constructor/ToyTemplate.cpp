@@ -120,6 +120,15 @@ void ToyTemplate::StoreChoice(ToyPartButton& button) {
     ChoiceStored.Raise(button);
 }
 
+Transform* ToyTemplate::HeadToRestore(PortableType colour) const {
+    if (Transform* stored = StoredChoice(colour, PartType::Head)) return stored;
+    Transform* owned = nullptr;
+    for (const Ref<ToyPartButton>& b : HeadButtons)
+        if (ToyPartButton* button = b.Get(); button && button->_portableType == colour && !button->_isPaid)
+            owned = &button->transform();
+    return owned;
+}
+
 Transform* ToyTemplate::StoredChoice(PortableType colour, PartType part) const {
     const size_t i = ChoiceIndex(colour, part);
     return i < _storedChoices.size() ? _storedChoices[i].Get() : nullptr;
@@ -203,12 +212,7 @@ void ToyTemplate::RestoreSelection(bool forceSet) {
 
 Routine ToyTemplate::RestoreSelectionRoutine(bool forceSet) {
     co_await WaitForSecondsRealtime(kRestoreDelay);
-    Transform* choice = StoredChoice(_currentType, PartType::Head);
-    if (!choice) {
-        for (const Ref<ToyPartButton>& b : HeadButtons)
-            if (ToyPartButton* button = b.Get(); button && button->_portableType == _currentType && !button->_isPaid)
-                choice = &button->transform();
-    }
+    Transform* choice = HeadToRestore(_currentType);
     if (!choice) {
         UpdatePrice(true);
         co_return;

@@ -102,6 +102,9 @@ public:
 
     // The stored button transform for a colour and part type, or nullptr.
     Transform* StoredChoice(PortableType colour, PartType part) const;
+    // The head a colour's screen opens on: its stored choice, else its last owned head button;
+    // nullptr when the colour has neither.
+    Transform* HeadToRestore(PortableType colour) const;
 
 private:
     Routine RestoreSelectionRoutine(bool forceSet);
