@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 #include "boosters/Booster.h"
 #include "boosters/Boosters.h"
@@ -163,40 +164,60 @@ int ShopView::Money() const {
 
 ContainerZone* ShopView::TrayOf(const ConveyorZone& conveyor) const { return conveyor._containerForCompletedToys.Get(); }
 
-int ShopView::CustomersWantingToPay() const {
+const std::vector<ShopView::Sighting>& ShopView::Sightings() const {
+    // Nothing the bubbles show changes between two steps of the scene.
+    const int frame = scene_.clock().frameCount;
+    if (frame == sightingsFrame_) return sightings_;
+    sightingsFrame_ = frame;
+    sightings_.clear();
     const CustomersHandler* handler = customers_.Get();
-    if (!handler) return 0;
+    if (!handler) return sightings_;
+    const std::vector<Ref<Customer>>& customers = handler->Customers();
+    // As many as the crowd can hold, so that looking allocates nothing once the shop is full.
+    if (sightings_.capacity() < customers.size()) sightings_.reserve(customers.capacity());
+    for (const Ref<Customer>& ref : customers) {
+        const Customer* c = ref.Get();
+        const CustomerIndicators* bubble = c ? BubbleOf(*c) : nullptr;
+        if (!bubble) continue;
+        Sighting seen;
+        seen.paying = Shows(bubble->_cashOut);
+        seen.gift = Shows(bubble->_giftZone);
+        if (Shows(bubble->_currentItemInShopList)) {
+            const std::string& sprite = bubble->_currentItemInShopList->sprite;
+            for (int kind = 0; kind < static_cast<int>(std::size(EnumInfo<PortableType>::names)); ++kind)
+                if (sprite == EnumInfo<PortableType>::names[kind]) {
+                    seen.wish = kind;
+                    break;
+                }
+        }
+        if (!seen.paying && !seen.gift && seen.wish < 0) continue;
+        seen.position = c->transform().position();
+        sightings_.push_back(seen);
+    }
+    return sightings_;
+}
+
+int ShopView::CustomersWantingToPay() const {
     int n = 0;
-    for (const Ref<Customer>& ref : handler->Customers())
-        if (const Customer* c = ref.Get())
-            if (const CustomerIndicators* bubble = BubbleOf(*c); bubble && Shows(bubble->_cashOut)) ++n;
+    for (const Sighting& c : Sightings())
+        if (c.paying) ++n;
     return n;
 }
 
 int ShopView::CustomersAtDesk(const ContainerZone& desk) const {
-    const CustomersHandler* handler = customers_.Get();
-    if (!handler) return 0;
     const glm::vec3 point = PointOf(desk._pickupPoint, desk);
     int n = 0;
-    for (const Ref<Customer>& ref : handler->Customers())
-        if (const Customer* c = ref.Get())
-            if (const CustomerIndicators* bubble = BubbleOf(*c);
-                bubble && Shows(bubble->_cashOut) && FlatDistance(c->transform().position(), point) < kAtPointDistance)
-                ++n;
+    for (const Sighting& c : Sightings())
+        if (c.paying && FlatDistance(c.position, point) < kAtPointDistance) ++n;
     return n;
 }
 
 int ShopView::CustomersAtGiftCounter(const GiftBoxesZone& counter, float radius) const {
-    const CustomersHandler* handler = customers_.Get();
-    if (!handler) return 0;
     const Transform* pickup = counter.PickUpPoint();
     const glm::vec3 point = pickup ? pickup->position() : counter.transform().position();
     int n = 0;
-    for (const Ref<Customer>& ref : handler->Customers())
-        if (const Customer* c = ref.Get())
-            if (const CustomerIndicators* bubble = BubbleOf(*c);
-                bubble && Shows(bubble->_giftZone) && FlatDistance(c->transform().position(), point) < radius)
-                ++n;
+    for (const Sighting& c : Sightings())
+        if (c.gift && FlatDistance(c.position, point) < radius) ++n;
     return n;
 }
 
@@ -209,18 +230,11 @@ bool ShopView::IsPacking(const GiftBoxesZone& counter) const {
 }
 
 int ShopView::CustomersWaitingAtShelf(const ContainerZone& shelf) const {
-    const CustomersHandler* handler = customers_.Get();
-    if (!handler) return 0;
     const glm::vec3 point = PointOf(shelf._pickupPoint, shelf);
-    const std::string_view kind = EnumInfo<PortableType>::names[static_cast<int>(shelf._portableType)];
+    const int kind = static_cast<int>(shelf._portableType);
     int n = 0;
-    for (const Ref<Customer>& ref : handler->Customers()) {
-        const Customer* c = ref.Get();
-        const CustomerIndicators* bubble = c ? BubbleOf(*c) : nullptr;
-        if (!bubble || !Shows(bubble->_currentItemInShopList)) continue;
-        if (bubble->_currentItemInShopList->sprite != kind) continue;
-        if (FlatDistance(c->transform().position(), point) < kAtPointDistance) ++n;
-    }
+    for (const Sighting& c : Sightings())
+        if (c.wish == kind && FlatDistance(c.position, point) < kAtPointDistance) ++n;
     return n;
 }
 

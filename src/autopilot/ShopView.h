@@ -116,6 +116,17 @@ public:
     Boosters* boosters() const;
 
 private:
+    // A customer as the screen shows it this frame: where it stands and what its bubble says.
+    struct Sighting {
+        glm::vec3 position{0.0f};
+        bool paying = false;  // the cash icon
+        bool gift = false;    // the gift icon
+        int wish = -1;        // the kind whose icon the bubble shows, or -1
+    };
+    // Every customer is looked at once a frame, however many desks, shelves and counters are
+    // weighed against them: the crowd of a big shop is the costly part of reading the screen.
+    const std::vector<Sighting>& Sightings() const;
+
     void Sort(Zone& zone);
 
     Scene& scene_;
@@ -140,6 +151,9 @@ private:
     std::vector<Ref<GiftBoxesZone>> gifts_;
     std::vector<Ref<BuyZone>> buyZones_;
     std::vector<Ref<UpgradesZone>> upgradeDesks_;
+
+    mutable std::vector<Sighting> sightings_;
+    mutable int sightingsFrame_ = -1;
 };
 
 }  // namespace ts
