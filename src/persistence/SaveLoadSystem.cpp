@@ -376,6 +376,20 @@ void SaveLoadSystem::RestoreBoughtZones() {
     SaveBoughtZones(true);
 }
 
+void SaveLoadSystem::BuyAsRestored(ZonesHandler& zones, const std::vector<int>& indices) {
+    // Before the save has started nothing of it listens to purchases, and the list it is about
+    // to read back must not be written over first; during its own restore it writes at the end.
+    if (!_started || _restoringZones || &zones != _zonesHandler.Get()) {
+        zones.RestoreBoughtZones(indices);
+        return;
+    }
+    _restoringZones = true;
+    zones.RestoreBoughtZones(indices);
+    _restoringZones = false;
+    SaveMoney();
+    SaveBoughtZones(true);
+}
+
 void SaveLoadSystem::RestorePaidIntoZones() {
     ZonesHandler* zones = _zonesHandler.Get();
     if (!zones) return;

@@ -84,6 +84,10 @@ public:
     void Start() override;
     void OnDestroy() override;
 
+    // Buys the zones of `zones`' _allBuyZone at these indices as a restore does (no price, no
+    // effects) and stores the list once they all are, instead of at each zone their purchases
+    // register: a shop laid out as already played through buys hundreds at once.
+    void BuyAsRestored(ZonesHandler& zones, const std::vector<int>& indices);
     void SaveMoney();
     void SaveUnlockedPart(ToyPartButton& button);
     void OnZoneRegistered(Zone* zone);

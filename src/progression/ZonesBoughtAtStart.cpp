@@ -3,6 +3,7 @@
 #include "platform/Fields.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "persistence/SaveLoadSystem.h"
 #include "platform/Scene.h"
 #include "progression/BuyZone.h"
 #include "world/ZonesHandler.h"
@@ -20,7 +21,8 @@ void ZonesBoughtAtStart::Start() {
             Log::WarnOnce("ZonesBoughtAtStart.NoHandler", gameObject().Path() + ": no ZonesHandler in the scene; nothing bought");
         return;
     }
-    // Through the registry's own restore, so that what is bought is saved as a purchase is.
+    // Through the registry's own restore, so that what is bought is saved as a purchase is: once,
+    // by the save when there is one, after the last zone.
     std::vector<int> indices;
     std::vector<Ref<BuyZone>> buying;
     indices.reserve(_zones.size());
@@ -36,7 +38,10 @@ void ZonesBoughtAtStart::Start() {
         indices.push_back(index);
         buying.emplace_back(zone);
     }
-    zones->RestoreBoughtZones(indices);
+    if (SaveLoadSystem* save = scene().FindObjectOfType<SaveLoadSystem>())
+        save->BuyAsRestored(*zones, indices);
+    else
+        zones->RestoreBoughtZones(indices);
     for (const Ref<BuyZone>& ref : buying)
         if (BuyZone* zone = ref.Get(); zone && zone->IsBought()) ZoneBought.Raise(*zone);
 }

@@ -3,10 +3,14 @@
 // the start.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../progression/ProgressionRig.h"
+#include "PassThroughPreferences.h"
 #include "TestSupport.h"
 #include "persistence/SaveLoadSystem.h"
 #include "platform/Preferences.h"
@@ -16,6 +20,7 @@
 #include "progression/UpgradeData.h"
 #include "progression/UpgradePanel.h"
 #include "progression/UpgradesPopup.h"
+#include "progression/ZonesBoughtAtStart.h"
 
 namespace ts {
 namespace {
@@ -106,6 +111,62 @@ TEST_F(SaveProgress, MoneyPaidIntoAZoneIsKeptWithTheMoneyLeft) {
     // What left the wallet is exactly what the zone holds.
     EXPECT_EQ(prefs.GetInt("Player_money", -1) + paid, 50);
 }
+
+// Every list of bought zones written to the store, in order.
+class ZoneListWrites final : public test::PassThroughPreferences {
+public:
+    std::vector<std::string> lists;
+    void SetString(std::string_view key, std::string_view value) override {
+        if (key == "Bought_zones") lists.emplace_back(value);
+        PassThroughPreferences::SetString(key, value);
+    }
+};
+
+struct AtStartCase {
+    const char* name;
+    bool saveStartsFirst;
+    const char* stored;  // the list in the store before the start; null for a first play
+    std::vector<int> boughtOrder;
+    std::vector<std::string> writes;
+};
+
+void PrintTo(const AtStartCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveBoughtAtStart : public SaveProgress, public ::testing::WithParamInterface<AtStartCase> {};
+
+// A shop laid out as already played through buys its zones as the scene starts, each bringing
+// a zone of its own: the list goes to the store once they all are, never one piece of it at each
+// zone they bring, and a stored game's zones are neither lost nor bought twice.
+TEST_P(SaveBoughtAtStart, TheListIsStoredWholeOnceTheyAllAreBought) {
+    const AtStartCase& c = GetParam();
+    auto store = std::make_unique<ZoneListWrites>();
+    ZoneListWrites& writes = *store;
+    scene.SetPreferences(std::move(store));
+    auto atStart = [this] {
+        GameObject& o = scene.CreateObject("BoughtAtStart");
+        o.SetActive(false);
+        o.AddComponent<ZonesBoughtAtStart>()->_zones = {Zone(0), Zone(2)};
+        o.SetActive(true);
+    };
+    Build([&](Preferences& p) {
+        for (int i = 0; i < 3; ++i) Zone(i)->_zoneToSpawn = &MakeTemplate("Brought" + std::to_string(i));
+        if (c.stored) p.SetString("Bought_zones", c.stored);
+        if (!c.saveStartsFirst) atStart();
+    });
+    if (c.saveStartsFirst) atStart();
+    writes.lists.clear();
+    Frames(1);
+    EXPECT_EQ(boughtOrder, c.boughtOrder);
+    EXPECT_EQ(writes.lists, c.writes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveBoughtAtStart,
+    ::testing::Values(AtStartCase{"OnAFirstPlayTheListIsWrittenOnce", true, nullptr, {0, 2}, {"0-2-"}},
+                      AtStartCase{"AStoredGameComesBackFirstAndTheRestIsAddedOnce", true, "1-", {1, 0, 2}, {"1-", "1-0-2-"}},
+                      AtStartCase{"BoughtBeforeTheSaveStartsTheStoredZonesFollow", false, "1-", {0, 2, 1}, {"0-2-1-"}},
+                      AtStartCase{"AStoredZoneIsNotBoughtTwice", true, "2-", {2, 0}, {"2-", "2-0-"}}),
+    [](const ::testing::TestParamInfo<AtStartCase>& info) { return std::string(info.param.name); });
 
 struct PaidCase {
     const char* name;
