@@ -577,24 +577,29 @@ int Autopilot::StackRoom() const {
     return stack ? std::max(0, stack->_maxItems - stack->Count()) : 0;
 }
 
-bool Autopilot::HasShelfFor(PortableType kind) const {
-    for (const Ref<ContainerZone>& ref : view_.shelves())
-        if (const ContainerZone* s = ref.Get(); ShopView::Usable(s) && s->_portableType == kind) return true;
-    return false;
-}
-
-int Autopilot::ShelfRoom(PortableType kind) const {
-    int room = 0;
-    for (const Ref<ContainerZone>& ref : view_.shelves())
-        if (const ContainerZone* s = ref.Get(); ShopView::Usable(s) && s->_portableType == kind)
-            room += std::max(0, s->GetCapacity() - s->GetCount());
-    return room;
+const Autopilot::ShelfTally& Autopilot::TallyOf(PortableType kind) const {
+    static const ShelfTally kNone;
+    const auto i = static_cast<size_t>(kind);
+    if (i >= tally_.size()) return kNone;
+    // Shelves fill and empty only as the scene steps.
+    if (const int frame = scene_.clock().frameCount; frame != tallyFrame_) {
+        tallyFrame_ = frame;
+        tally_.fill(ShelfTally{});
+        for (const Ref<ContainerZone>& ref : view_.shelves()) {
+            const ContainerZone* s = ref.Get();
+            const auto k = s ? static_cast<size_t>(s->_portableType) : tally_.size();
+            if (k >= tally_.size() || !ShopView::Usable(s)) continue;
+            tally_[k].any = true;
+            tally_[k].room += std::max(0, s->GetCapacity() - s->GetCount());
+        }
+    }
+    return tally_[i];
 }
 
 ContainerZone* Autopilot::NearestShelfWithRoom(PortableType kind, bool urgentOnly) const {
     ContainerZone* best = nullptr;
     float bestDistance = 0.0f;
-    for (const Ref<ContainerZone>& ref : view_.shelves()) {
+    for (const Ref<ContainerZone>& ref : view_.shelvesOf(kind)) {
         ContainerZone* s = ref.Get();
         if (!ShopView::Usable(s) || s->_portableType != kind || !s->HasFreeSpace() || Avoided(s)) continue;
         // Urgent: nothing left on it, or someone stands there for it.
@@ -697,8 +702,22 @@ Autopilot::Choice Autopilot::Best() {
     if (BuyZone* next = NextZone(&nextPrice); next && money >= 0) {
         if (money >= nextPrice) consider(Goal::Buy, kBuy, next);
     }
-    for (const Ref<ConveyorZone>& ref : view_.conveyors())
-        if (ConveyorZone* line = ref.Get(); line && WantsConstructor(*line, money)) consider(Goal::Constructor, kConstructor, line);
+    // Whether a line's screen is worth a visit depends only on its colour.
+    std::array<int8_t, std::size(EnumInfo<PortableType>::names)> wantsColour;
+    wantsColour.fill(-1);
+    for (const Ref<ConveyorZone>& ref : view_.conveyors()) {
+        ConveyorZone* line = ref.Get();
+        if (!line) continue;
+        const auto colour = static_cast<size_t>(line->_toysType);
+        bool wants;
+        if (colour < wantsColour.size()) {
+            if (wantsColour[colour] < 0) wantsColour[colour] = WantsConstructor(*line, money) ? 1 : 0;
+            wants = wantsColour[colour] == 1;
+        } else {
+            wants = WantsConstructor(*line, money);
+        }
+        if (wants) consider(Goal::Constructor, kConstructor, line);
+    }
 
     // The upgrades screen is looked at when the desk glows (or was never looked at) and what it
     // sold last time fits the budget.

@@ -8,7 +8,9 @@
 //
 // The same scene, seed and inputs give the same run: its choices depend only on what it sees,
 // and its own generator is seeded.
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -142,8 +144,16 @@ private:
     void AvoidFor(Zone* zone, double seconds);
 
     ContainerZone* NearestShelfWithRoom(PortableType kind, bool emptyOnly) const;
-    int ShelfRoom(PortableType kind) const;
-    bool HasShelfFor(PortableType kind) const;
+    // Whether a usable shelf of the kind stands on the floor, and the room left on all of them.
+    struct ShelfTally {
+        bool any = false;
+        int room = 0;
+    };
+    // The shelves are tallied once a frame, for every kind at once: a decision asks about them
+    // for each kind carried and for each tray.
+    const ShelfTally& TallyOf(PortableType kind) const;
+    int ShelfRoom(PortableType kind) const { return TallyOf(kind).room; }
+    bool HasShelfFor(PortableType kind) const { return TallyOf(kind).any; }
     int StackCount(PortableType kind) const;
     int StackRoom() const;
     // A toy kind on the character's back that no shelf takes.
@@ -156,6 +166,8 @@ private:
 
     Scene& scene_;
     ShopView view_;
+    mutable std::array<ShelfTally, std::size(EnumInfo<PortableType>::names)> tally_{};
+    mutable int tallyFrame_ = -1;
     Fingers fingers_;
     Random random_;
     Ref<Camera> camera_;

@@ -88,6 +88,7 @@ void ShopView::Refresh() {
     conveyors_.clear();
     trays_.clear();
     shelves_.clear();
+    for (auto& list : shelvesByKind_) list.clear();
     desks_.clear();
     piles_.clear();
     bins_.clear();
@@ -125,9 +126,17 @@ void ShopView::Sort(Zone& zone) {
         (holding->IsAbleToCustomers() ? desks_ : piles_).emplace_back(holding);
     } else if (holding->_canPutItems && holding->IsAbleToCustomers()) {
         shelves_.emplace_back(holding);
+        if (const auto kind = static_cast<size_t>(holding->_portableType); kind < shelvesByKind_.size())
+            shelvesByKind_[kind].emplace_back(holding);
     } else if (holding->_canTakeItems) {
         trays_.emplace_back(holding);
     }
+}
+
+const std::vector<Ref<ContainerZone>>& ShopView::shelvesOf(PortableType kind) const {
+    static const std::vector<Ref<ContainerZone>> kNone;
+    const auto i = static_cast<size_t>(kind);
+    return i < shelvesByKind_.size() ? shelvesByKind_[i] : kNone;
 }
 
 bool ShopView::Usable(const Zone* zone) { return ZonesHandler::IsUsable(zone); }

@@ -3,6 +3,8 @@
 // and what lies on them, what the character carries, who waits where (the bubbles over the
 // customers' heads), what the HUD says and which buttons are on screen and can be pressed.
 // It only reads; nothing here changes the game.
+#include <array>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -60,6 +62,8 @@ public:
     // Conveyor output trays, customer shelves, cash desks, money piles, waste bins.
     const std::vector<Ref<ContainerZone>>& trays() const { return trays_; }
     const std::vector<Ref<ContainerZone>>& shelves() const { return shelves_; }
+    // The customer shelves of one kind, in the order of shelves().
+    const std::vector<Ref<ContainerZone>>& shelvesOf(PortableType kind) const;
     const std::vector<Ref<ContainerZone>>& desks() const { return desks_; }
     const std::vector<Ref<ContainerZone>>& piles() const { return piles_; }
     const std::vector<Ref<ContainerZone>>& bins() const { return bins_; }
@@ -148,6 +152,7 @@ private:
 
     std::vector<Ref<ConveyorZone>> conveyors_;
     std::vector<Ref<ContainerZone>> trays_, shelves_, desks_, piles_, bins_;
+    std::array<std::vector<Ref<ContainerZone>>, std::size(EnumInfo<PortableType>::names)> shelvesByKind_;
     std::vector<Ref<GiftBoxesZone>> gifts_;
     std::vector<Ref<BuyZone>> buyZones_;
     std::vector<Ref<UpgradesZone>> upgradeDesks_;

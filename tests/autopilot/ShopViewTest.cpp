@@ -3,7 +3,10 @@
 // bubbles change under it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 #include <string_view>
 
 #include "ShopRun.h"
@@ -104,6 +107,30 @@ TEST(ShopView, CountsCustomersByTheirBubblesAsAFreshLookDoesEveryFrame) {
     EXPECT_GT(framesAtDesk, 0);
     EXPECT_GT(framesAtShelf, 0);
     EXPECT_GT(framesAtCounter, 0);
+}
+
+TEST(ShopView, KeepsEachKindsShelvesInTheOrderOfAllShelvesAsZonesAreBought) {
+    ShopRun run;
+    const ShopView& view = run.bot->view();
+    size_t most = 0;
+    // Through the first purchases: the lists are sorted again whenever the registry changes.
+    for (int second = 0; second < 900 && !::testing::Test::HasFailure(); second += 30) {
+        run.Seconds(30);
+        size_t listed = 0;
+        for (int k = 0; k < static_cast<int>(std::size(EnumInfo<PortableType>::names)); ++k) {
+            const auto kind = static_cast<PortableType>(k);
+            std::vector<const ContainerZone*> expected, got;
+            for (const Ref<ContainerZone>& ref : view.shelves())
+                if (ref.Get() && ref->_portableType == kind) expected.push_back(ref.Get());
+            for (const Ref<ContainerZone>& ref : view.shelvesOf(kind)) got.push_back(ref.Get());
+            EXPECT_EQ(got, expected) << EnumInfo<PortableType>::names[k] << " at " << second + 30 << " s";
+            listed += got.size();
+        }
+        EXPECT_EQ(listed, view.shelves().size());
+        most = std::max(most, listed);
+    }
+    // The shop grew shelves of more than one kind on the way.
+    EXPECT_GT(most, 2u);
 }
 
 }  // namespace
