@@ -22,25 +22,17 @@ void FeedbackToggles::Fields(FieldSink& f) {
 }
 
 void FeedbackToggles::Awake() {
-    if (Button* b = _soundButton.Get()) {
-        _boundSound = b;
-        _soundClick = b->onClick.Add([this] { ToggleSound(); });
-    } else {
-        WarnOnce("NoSoundButton", "no _soundButton; sound cannot be switched here");
-    }
-    if (Button* b = _hapticsButton.Get()) {
-        _boundHaptics = b;
-        _hapticsClick = b->onClick.Add([this] { ToggleHaptics(); });
-    } else {
-        WarnOnce("NoHapticsButton", "no _hapticsButton; vibration cannot be switched here");
-    }
+    _soundClick.Listen(_soundButton.Get(), [this] { ToggleSound(); });
+    if (!_soundButton) WarnOnce("NoSoundButton", "no _soundButton; sound cannot be switched here");
+    _hapticsClick.Listen(_hapticsButton.Get(), [this] { ToggleHaptics(); });
+    if (!_hapticsButton) WarnOnce("NoHapticsButton", "no _hapticsButton; vibration cannot be switched here");
 }
 
 void FeedbackToggles::OnEnable() { Refresh(); }
 
 void FeedbackToggles::OnDestroy() {
-    if (Button* b = _boundSound.Get()) b->onClick.Remove(_soundClick);
-    if (Button* b = _boundHaptics.Get()) b->onClick.Remove(_hapticsClick);
+    _soundClick.Stop();
+    _hapticsClick.Stop();
 }
 
 void FeedbackToggles::ToggleSound() {

@@ -6,10 +6,10 @@
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Object.h"
+#include "platform/ui/Button.h"
 
 namespace ts {
 
-class Button;
 class Text;
 
 class FeedbackToggles : public Component {
@@ -38,8 +38,7 @@ public:
     void Refresh();
 
 private:
-    Ref<Button> _boundSound, _boundHaptics;
-    EventHandle _soundClick, _hapticsClick;
+    ClickListener _soundClick, _hapticsClick;
 };
 
 }  // namespace ts

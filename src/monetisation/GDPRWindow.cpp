@@ -27,19 +27,16 @@ void GDPRWindow::Fields(FieldSink& f) {
 void GDPRWindow::Awake() {
     _network = &scene().System<AdNetwork>();
     _initialized = _network->Initialized.Add([this] { OnSdkInitialized(); });
-    auto bind = [this](const Ref<Button>& ref, auto action) {
-        if (Button* button = ref.Get()) _clicks.emplace_back(ref, button->onClick.Add([this, action] { (this->*action)(); }));
-    };
-    bind(_acceptButton, &GDPRWindow::Accept);
-    bind(_privacyPolicyButton, &GDPRWindow::OpenPrivacyPolicy);
-    bind(_termsOfServiceButton, &GDPRWindow::OpenPrivacyPolicy);
+    _acceptClick.Listen(_acceptButton.Get(), [this] { Accept(); });
+    _privacyPolicyClick.Listen(_privacyPolicyButton.Get(), [this] { OpenPrivacyPolicy(); });
+    _termsOfServiceClick.Listen(_termsOfServiceButton.Get(), [this] { OpenPrivacyPolicy(); });
 }
 
 void GDPRWindow::OnDestroy() {
     if (_network && !scene().isTearingDown()) _network->Initialized.Remove(_initialized);
-    for (auto& [ref, handle] : _clicks)
-        if (Button* b = ref.Get()) b->onClick.Remove(handle);
-    _clicks.clear();
+    _acceptClick.Stop();
+    _privacyPolicyClick.Stop();
+    _termsOfServiceClick.Stop();
 }
 
 void GDPRWindow::OnSdkInitialized() {

@@ -1,17 +1,14 @@
 #pragma once
 // Asks for consent to data processing once the ad network knows whether consent rules apply to
 // the player, and passes the answer on to it. The settings menu can open it again.
-#include <utility>
-#include <vector>
-
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Object.h"
+#include "platform/ui/Button.h"
 
 namespace ts {
 
 class AdNetwork;
-class Button;
 class Canvas;
 class CanvasGroup;
 
@@ -50,7 +47,7 @@ private:
     bool _passConsentToSdk = true;
     AdNetwork* _network = nullptr;
     EventHandle _initialized;
-    std::vector<std::pair<Ref<Button>, EventHandle>> _clicks;
+    ClickListener _acceptClick, _privacyPolicyClick, _termsOfServiceClick;
 };
 
 }  // namespace ts

@@ -28,12 +28,9 @@ void RateUsWindow::Fields(FieldSink& f) {
 }
 
 void RateUsWindow::Awake() {
-    auto bind = [this](const Ref<Button>& ref, void (RateUsWindow::*action)()) {
-        if (Button* button = ref.Get()) _clicks.emplace_back(ref, button->onClick.Add([this, action] { (this->*action)(); }));
-    };
-    bind(_exit, &RateUsWindow::Close);
-    bind(_notVery, &RateUsWindow::Close);
-    bind(_excellent, &RateUsWindow::OnExcellent);
+    _exitClick.Listen(_exit.Get(), [this] { Close(); });
+    _notVeryClick.Listen(_notVery.Get(), [this] { Close(); });
+    _excellentClick.Listen(_excellent.Get(), [this] { OnExcellent(); });
     for (const Ref<BuyZone>& ref : _zonesToShowPopup)
         if (BuyZone* zone = ref.Get()) _purchases.emplace_back(ref, zone->BoughtWithCost.Add([this](Zone*, int) { Show(); }));
 }
@@ -43,9 +40,9 @@ void RateUsWindow::Start() {
 }
 
 void RateUsWindow::OnDestroy() {
-    for (auto& [ref, handle] : _clicks)
-        if (Button* b = ref.Get()) b->onClick.Remove(handle);
-    _clicks.clear();
+    _exitClick.Stop();
+    _notVeryClick.Stop();
+    _excellentClick.Stop();
     for (auto& [ref, handle] : _purchases)
         if (BuyZone* z = ref.Get()) z->BoughtWithCost.Remove(handle);
     _purchases.clear();

@@ -8,11 +8,11 @@
 #include "platform/Event.h"
 #include "platform/Object.h"
 #include "platform/Tween.h"
+#include "platform/ui/Button.h"
 
 namespace ts {
 
 class BuyZone;
-class Button;
 class Image;
 class Transform;
 
@@ -53,7 +53,7 @@ private:
 
     bool _open = false;
     Tween _fade, _scale;
-    std::vector<std::pair<Ref<Button>, EventHandle>> _clicks;
+    ClickListener _exitClick, _notVeryClick, _excellentClick;
     std::vector<std::pair<Ref<BuyZone>, EventHandle>> _purchases;
 };
 

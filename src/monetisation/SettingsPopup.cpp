@@ -1,7 +1,5 @@
 #include "monetisation/SettingsPopup.h"
 
-#include <functional>
-
 #include "monetisation/GDPRWindow.h"
 #include "monetisation/RateUsWindow.h"
 #include "platform/Fields.h"
@@ -24,19 +22,16 @@ void SettingsPopup::Fields(FieldSink& f) {
 }
 
 void SettingsPopup::Awake() {
-    auto bind = [this](const Ref<Button>& ref, std::function<void()> action) {
-        if (Button* button = ref.Get()) _clicks.emplace_back(ref, button->onClick.Add(std::move(action)));
-    };
-    bind(_privacyPolicy, [this] {
+    _privacyPolicyClick.Listen(_privacyPolicy.Get(), [this] {
         if (GDPRWindow* window = _GDPRWindow.Get()) window->Reopen();
     });
-    bind(_rateUs, [this] {
+    _rateUsClick.Listen(_rateUs.Get(), [this] {
         if (RateUsWindow* window = _rateUsWindow.Get()) window->Show();
     });
-    bind(_openButton, [this] {
+    _openClick.Listen(_openButton.Get(), [this] {
         if (GameObject* menu = _settingsPopup.Get()) menu->SetActive(true);
     });
-    bind(_hideButton, [this] {
+    _hideClick.Listen(_hideButton.Get(), [this] {
         if (GameObject* menu = _settingsPopup.Get()) menu->SetActive(false);
     });
     if (RateUsWindow* window = _rateUsWindow.Get()) {
@@ -47,9 +42,10 @@ void SettingsPopup::Awake() {
 
 void SettingsPopup::OnDestroy() {
     if (RateUsWindow* window = _subscribedRateUs.Get()) window->Rated.Remove(_ratedHandle);
-    for (auto& [ref, handle] : _clicks)
-        if (Button* b = ref.Get()) b->onClick.Remove(handle);
-    _clicks.clear();
+    _privacyPolicyClick.Stop();
+    _rateUsClick.Stop();
+    _openClick.Stop();
+    _hideClick.Stop();
 }
 
 void SettingsPopup::OnRated() {

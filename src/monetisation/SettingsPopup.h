@@ -1,16 +1,13 @@
 #pragma once
 // A small menu: opens the consent window and the rating prompt again. Its rating button goes
 // away once the player has rated the game.
-#include <utility>
-#include <vector>
-
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Object.h"
+#include "platform/ui/Button.h"
 
 namespace ts {
 
-class Button;
 class GameObject;
 class GDPRWindow;
 class RateUsWindow;
@@ -40,7 +37,7 @@ public:
 
 private:
     void OnRated();
-    std::vector<std::pair<Ref<Button>, EventHandle>> _clicks;
+    ClickListener _privacyPolicyClick, _rateUsClick, _openClick, _hideClick;
     Ref<RateUsWindow> _subscribedRateUs;
     EventHandle _ratedHandle;
 };

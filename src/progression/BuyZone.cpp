@@ -41,7 +41,7 @@ void BuyZone::Fields(FieldSink& f) {
 
 void BuyZone::Start() {
     _camerasHandler = scene().FindObjectOfType<CamerasHandler>();
-    if (Button* ads = _buyZoneForAds.Get()) _adsClickHandle = ads->onClick.Add([this] { RequestRewardedAd(); });
+    _adsClick.Listen(_buyZoneForAds.Get(), [this] { RequestRewardedAd(); });
     if (_cost < 0) {
         Log::WarnOnce("BuyZone.Cost:" + gameObject().Path(),
                       gameObject().Path() + ": BuyZone _cost " + std::to_string(_cost) + " is negative; using 0");
@@ -59,7 +59,7 @@ void BuyZone::Start() {
 }
 
 void BuyZone::OnDestroy() {
-    if (Button* ads = _buyZoneForAds.Get()) ads->onClick.Remove(_adsClickHandle);
+    _adsClick.Stop();
     Zone::OnDestroy();
 }
 

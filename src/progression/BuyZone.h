@@ -10,11 +10,11 @@
 #include "platform/Event.h"
 #include "platform/InlineFunction.h"
 #include "platform/Object.h"
+#include "platform/ui/Button.h"
 #include "world/Zone.h"
 
 namespace ts {
 
-class Button;
 class CamerasHandler;
 class GameObject;
 class NewArea;
@@ -111,7 +111,7 @@ private:
     // A cost left restored before the zone started; applied once the price is known.
     int _pendingCostLeft = -1;
     Ref<CamerasHandler> _camerasHandler;
-    EventHandle _adsClickHandle;
+    ClickListener _adsClick;
 };
 
 }  // namespace ts

@@ -40,7 +40,7 @@ void UpgradePanel::Fields(FieldSink& f) {
 void UpgradePanel::Awake() {
     FindPlayer();
     _zonesHandler = scene().FindObjectOfType<ZonesHandler>();
-    if (Button* ads = _buyADSButton.Get()) _adsClickHandle = ads->onClick.Add([this] { RequestRewardedAd(); });
+    _adsClick.Listen(_buyADSButton.Get(), [this] { RequestRewardedAd(); });
     if (!_upgradeData)
         Log::WarnOnce("UpgradePanel.NoData:" + gameObject().Path(),
                       gameObject().Path() + ": UpgradePanel has no _upgradeData; it shows MAX and sells nothing");
@@ -57,14 +57,14 @@ void UpgradePanel::Start() {
             UpdateAvailability();
             UpdateLevelText();
         });
-    if (Button* buy = _buyButton.Get()) _buyClickHandle = buy->onClick.Add([this] { BuyWithMoney(); });
+    _buyClick.Listen(_buyButton.Get(), [this] { BuyWithMoney(); });
 }
 
 void UpgradePanel::OnDestroy() {
     if (Player* p = _player.Get()) p->MoneyChanged.Remove(_moneyHandle);
     if (ZonesHandler* zones = _zonesHandler.Get()) zones->ZoneRegistered.Remove(_zoneHandle);
-    if (Button* buy = _buyButton.Get()) buy->onClick.Remove(_buyClickHandle);
-    if (Button* ads = _buyADSButton.Get()) ads->onClick.Remove(_adsClickHandle);
+    _buyClick.Stop();
+    _adsClick.Stop();
 }
 
 Player* UpgradePanel::FindPlayer() {

@@ -10,11 +10,11 @@
 #include "platform/Event.h"
 #include "platform/InlineFunction.h"
 #include "platform/Object.h"
+#include "platform/ui/Button.h"
 #include "world/GameTypes.h"
 
 namespace ts {
 
-class Button;
 class Carrier;
 class Player;
 class Text;
@@ -104,8 +104,8 @@ private:
 
     Ref<Player> _player;
     Ref<ZonesHandler> _zonesHandler;
-    EventHandle _adsClickHandle;
-    EventHandle _buyClickHandle;
+    ClickListener _adsClick;
+    ClickListener _buyClick;
     EventHandle _moneyHandle;
     EventHandle _zoneHandle;
     // Unscaled clock time at which an advertisement purchase is offered again.

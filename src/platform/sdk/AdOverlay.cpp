@@ -33,30 +33,22 @@ void AdOverlay::Fields(FieldSink& f) {
 void AdOverlay::Awake() { Subscribe(); }
 
 void AdOverlay::Subscribe() {
-    if (_subscribed) return;
-    _subscribed = true;
-    if (Button* close = _closeButton.Get()) {
-        _subscribedClose = close;
-        _closeHandle = close->onClick.Add([this] {
-            AdNetwork& network = scene().System<AdNetwork>();
-            if (_debugger) {
-                network.CloseMediationDebugger();
-            } else {
-                network.CloseAd();
-            }
-        });
-    }
-    if (Button* ad = _adButton.Get()) {
-        _subscribedAd = ad;
-        _adHandle = ad->onClick.Add([this] {
-            if (!_debugger) scene().System<AdNetwork>().ClickAd();
-        });
-    }
+    _closeClick.Listen(_closeButton.Get(), [this] {
+        AdNetwork& network = scene().System<AdNetwork>();
+        if (_debugger) {
+            network.CloseMediationDebugger();
+        } else {
+            network.CloseAd();
+        }
+    });
+    _adClick.Listen(_adButton.Get(), [this] {
+        if (!_debugger) scene().System<AdNetwork>().ClickAd();
+    });
 }
 
 void AdOverlay::OnDestroy() {
-    if (Button* close = _subscribedClose.Get()) close->onClick.Remove(_closeHandle);
-    if (Button* ad = _subscribedAd.Get()) ad->onClick.Remove(_adHandle);
+    _closeClick.Stop();
+    _adClick.Stop();
 }
 
 std::string AdOverlay::CountdownText(float secondsLeft) const {

@@ -10,10 +10,10 @@
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Object.h"
+#include "platform/ui/Button.h"
 
 namespace ts {
 
-class Button;
 class Text;
 
 class AdOverlay : public Component {
@@ -59,13 +59,12 @@ public:
     const std::string& CountdownText(float secondsLeft, std::string& text) const;
 
 private:
+    // Listens to both buttons, once: an overlay may be presented before it has woken.
     void Subscribe();
     void SetBody(std::string_view text);
     bool _presented = false;
     bool _debugger = false;
-    bool _subscribed = false;
-    Ref<Button> _subscribedClose, _subscribedAd;
-    EventHandle _closeHandle, _adHandle;
+    ClickListener _closeClick, _adClick;
     std::string _countdownScratch;  // the countdown as last shown, rewritten each frame in place
 };
 
