@@ -258,10 +258,7 @@ void SaveLoadSystem::ListenToDesk(ContainerZone& desk) {
     // A desk's first payment may come long after it opened: its keys are made room for now, so
     // that storing them then does not allocate. They read as missing until that payment.
     const CashMachineMarker* marker = desk.GetComponent<CashMachineMarker>();
-    int id = marker ? marker->CashDeskId() : 0;
-    // A desk announcing itself is numbered right after: the count of desks, itself included.
-    if (ZonesHandler* zones = _zonesHandler.Get(); marker && id <= 0 && zones)
-        id = static_cast<int>(zones->GetContainerZones(PortableType::Money, true).size());
+    const int id = marker ? marker->CashDeskId() : 0;
     if (id > 0) {
         Preferences& prefs = scene().preferences();
         prefs.ReserveKey(DeskKey(id));

@@ -40,10 +40,12 @@ void ZonesHandler::RegisterZone(Zone& zone) {
                                                             std::find(_unlockedToyTypes.begin(), _unlockedToyTypes.end(),
                                                                       conveyor->_toysType) == _unlockedToyTypes.end())
         _unlockedToyTypes.push_back(conveyor->_toysType);
-    ZoneRegistered.Raise(&zone);
+    // Numbered before it is announced: listeners (the save among them) key what they keep for a
+    // shelf or a desk by its number.
     if (auto* shelf = zone.GetComponent<ShelfMarker>()) shelf->SetShelfId(CountContainerZones(PortableType::Any, true));
     if (auto* desk = zone.GetComponent<CashMachineMarker>())
         desk->SetCashDeskId(CountContainerZones(PortableType::Money, true));
+    ZoneRegistered.Raise(&zone);
 }
 
 void ZonesHandler::UnregisterZone(Zone& zone) {

@@ -310,8 +310,7 @@ public:
 };
 
 // A desk's first payment can come long after it opened; its keys are made room for as it opens,
-// under the number it is given, and still read as missing. A desk opened in play announces
-// itself before the registry numbers it.
+// under the number it is given, and still read as missing; a desk opened in play, too.
 TEST(SaveLoad, EveryDeskHasRoomForItsKeysUnderItsOwnNumberAndStoresNothingYet) {
     ShopRun run{7, false};
     auto owned = std::make_unique<ReservationsSeen>();

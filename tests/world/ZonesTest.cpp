@@ -592,6 +592,12 @@ TEST_F(Registry, ShelvesAndDesksAreNumberedInRegistrationOrder) {
         int expectedId;
     };
     // Shelf numbers count customer holding zones of every kind; desk numbers customer money zones.
+    // A zone is numbered before it is announced, so what listens (the save) keys by its number.
+    int announcedId = -1;
+    handler->ZoneRegistered.Add([&](Zone* z) {
+        if (const auto* shelf = z->GetComponent<ShelfMarker>()) announcedId = shelf->ShelfId();
+        if (const auto* desk = z->GetComponent<CashMachineMarker>()) announcedId = desk->CashDeskId();
+    });
     const Step steps[] = {
         {"tray", Red, false, true, false, 0},  {"shelf1", Red, true, true, false, 1},
         {"desk1", Money, true, false, true, 1}, {"desk2", Money, true, false, true, 2},
@@ -613,7 +619,9 @@ TEST_F(Registry, ShelvesAndDesksAreNumberedInRegistrationOrder) {
             desk->_container = c;
             desk->_containerZone = zone;
         }
+        announcedId = -1;
         o.SetActive(true);
+        EXPECT_EQ(announcedId, s.expectedId) << s.name << " as announced";
         if (shelf) {
             EXPECT_EQ(shelf->ShelfId(), s.expectedId) << s.name;
         }
