@@ -1,7 +1,9 @@
-// The game in a window under a virtual display, heard through OpenAL Soft's wave writer: a
-// minute of the autopilot playing starts the sounds of the first steps of a game, and what
-// reaches the "speakers" is not silence. With no usable audio device the window still opens
-// and plays, with one line saying so. (Skipped without Xvfb.)
+// The game in a window under a virtual display, heard through OpenAL Soft's wave writer: the
+// autopilot's first seconds in the window start the first steps' sounds, and what reaches the
+// "speakers" is not silence, for the whole run. The window plays in real time, so the run is
+// kept short; that the first minute of the same game starts every sound of its first steps is
+// shown headless (FeedbackInTheShop). With no usable audio device the window still opens and
+// plays, with one line saying so. (Skipped without Xvfb.)
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -95,7 +97,7 @@ protected:
     WindowSound() : dir_(fs::temp_directory_path() / ("toyshop-sound-" + std::to_string(::getpid()))) { fs::create_directories(dir_); }
     ~WindowSound() override { fs::remove_all(dir_); }
     int Run(const std::string& env, const std::string& args) {
-        // One rasteriser thread: the software renderer would otherwise take every core for the minute.
+        // One rasteriser thread: the software renderer would otherwise take every core for the run.
         const std::string cmd = "cd " + dir_.string() + " && LP_NUM_THREADS=1 " + env + " xvfb-run -a -s '-screen 0 540x960x24' " + TOYSHOP_GAME_BINARY +
                                 " " + args + " > out.txt 2> err.txt";
         return std::system(cmd.c_str());
@@ -103,28 +105,30 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(WindowSound, AMinuteOfTheAutopilotIsHeardThroughTheWaveWriter) {
+// The constructor opens at once, a part is bought and production starts in the first seconds.
+TEST_F(WindowSound, TheAutopilotsFirstSecondsAreHeardThroughTheWaveWriter) {
     if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb): no virtual display";
+    constexpr double kSeconds = 20;
     const fs::path wav = dir_ / "speakers.wav";
     std::ofstream(dir_ / "alsoft.conf") << "[general]\ndrivers=wave\n[wave]\nfile=" << wav.string() << "\n";
-    ASSERT_EQ(Run("ALSOFT_CONF=" + (dir_ / "alsoft.conf").string() + " ALSOFT_DRIVERS=wave", "--bot --seconds 60 --no-save"), 0)
+    ASSERT_EQ(Run("ALSOFT_CONF=" + (dir_ / "alsoft.conf").string() + " ALSOFT_DRIVERS=wave",
+                  "--bot --seconds " + std::to_string(static_cast<int>(kSeconds)) + " --no-save"),
+              0)
         << Slurp(dir_ / "err.txt");
     const std::string out = Slurp(dir_ / "out.txt");
     const size_t line = out.find("toyshop: sounds started: ");
     ASSERT_NE(line, std::string::npos) << out;
     const std::string summary = out.substr(line, out.find('\n', line) - line);
     EXPECT_NE(summary.find("heard through"), std::string::npos) << summary;
-    // The first minute: the constructor opens, a part is bought, production starts, toys are
-    // carried from the tray to the shelves.
-    for (const char* clip : {"open ", "purchase ", "production ", "pickup ", "putdown "}) {
+    for (const char* clip : {"open ", "purchase ", "production "}) {
         SCOPED_TRACE(clip);
         EXPECT_NE(summary.find(clip), std::string::npos) << summary;
     }
     const Loudness l = Measure(wav);
     ASSERT_TRUE(l.readable) << "the wave writer's file is not a WAV file it should write";
-    EXPECT_GT(l.seconds, 50.0) << "the device played along for the whole minute";
+    EXPECT_GT(l.seconds, kSeconds - 5) << "the device played along for the whole run";
     EXPECT_GT(l.peak, 0.05) << "silence";
-    EXPECT_GE(l.audibleSeconds, 5.0) << "sounds in only " << l.audibleSeconds << " seconds of the minute";
+    EXPECT_GE(l.audibleSeconds, 3.0) << "sounds in only " << l.audibleSeconds << " seconds of the run";
     EXPECT_LT(l.peak, 1.0) << "clipping";
 }
 

@@ -213,7 +213,9 @@ TEST(HapticsInTheShop, MoneyPouringInWithinOneFrameIsOneTap) {
     EXPECT_EQ(scene.System<Haptics>().Count(HapticStrength::Light) - before, 2);
 }
 
-// A minute of the autopilot: what the run report says was heard and felt matches the game.
+// A minute of the autopilot: what the run report says was heard and felt matches the game, and
+// every sound of a game's first steps is among it (the window's sound test plays only the first
+// seconds of the same game, seed 1).
 TEST(FeedbackInTheShop, TheReportCountsTheSoundsAndTapsOfAMinuteOfPlay) {
     ShopRun run(1);
     run.Seconds(60.0);
@@ -222,9 +224,9 @@ TEST(FeedbackInTheShop, TheReportCountsTheSoundsAndTapsOfAMinuteOfPlay) {
         auto it = g.soundsStarted.find(clip);
         return it == g.soundsStarted.end() ? 0 : it->second;
     };
-    EXPECT_GT(started("pickup"), 0);
-    EXPECT_GT(started("putdown"), 0);
-    EXPECT_GT(started("production"), 0);
+    // The constructor opens, a part is bought, production starts, toys are carried from the
+    // tray to the shelves.
+    for (const char* clip : {"open", "purchase", "production", "pickup", "putdown"}) EXPECT_GT(started(clip), 0) << clip;
     // Starting production is the one medium tap; toys on and off the back are light ones, as
     // are bought parts and money (at most one a frame).
     EXPECT_EQ(g.hapticsMedium, started("production"));
