@@ -2,14 +2,22 @@
 
 namespace ts {
 namespace {
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
+using Slot = detail::ObjectSlot;
 struct Registry {
-    std::vector<Slot> slots{1};  // slot 0 is the null handle
+    Registry() { Publish(); }
+    ~Registry() {
+        detail::gObjectSlots = nullptr;
+        detail::gObjectSlotCount = 0;
+    }
+    // Slot 0 is the null handle: generation 1 with no object, which no handle ever matches
+    // (handles of index 0 have generation 0).
+    std::vector<Slot> slots{1};
     std::vector<uint32_t> free;
     size_t live = 0;
+    void Publish() {
+        detail::gObjectSlots = slots.data();
+        detail::gObjectSlotCount = static_cast<uint32_t>(slots.size());
+    }
 };
 Registry& Reg() {
     static Registry r;
@@ -26,6 +34,7 @@ Object::Object() {
     } else {
         index = static_cast<uint32_t>(r.slots.size());
         r.slots.emplace_back();
+        r.Publish();
     }
     r.slots[index].object = this;
     id_ = {index, r.slots[index].generation};
@@ -39,13 +48,6 @@ Object::~Object() {
     ++s.generation;
     r.free.push_back(id_.index);
     --r.live;
-}
-
-Object* Object::Resolve(ObjectId id) {
-    const Registry& r = Reg();
-    if (id.index == 0 || id.index >= r.slots.size()) return nullptr;
-    const Slot& s = r.slots[id.index];
-    return s.generation == id.generation ? s.object : nullptr;
 }
 
 size_t Object::LiveCount() { return Reg().live; }

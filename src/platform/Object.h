@@ -16,6 +16,20 @@ struct ObjectId {
     explicit operator bool() const { return index != 0; }
 };
 
+class Object;
+
+namespace detail {
+// The registry's slots, read inline by Resolve: every Ref reads through here, thousands of times
+// a frame, so the lookup is a bounds check and a compare, not a call. The registry (Object.cpp)
+// points these at its store again whenever the store grows.
+struct ObjectSlot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+inline const ObjectSlot* gObjectSlots = nullptr;
+inline uint32_t gObjectSlotCount = 0;
+}  // namespace detail
+
 class Object {
 public:
     Object();
@@ -25,7 +39,12 @@ public:
 
     ObjectId Id() const { return id_; }
 
-    static Object* Resolve(ObjectId id);
+    static Object* Resolve(ObjectId id) {
+        // Slot 0 (the null handle) never holds an object, so index 0 needs no test of its own.
+        if (id.index >= detail::gObjectSlotCount) return nullptr;
+        const detail::ObjectSlot& s = detail::gObjectSlots[id.index];
+        return s.generation == id.generation ? s.object : nullptr;
+    }
     static size_t LiveCount();
 
 private:

@@ -50,16 +50,37 @@ void Transform::MarkWorldStaleSlow() {
     for (Transform* c = firstChild_; c; c = c->nextSibling_) c->MarkWorldStale();
 }
 
+// Rotation-scale-translation matrices keep their last row (0, 0, 0, 1), so the products below
+// leave out the terms that multiply by it: each remaining term is the same product, added in the
+// same order, as the full 4x4 products (translate * rotate * scale, then parent * local) give,
+// at a third of the work. Only the sign of a zero entry may differ from the full products.
+namespace {
+// A matrix times (p, 1), grouped as the 4x4 matrix-vector product groups its sums.
+glm::vec3 ApplyToPoint(const glm::mat4& m, const glm::vec3& p) {
+    return (glm::vec3(m[0]) * p.x + glm::vec3(m[1]) * p.y) + (glm::vec3(m[2]) * p.z + glm::vec3(m[3]));
+}
+}  // namespace
+
 void Transform::RefreshWorld() const {
-    // The same products, in the same order, as composing from the root each time.
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                            glm::scale(glm::mat4(1.0f), localScale_);
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    const glm::vec3 c0 = r[0] * localScale_.x;
+    const glm::vec3 c1 = r[1] * localScale_.y;
+    const glm::vec3 c2 = r[2] * localScale_.z;
+    // A translation matrix holds x + 0 (a negative zero becomes a positive one).
+    const glm::vec3 t = localPosition_ + glm::vec3(0.0f);
     if (parent_) {
-        world_ = parent_->world() * local;
+        const glm::mat4& p = parent_->world();
+        world_[0] = p[0] * c0.x + p[1] * c0.y + p[2] * c0.z;
+        world_[1] = p[0] * c1.x + p[1] * c1.y + p[2] * c1.z;
+        world_[2] = p[0] * c2.x + p[1] * c2.y + p[2] * c2.z;
+        world_[3] = p[0] * t.x + p[1] * t.y + p[2] * t.z + p[3];
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         worldScale_ = parent_->worldScale_ * localScale_;
     } else {
-        world_ = local;
+        world_[0] = glm::vec4(c0, 0.0f);
+        world_[1] = glm::vec4(c1, 0.0f);
+        world_[2] = glm::vec4(c2, 0.0f);
+        world_[3] = glm::vec4(t, 1.0f);
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
@@ -81,7 +102,7 @@ glm::mat4 Transform::worldToLocalMatrix() const {
 
 glm::vec3 Transform::position() const {
     if (!parent_) return localPosition_;
-    return glm::vec3(parent_->world() * glm::vec4(localPosition_, 1.0f));
+    return ApplyToPoint(parent_->world(), localPosition_);
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
@@ -108,11 +129,12 @@ glm::vec3 Transform::lossyScale() const {
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-    return glm::vec3(world() * glm::vec4(local, 1.0f));
+    return ApplyToPoint(world(), local);
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-    return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 1.0f));
+    worldToLocalMatrix();
+    return ApplyToPoint(inverseWorld_, world);
 }
 
 glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return rotation() * local; }

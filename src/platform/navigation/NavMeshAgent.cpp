@@ -45,7 +45,10 @@ std::string NavMeshAgent::OnceKey(const char* what) const {
     return std::string(what) + "#" + std::to_string(Id().index) + "." + std::to_string(Id().generation);
 }
 
-NavMesh* NavMeshAgent::Mesh() const { return &scene().System<NavMesh>(); }
+NavMesh* NavMeshAgent::Mesh() const {
+    if (!_mesh) _mesh = &scene().System<NavMesh>();
+    return _mesh;
+}
 
 void NavMeshAgent::OnEnable() { _path.reserve(32); }
 

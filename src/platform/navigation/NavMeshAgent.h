@@ -88,6 +88,9 @@ private:
     bool _stopped = false;
     bool _warnedOffMesh = false;
     bool _warnedNoPath = false;
+    // The scene's NavMesh, found on first use: a system lives as long as its scene, and the
+    // lookup by type (a hash of the type's name) is too dear for every agent's every frame.
+    mutable NavMesh* _mesh = nullptr;
 };
 
 }  // namespace ts

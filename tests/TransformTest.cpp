@@ -1,0 +1,128 @@
+// World poses worked out by the transforms' short products against the full matrix products, and
+// object handles while the registry's store grows.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/Transform.h"
+
+namespace ts::test {
+namespace {
+
+struct Pose {
+    glm::vec3 position;
+    glm::vec3 eulerDegrees;
+    glm::vec3 scale;
+};
+
+// The full products: translate * rotate * scale for each level, composed from the root down.
+glm::mat4 FullLocal(const Transform& t) {
+    return glm::translate(glm::mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+           glm::scale(glm::mat4(1.0f), t.localScale());
+}
+glm::mat4 FullWorld(const Transform& t) { return t.parent() ? FullWorld(*t.parent()) * FullLocal(t) : FullLocal(t); }
+
+struct ChainCase {
+    std::string name;
+    std::vector<Pose> levels;  // root first
+};
+
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
+
+class WorldPose : public ::testing::TestWithParam<ChainCase> {};
+
+// Every entry must equal the full product's as a number (a zero may differ in sign only), at
+// every level, and points carried through must land on the full product's points.
+TEST_P(WorldPose, EqualsTheFullMatrixProductsAtEveryLevel) {
+    Scene scene;
+    std::vector<Transform*> chain;
+    for (const Pose& pose : GetParam().levels) {
+        GameObject& o = scene.CreateObject("level", chain.empty() ? nullptr : chain.back());
+        o.transform().SetLocalPosition(pose.position);
+        o.transform().SetLocalEulerAngles(pose.eulerDegrees);
+        o.transform().SetLocalScale(pose.scale);
+        chain.push_back(&o.transform());
+    }
+    const glm::vec3 point{0.7f, -1.3f, 2.9f};
+    for (size_t level = 0; level < chain.size(); ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const Transform& t = *chain[level];
+        const glm::mat4 expected = FullWorld(t);
+        const glm::mat4 got = t.localToWorldMatrix();
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) EXPECT_EQ(got[c][r], expected[c][r]) << "column " << c << " row " << r;
+        const glm::vec3 full = glm::vec3(expected * glm::vec4(point, 1.0f));
+        const glm::vec3 carried = t.TransformPoint(point);
+        EXPECT_EQ(carried.x, full.x);
+        EXPECT_EQ(carried.y, full.y);
+        EXPECT_EQ(carried.z, full.z);
+        const glm::vec3 placed = t.position();
+        // Placed as the parent's matrix times the local position (not the world matrix's last
+        // column, whose sums are grouped otherwise).
+        const glm::vec3 fullPlaced = t.parent()
+                                         ? glm::vec3(FullWorld(*t.parent()) * glm::vec4(t.localPosition(), 1.0f))
+                                         : t.localPosition();
+        EXPECT_EQ(placed.x, fullPlaced.x);
+        EXPECT_EQ(placed.y, fullPlaced.y);
+        EXPECT_EQ(placed.z, fullPlaced.z);
+        const glm::vec3 back = glm::vec3(glm::inverse(expected) * glm::vec4(carried, 1.0f));
+        const glm::vec3 gotBack = t.InverseTransformPoint(carried);
+        EXPECT_EQ(gotBack.x, back.x);
+        EXPECT_EQ(gotBack.y, back.y);
+        EXPECT_EQ(gotBack.z, back.z);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, WorldPose,
+    ::testing::Values(
+        ChainCase{"AnUnmovedRoot", {{{0, 0, 0}, {0, 0, 0}, {1, 1, 1}}}},
+        ChainCase{"ARootMovedTurnedAndScaled", {{{3.5f, -2.25f, 11.0f}, {10, 37, -5}, {2, 0.5f, 3}}}},
+        ChainCase{"AWalkerUnderAStaticEntrance",
+                  {{{-12.0f, 0, 4.0f}, {0, 180, 0}, {1, 1, 1}},
+                   {{1.37f, 0, -8.91f}, {0, 123.4f, 0}, {1, 1, 1}},
+                   {{0, 2.5f, 0}, {0, -71.0f, 0}, {1, 1, 1}}}},
+        ChainCase{"ZerosOfBothSignsInThePositions",
+                  {{{-0.0f, 0.0f, -0.0f}, {0, 90, 0}, {1, 1, 1}}, {{0.0f, -0.0f, 1.0f}, {0, 0, 0}, {1, 1, 1}}}},
+        ChainCase{"AMirroredParentWithATiltedChild",
+                  {{{1, 2, 3}, {0, 45, 0}, {-1, 1, 1}}, {{0.3f, 0.2f, -0.1f}, {30, 60, 90}, {0.25f, 4, 1}}}},
+        ChainCase{"FourLevelsEachTurnedAboutEveryAxis",
+                  {{{5, 0, 5}, {15, 25, 35}, {1.5f, 1.5f, 1.5f}},
+                   {{-1, 1, -1}, {-40, 10, 70}, {1, 2, 1}},
+                   {{0.125f, -0.5f, 3}, {89, -179, 1}, {0.5f, 0.5f, 2}},
+                   {{7, 7, -7}, {0, 0, 0}, {1, 1, 1}}}}),
+    [](const ::testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
+
+// Handles are read straight from the registry's store; they must stay good while that store grows
+// under them, and go null when their object goes, even after its slot is reused.
+TEST(ObjectHandles, StayGoodWhileTheRegistryGrowsAndGoNullWhenTheirObjectGoes) {
+    Scene scene;
+    GameObject& first = scene.CreateObject("first");
+    const Ref<GameObject> firstRef(&first);
+    std::vector<Ref<GameObject>> refs;
+    for (int i = 0; i < 5000; ++i) refs.emplace_back(&scene.CreateObject("many"));
+    EXPECT_EQ(firstRef.Get(), &first);
+    EXPECT_EQ(refs.front()->name, "many");
+    GameObject* middle = refs[2500].Get();
+    ASSERT_NE(middle, nullptr);
+    scene.Destroy(*middle);
+    scene.FlushDestroyed();
+    EXPECT_EQ(refs[2500].Get(), nullptr);
+    GameObject& reused = scene.CreateObject("reused");
+    EXPECT_EQ(refs[2500].Get(), nullptr);
+    EXPECT_EQ(Ref<GameObject>(&reused).Get(), &reused);
+    EXPECT_EQ(Ref<GameObject>(nullptr).Get(), nullptr);
+    EXPECT_EQ(Object::Resolve(ObjectId{0, 1}), nullptr);  // the null slot never resolves
+    EXPECT_EQ(Object::Resolve(ObjectId{0xFFFFFFF0u, 1}), nullptr);
+}
+
+}  // namespace
+}  // namespace ts::test
