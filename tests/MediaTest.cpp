@@ -80,6 +80,39 @@ TEST_F(Media, AnimatorKindsDoNotShareValuesAndVersionMarksOnlyChanges) {
     EXPECT_NE(a->Version(), v);
 }
 
+// A flag set through its place is the flag set by name: the same parameter (added where the
+// name would add it), the same version rule, and a place that is not a bool's changes nothing.
+TEST_F(Media, AnimatorBoolSetThroughItsPlaceIsTheBoolOfThatName) {
+    auto* a = Add<Animator>();
+    a->SetFloat("Speed", 1.0f);
+    a->SetBool("IsOpen", true);  // a trigger of the same name must not be the one found
+    a->SetTrigger("IsWalk");
+    const size_t walk = a->BoolParameter("IsWalk");
+    ASSERT_EQ(a->Parameters().size(), 4u);
+    EXPECT_EQ(a->Parameters()[walk].name, "IsWalk");
+    EXPECT_EQ(a->Parameters()[walk].kind, Animator::ParamKind::Bool);
+    EXPECT_EQ(a->BoolParameter("IsWalk"), walk);
+    EXPECT_EQ(a->BoolParameter("IsOpen"), 1u);
+    const unsigned v = a->Version();
+    a->SetBool(walk, false);  // already false: no change to show
+    EXPECT_EQ(a->Version(), v);
+    a->SetBool(walk, true);
+    EXPECT_TRUE(a->GetBool("IsWalk"));
+    EXPECT_TRUE(a->IsTriggerSet("IsWalk"));
+    EXPECT_NE(a->Version(), v);
+    a->SetBool("IsWalk", false);
+    EXPECT_FALSE(a->GetBool("IsWalk"));
+    // Places of another kind, or past the end, are ignored.
+    const unsigned before = a->Version();
+    a->SetBool(size_t{0}, true);  // "Speed", a float
+    a->SetBool(size_t{2}, false);  // the "IsWalk" trigger
+    a->SetBool(size_t{99}, true);
+    EXPECT_EQ(a->Version(), before);
+    EXPECT_FLOAT_EQ(a->GetFloat("Speed"), 1.0f);
+    EXPECT_TRUE(a->IsTriggerSet("IsWalk"));
+    EXPECT_EQ(a->Parameters().size(), 4u);
+}
+
 // ---- audio ----
 
 struct AudioCase {

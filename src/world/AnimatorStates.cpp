@@ -20,7 +20,13 @@ void AnimatorStates::Update() {
 }
 
 void AnimatorStates::SetWalk(bool on) {
-    if (Animator* a = _animator.Get()) a->SetBool("IsWalk", on);
+    Animator* a = _animator.Get();
+    if (!a) return;
+    if (a->Id() != _walkAnimator) {
+        _walkParameter = a->BoolParameter("IsWalk");
+        _walkAnimator = a->Id();
+    }
+    a->SetBool(_walkParameter, on);
 }
 
 void AnimatorStates::SetHold(bool on) {

@@ -26,6 +26,11 @@ public:
     void SetWalk(bool on);
     void SetHold(bool on);
     void SetAssembly(bool on);
+
+private:
+    // The walk flag's place in the animator it was found in, set every frame without a search.
+    ObjectId _walkAnimator{};
+    size_t _walkParameter = 0;
 };
 
 }  // namespace ts

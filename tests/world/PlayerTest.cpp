@@ -336,6 +336,38 @@ TEST(AnimatorStatesTest, AgentWalksWhileItMoves) {
     EXPECT_FALSE(animator->GetBool("IsWalk"));
 }
 
+// The walk flag's place is kept per animator: pointed at another animator (with its parameters
+// in another order), the flag goes to that one's "IsWalk", not to the old place.
+TEST(AnimatorStatesTest, WalkFlagFollowsTheAnimatorItIsPointedAt) {
+    Scene scene;
+    GameObject& o = scene.CreateObject("Customer");
+    auto* first = o.AddComponent<Animator>();
+    GameObject& other = scene.CreateObject("Other");
+    auto* second = other.AddComponent<Animator>();
+    second->SetBool("IsHold", true);
+    second->SetBool("IsAssembly", false);
+    auto* states = o.AddComponent<AnimatorStates>();
+    states->_animator = first;
+    states->SetWalk(true);
+    states->_animator = second;
+    states->SetWalk(true);
+    EXPECT_TRUE(second->GetBool("IsWalk"));
+    EXPECT_TRUE(second->GetBool("IsHold"));
+    EXPECT_FALSE(second->GetBool("IsAssembly"));
+    states->SetWalk(false);
+    EXPECT_FALSE(second->GetBool("IsWalk"));
+    EXPECT_TRUE(first->GetBool("IsWalk"));
+    // A new animator in the slot of a destroyed one is not taken for it.
+    scene.Destroy(*second);
+    scene.FlushDestroyed();
+    auto* third = scene.CreateObject("Third").AddComponent<Animator>();
+    third->SetBool("IsHold", false);
+    states->_animator = third;
+    states->SetWalk(true);
+    EXPECT_TRUE(third->GetBool("IsWalk"));
+    EXPECT_FALSE(third->GetBool("IsHold"));
+}
+
 TEST(InvisibleJumperTest, JumpsWhileTheCharacterIsInside) {
     Scene scene;
     GameObject& volume = scene.CreateObject("Step");

@@ -40,6 +40,17 @@ void Animator::SetBool(std::string_view name, bool value) {
     p.flag = value;
 }
 
+size_t Animator::BoolParameter(std::string_view name) {
+    return static_cast<size_t>(&FindOrAdd(name, ParamKind::Bool) - params_.data());
+}
+
+void Animator::SetBool(size_t parameter, bool value) {
+    if (parameter >= params_.size() || params_[parameter].kind != ParamKind::Bool) return;
+    Param& p = params_[parameter];
+    if (p.flag != value) ++version_;
+    p.flag = value;
+}
+
 bool Animator::GetBool(std::string_view name) const {
     const Param* p = Find(name, ParamKind::Bool);
     return p && p->flag;

@@ -27,6 +27,11 @@ public:
     void Awake() override;
 
     void SetBool(std::string_view name, bool value);
+    // For a flag set every frame: its place in the list, found (or added, as SetBool by name
+    // would add it) once, then set without comparing names. Parameters are never removed, so a
+    // place stays good for the animator's life.
+    size_t BoolParameter(std::string_view name);
+    void SetBool(size_t parameter, bool value);
     // False for a name never set.
     bool GetBool(std::string_view name) const;
 
