@@ -660,6 +660,20 @@ Autopilot::Choice Autopilot::Best() {
     const int money = view_.Money();
     const Container* stack = view_.stack();
     const bool stackFull = StackRoom() == 0;
+    // The nearest shelf of a kind with room (or in need) is asked for each kind carried and for
+    // each tray; nothing it depends on changes while the choice is made.
+    struct ShelfAnswer {
+        bool known = false;
+        ContainerZone* shelf = nullptr;
+    };
+    std::array<std::array<ShelfAnswer, 2>, std::size(EnumInfo<PortableType>::names)> shelfAnswers{};
+    auto nearestShelf = [&](PortableType kind, bool urgentOnly) {
+        const auto i = static_cast<size_t>(kind);
+        if (i >= shelfAnswers.size()) return NearestShelfWithRoom(kind, urgentOnly);
+        ShelfAnswer& a = shelfAnswers[i][urgentOnly ? 1 : 0];
+        if (!a.known) a = ShelfAnswer{true, NearestShelfWithRoom(kind, urgentOnly)};
+        return a.shelf;
+    };
 
     // A line that never ran makes nothing: first of all, start production.
     for (const Ref<ConveyorZone>& ref : view_.conveyors())
@@ -677,12 +691,12 @@ Autopilot::Choice Autopilot::Best() {
     for (PortableType kind : kToyKinds) {
         const int carried = StackCount(kind);
         if (carried == 0) continue;
-        consider(Goal::Stock, kUrgent, NearestShelfWithRoom(kind, true));
+        consider(Goal::Stock, kUrgent, nearestShelf(kind, true));
         bool trayHasMore = false;
         for (const Ref<ContainerZone>& t : view_.trays())
             if (const ContainerZone* tray = t.Get(); ShopView::Usable(tray) && tray->_portableType == kind && tray->GetCount() > 0)
                 trayHasMore = true;
-        if (stackFull || !trayHasMore || ShelfRoom(kind) <= carried) consider(Goal::Stock, kStock, NearestShelfWithRoom(kind, false));
+        if (stackFull || !trayHasMore || ShelfRoom(kind) <= carried) consider(Goal::Stock, kStock, nearestShelf(kind, false));
     }
     // Trays are emptied while the shelves of their kind have room for more; at once when a
     // shelf of that kind stands empty or someone waits at it.
@@ -691,7 +705,7 @@ Autopilot::Choice Autopilot::Best() {
             return t.GetCount() > 0 && ShelfRoom(t._portableType) > StackCount(t._portableType);
         };
         consider(Goal::Take, kUrgent, nearest(view_.trays(), [&](const ContainerZone& t) {
-                     return wanted(t) && StackCount(t._portableType) == 0 && NearestShelfWithRoom(t._portableType, true);
+                     return wanted(t) && StackCount(t._portableType) == 0 && nearestShelf(t._portableType, true);
                  }));
         consider(Goal::Take, kTake, nearest(view_.trays(), wanted));
     }
