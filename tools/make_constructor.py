@@ -392,7 +392,7 @@ def terminal(heads, bodies, legs):
         hint("hint-start", "StartHint", [187, 72], "Start!", "left"),
     ]
     return ui("terminal", "TerminalPopup", [0, 0], [600, 0], [
-        {"type": "TerminalPopup", "_hidePositon": [600, 0, 0], "_startProduction": "terminal-start",
+        {"type": "TerminalPopup", "_hidePositon": [600, 0, 0], "_switchOffDelay": 5, "_startProduction": "terminal-start",
          "_exitButton": "terminal-exit", "_toyTemplate": "toy-template", "_constructorStates": "constructor-states",
          "_constructorTutorial": "constructor-tutorial"},
     ], children, anchor=(0, 0), anchor_max=(1, 1), active=False)

@@ -403,7 +403,7 @@ def upgrade_panel(oid, kind, owner, pos):
         {"type": "UpgradePanel", "_upgradeData": "upgrade-" + kind, "_buyButton": oid + "-buy", "_buyADSButton": oid + "-ads",
          "_costText": oid + "-cost", "_upgradesCount": oid + "-level", "_upgradesObject": oid + "-owner", "_upgradeType": kind,
          "_unavialibleColor": [0.42, 0.42, 0.45, 1], "_avialibleColor": [0.12, 0.5, 0.2, 1],
-         "_speedLabel": "Speed", "_stackLabel": "Stack", "_maxText": "MAX"}], "children": [
+         "_speedLabel": "Speed", "_stackLabel": "Stack", "_maxText": "MAX", "_adsPause": 5}], "children": [
         {"id": oid + "-owner", "name": "Owner", "position": [0, 52, 0], "components": [
             {"type": "RectTransform", "_sizeDelta": [210, 30]}, {"type": "Text", "_text": owner, "_fontSize": 22, "_color": [0.3, 0.3, 0.36, 1]}]},
         {"id": oid + "-icon", "name": "Icon", "position": [-80, 14, 0], "components": [
@@ -439,7 +439,7 @@ def upgrades_popup():
          "children": panels}]}
     popup = {"id": "upgrades-popup", "name": "UpgradesPopup", "position": [600, 0, 0], "components": [
         {"type": "RectTransform", "_anchorMin": [0, 0], "_anchorMax": [1, 1], "_sizeDelta": [0, 0]},
-        {"type": "UpgradesPopup", "_hidePositon": [600, 0, 0], "_exitButton": "upgrades-exit",
+        {"type": "UpgradesPopup", "_hidePositon": [600, 0, 0], "_switchOffDelay": 5, "_exitButton": "upgrades-exit",
          "UpgradePanels": ["upgrade-player-speed", "upgrade-player-stack"], "_carrierUpgradePanelPref": "carrier-panels-prefab",
          "_panelsContent": "upgrades-content", "_carrierLabel": "Carrier ", "_carrierPanelsStep": [0, -170, 0]}],
         "children": [window]}

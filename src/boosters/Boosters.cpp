@@ -33,6 +33,8 @@ void Boosters::Fields(FieldSink& f) {
     f("_speedBoost", _speedBoost);
     f("_moneyBoost", _moneyBoost);
     f("_refreshMinutes", _refreshMinutes);
+    f("_instantMoneyBase", _instantMoneyBase);
+    f("_instantMoneyPerArea", _instantMoneyPerArea);
 }
 
 int Boosters::RefreshMinutes() {
@@ -105,9 +107,10 @@ bool Boosters::IsShown(const Booster& booster) const {
     return state && state->shown;
 }
 
-int Boosters::InstantMoneyBonus(int areaNumber) {
-    if (areaNumber <= 1) return kInstantMoneyBase;
-    const long long bonus = kInstantMoneyBase + (static_cast<long long>(areaNumber) - 1) * kInstantMoneyPerArea;
+int Boosters::InstantMoneyBonus(int areaNumber) const {
+    if (areaNumber <= 1) return _instantMoneyBase;
+    const long long bonus =
+        _instantMoneyBase + (static_cast<long long>(areaNumber) - 1) * static_cast<long long>(_instantMoneyPerArea);
     return static_cast<int>(std::min<long long>(bonus, INT_MAX));
 }
 
@@ -305,6 +308,10 @@ void Boosters::ShowInstantMoneyOffer(Ref<IInGameBooster> inGameBooster) {
         WarnOnce("NoOfferWindow", "no _offerWindow; no offer can open");
         return;
     }
+    // A negative amount would take money for watching an advertisement.
+    KeepTuning(_instantMoneyBase >= 0, "_instantMoneyBase", _instantMoneyBase, kDefaultInstantMoneyBase, "at least 0");
+    KeepTuning(_instantMoneyPerArea >= 0, "_instantMoneyPerArea", _instantMoneyPerArea, kDefaultInstantMoneyPerArea,
+               "at least 0");
     const int bonus = InstantMoneyBonus(shopObject->GetAreaNumber());
     Ref<Boosters> self = this;
     window->Show(_moneyRackIcon, kInstantMoneyTitle, kFreeClaimLabel, "+" + std::to_string(bonus) + " money",

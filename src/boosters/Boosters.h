@@ -41,6 +41,8 @@ public:
     float _speedBoost = kDefaultSpeedBoost;
     float _moneyBoost = kDefaultMoneyBoost;
     int _refreshMinutes = kDefaultRefreshMinutes;
+    int _instantMoneyBase = kDefaultInstantMoneyBase;
+    int _instantMoneyPerArea = kDefaultInstantMoneyPerArea;
     // Fields:
     //   _uiBoosters                    the screen buttons, one per timed kind
     //   _moneyRackIcon                 sprite of the instant-money offer
@@ -52,6 +54,8 @@ public:
     //   _speedBoost                    what the speed booster multiplies the player's speed by
     //   _moneyBoost                    what the money booster multiplies customers' payments by
     //   _refreshMinutes                minutes a refresh of a running booster adds
+    //   _instantMoneyBase              money of the instant-money rack in the first area (at least 0)
+    //   _instantMoneyPerArea           what each further area adds to it (at least 0)
 
     // Money handed to the player as an offer's reward (not earned in the shop).
     Event<int> MoneyRewarded;
@@ -63,8 +67,9 @@ public:
     static constexpr float kDefaultMoneyBoost = 2.0f;
     // What _refreshMinutes falls back to when not a number of minutes from 1 up.
     static constexpr int kDefaultRefreshMinutes = 2;
-    static constexpr int kInstantMoneyBase = 250;
-    static constexpr int kInstantMoneyPerArea = 100;
+    // What the instant-money amounts fall back to when negative.
+    static constexpr int kDefaultInstantMoneyBase = 250;
+    static constexpr int kDefaultInstantMoneyPerArea = 100;
     static constexpr const char* kFreeClaimLabel = "GET FREE";
     static constexpr const char* kRefreshLabel = "REFRESH";
     static constexpr const char* kMinutesSuffix = " minutes";
@@ -99,8 +104,9 @@ public:
     // Whether the button is on screen (slid in and not yet slid out).
     bool IsShown(const Booster& booster) const;
 
-    // 250, or 250 + (area - 1) * 100 for an area above 1.
-    static int InstantMoneyBonus(int areaNumber);
+    // _instantMoneyBase, plus _instantMoneyPerArea for each area above the first (capped at the
+    // largest int).
+    int InstantMoneyBonus(int areaNumber) const;
 
 private:
     // _refreshMinutes, put back to its default with a warning naming it when out of range.

@@ -35,11 +35,13 @@ void UpgradePanel::Fields(FieldSink& f) {
     f("_speedLabel", _speedLabel);
     f("_stackLabel", _stackLabel);
     f("_maxText", _maxText);
+    f("_adsPause", _adsPause);
 }
 
 void UpgradePanel::Awake() {
     FindPlayer();
     _zonesHandler = scene().FindObjectOfType<ZonesHandler>();
+    KeepTuning(_adsPause >= 0.0f, "_adsPause", _adsPause, kDefaultAdsPause, "at least 0");
     _adsClick.Listen(_buyADSButton.Get(), [this] { RequestRewardedAd(); });
     if (!_upgradeData)
         Log::WarnOnce("UpgradePanel.NoData:" + gameObject().Path(),
@@ -133,7 +135,7 @@ void UpgradePanel::RequestRewardedAd() {
         // The reward may come after the last level was bought some other way: it grants nothing.
         if (!panel || panel->IsAtMaximum()) return;
         panel->_adsReady = false;
-        panel->_adsPauseEnd = panel->scene().clock().unscaledTime + kAdsPause;
+        panel->_adsPauseEnd = panel->scene().clock().unscaledTime + panel->_adsPause;
         if (panel->gameObject().activeInHierarchy())
             panel->StartRoutine(DelayedCall::Run(
                 [self] {
@@ -142,7 +144,7 @@ void UpgradePanel::RequestRewardedAd() {
                         p->UpdateAvailability();
                     }
                 },
-                kAdsPause));
+                panel->_adsPause));
         panel->Apply(false);
     };
     RewardedAdRequested.Raise(-1, EnumName(_upgradeType), onRewarded);

@@ -36,6 +36,8 @@ public:
     std::string _speedLabel = "Speed";
     std::string _stackLabel = "Stack";
     std::string _maxText = "MAX";
+    static constexpr float kDefaultAdsPause = 5.0f;
+    float _adsPause = kDefaultAdsPause;
     // Fields:
     //   _upgradeData        the level table
     //   _buyButton          buys the next level with money
@@ -48,9 +50,8 @@ public:
     //   _avialibleColor     buy button while it can
     //   _speedLabel, _stackLabel  names shown before the level (speed and stack kinds)
     //   _maxText            shown instead of a cost once every level is bought
-
-    // Real seconds after an advertisement purchase before the next one is offered.
-    static constexpr float kAdsPause = 5.0f;
+    //   _adsPause           real seconds after an advertisement purchase before the next one
+    //                       is offered (at least 0)
 
     // Run-time.
     bool _isAffordable = false;

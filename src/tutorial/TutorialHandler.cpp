@@ -42,10 +42,21 @@ void TutorialHandler::Fields(FieldSink& f) {
     f("_cashierZone", _cashierZone);
     f("_upgradesMoney", _upgradesMoney);
     f("_textSeconds", _textSeconds);
+    f("_upgradesCameraDelay", _upgradesCameraDelay);
+    f("_upgradesCameraSeconds", _upgradesCameraSeconds);
+    f("_freePlayDelay", _freePlayDelay);
+    f("_giftShowDelay", _giftShowDelay);
+    f("_giftShowZoom", _giftShowZoom);
 }
 
 void TutorialHandler::Awake() {
     Scene& s = scene();
+    KeepTuning(_upgradesCameraDelay >= 0.0f, "_upgradesCameraDelay", _upgradesCameraDelay, kDefaultUpgradesCameraDelay, "at least 0");
+    KeepTuning(_upgradesCameraSeconds >= 0.0f, "_upgradesCameraSeconds", _upgradesCameraSeconds, kDefaultUpgradesCameraSeconds,
+               "at least 0");
+    KeepTuning(_freePlayDelay >= 0.0f, "_freePlayDelay", _freePlayDelay, kDefaultFreePlayDelay, "at least 0");
+    KeepTuning(_giftShowDelay >= 0.0f, "_giftShowDelay", _giftShowDelay, kDefaultGiftShowDelay, "at least 0");
+    KeepTuning(_giftShowZoom > 0.0f, "_giftShowZoom", _giftShowZoom, kDefaultGiftShowZoom, "above 0");
     if (!_zonesHandler) _zonesHandler = s.FindObjectOfType<ZonesHandler>();
     if (!_player) _player = s.FindObjectOfType<Player>();
     if (!_customersHandler) _customersHandler = s.FindObjectOfType<CustomersHandler>();
@@ -142,7 +153,7 @@ void TutorialHandler::NextArrow() {
 void TutorialHandler::UnlockGiftZoneWorker() { ActivateZone(_giftZoneWorkerUnlock); }
 
 void TutorialHandler::ShowGiftZone(Transform* point) {
-    if (CamerasHandler* cameras = _camerasHandler.Get()) cameras->StartShowObject(kGiftShowDelay, point, kGiftShowZoom);
+    if (CamerasHandler* cameras = _camerasHandler.Get()) cameras->StartShowObject(_giftShowDelay, point, _giftShowZoom);
     SetActive(_giftBoxText, true);
     After(_textSeconds, [this] { SetActive(_giftBoxText, false); });
 }
@@ -259,16 +270,16 @@ void TutorialHandler::OnMoneyCollected() {
     if (!p || p->GetMoney() < _upgradesMoney) return;
     ActivateZone(_upgradesZone);
     StopListeningToMoney();
-    After(kUpgradesCameraDelay, [this] {
+    After(_upgradesCameraDelay, [this] {
         if (CamerasHandler* cameras = _camerasHandler.Get()) cameras->ShowUpgrades();
     });
-    After(kUpgradesCameraSeconds, [this] {
+    After(_upgradesCameraSeconds, [this] {
         if (CamerasHandler* cameras = _camerasHandler.Get()) cameras->HideUpgrades();
         Announce(5);
         Announce(6);
         Announce(7);
     });
-    After(kFreePlayDelay, [this] {
+    After(_freePlayDelay, [this] {
         FreePlayStarted.Raise();
         _isFreePlay = true;
     });

@@ -41,6 +41,11 @@ public:
     // _upgradesZone: revealed at stage 5. _cashMachineArrow: arrow over the cash desk.
     // _cashierZone: purchase zone of the cashier, revealed with the first customer.
     // _upgradesMoney: money that ends the guided part. _textSeconds: how long a hint stays up.
+    // Real seconds from the money that ends the guided part: _upgradesCameraDelay until the
+    //   upgrades camera cuts in, _upgradesCameraSeconds until it cuts back (stages 5 to 7), and
+    //   _freePlayDelay until free play starts. _giftShowDelay and _giftShowZoom: the wait before
+    //   the gift counter's camera show and its field of view. Delays are at least 0, the field
+    //   of view above 0.
     std::vector<Ref<BuyZone>> _tutorialZonesToBuy;
     Ref<ConstructorTutorial> _constructorTutorial;
     Ref<TerminalPopup> _terminalPopup;
@@ -60,6 +65,11 @@ public:
     Ref<Zone> _cashierZone;
     int _upgradesMoney = 50;
     float _textSeconds = 3.0f;
+    float _upgradesCameraDelay = kDefaultUpgradesCameraDelay;
+    float _upgradesCameraSeconds = kDefaultUpgradesCameraSeconds;
+    float _freePlayDelay = kDefaultFreePlayDelay;
+    float _giftShowDelay = kDefaultGiftShowDelay;
+    float _giftShowZoom = kDefaultGiftShowZoom;
 
     // Run-time.
     bool _isCashStageDone = false;
@@ -70,12 +80,12 @@ public:
     Event<> FreePlayStarted;
 
     static constexpr int kLastStage = 7;
-    // The gift counter's camera show: no wait before it, this field of view.
-    static constexpr float kGiftShowDelay = 0.0f;
-    static constexpr float kGiftShowZoom = 40.0f;
-    static constexpr float kUpgradesCameraDelay = 1.0f;
-    static constexpr float kUpgradesCameraSeconds = 4.0f;
-    static constexpr float kFreePlayDelay = 5.0f;
+    // What the timings fall back to when out of range.
+    static constexpr float kDefaultGiftShowDelay = 0.0f;
+    static constexpr float kDefaultGiftShowZoom = 40.0f;
+    static constexpr float kDefaultUpgradesCameraDelay = 1.0f;
+    static constexpr float kDefaultUpgradesCameraSeconds = 4.0f;
+    static constexpr float kDefaultFreePlayDelay = 5.0f;
 
     void Fields(FieldSink& f) override;
     void Awake() override;

@@ -9,7 +9,10 @@ namespace ts {
 
 TS_REGISTER_COMPONENT(Popup)
 
-void Popup::Fields(FieldSink& f) { f("_hidePositon", _hidePositon); }
+void Popup::Fields(FieldSink& f) {
+    f("_hidePositon", _hidePositon);
+    f("_switchOffDelay", _switchOffDelay);
+}
 
 void Popup::Show() {
     IsShown = true;
@@ -42,7 +45,9 @@ void Popup::PlayShowAnimation() {
 }
 
 Routine Popup::SwitchOff() {
-    co_await WaitForSecondsRealtime(kSwitchOffDelay);
+    const float delay =
+        KeepTuning(_switchOffDelay >= 0.0f, "_switchOffDelay", _switchOffDelay, kDefaultSwitchOffDelay, "at least 0");
+    co_await WaitForSecondsRealtime(delay);
     gameObject().SetActive(false);
 }
 

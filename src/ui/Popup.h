@@ -13,8 +13,12 @@ namespace ts {
 class Popup : public Component {
     TS_COMPONENT(Popup)
 public:
+    static constexpr float kDefaultSwitchOffDelay = 5.0f;
     // _hidePositon: local position of the hidden popup (off screen).
+    // _switchOffDelay: seconds of real time after hiding before the popup's object switches off
+    //   (at least 0); showing it again meanwhile keeps it on.
     glm::vec3 _hidePositon{0.0f};
+    float _switchOffDelay = kDefaultSwitchOffDelay;
 
     // Run-time.
     bool IsShown = false;
@@ -22,16 +26,15 @@ public:
     Event<> Shown;
     Event<> Hidden;
 
-    // Seconds of a slide in or out, and of real time before a hidden popup switches off.
+    // Seconds of a slide in or out.
     static constexpr float kSlideDuration = 0.5f;
-    static constexpr float kSwitchOffDelay = 5.0f;
 
     void Fields(FieldSink& f) override;
 
     // Switches the object on, cancels a pending switch-off, slides in and raises Shown.
     void Show();
     // Does nothing unless shown; otherwise slides out, raises Hidden and switches the object
-    // off after kSwitchOffDelay seconds of real time.
+    // off after _switchOffDelay seconds of real time.
     void Hide();
 
 protected:

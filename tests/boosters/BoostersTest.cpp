@@ -3,6 +3,7 @@
 // objects and the instant-money offer.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -424,13 +425,21 @@ TEST_F(BoostersRig, AShopBoosterGoneBeforeTheRewardIsLeftAlone) {
 struct BonusCase {
     int area;
     int bonus;
+    int base = 250;    // the shop's _instantMoneyBase
+    int perArea = 100;  // and _instantMoneyPerArea
+    const char* refused = nullptr;  // the warning a bad amount gives
 };
+void PrintTo(const BonusCase& c, std::ostream* os) {
+    *os << "area " << c.area << ", amounts " << c.base << " and " << c.perArea << " a further area";
+}
 
 class BoostersInstantMoney : public BoostersRig, public ::testing::WithParamInterface<BonusCase> {};
 
 TEST_P(BoostersInstantMoney, BonusGrowsWithTheAreaAndIsPaidOnlyForAWatchedAdvertisement) {
     Build();
     ListenForAds();
+    boosters->_instantMoneyBase = GetParam().base;
+    boosters->_instantMoneyPerArea = GetParam().perArea;
     const int before = player->GetMoney();
     FakeShopBooster* rack = ShopBooster(BoosterType::OnceMoneyRack, GetParam().area);
     boosters->OnInGameBoosterTouched(rack);
@@ -446,12 +455,28 @@ TEST_P(BoostersInstantMoney, BonusGrowsWithTheAreaAndIsPaidOnlyForAWatchedAdvert
     EXPECT_EQ(player->GetMoney(), before);
     requests[0].onRewarded();
     EXPECT_EQ(player->GetMoney(), before + GetParam().bonus);
+    if (GetParam().refused) {
+        EXPECT_TRUE(logged.Has(GetParam().refused)) << testing::PrintToString(logged.lines);
+    } else {
+        EXPECT_FALSE(logged.Has("_instantMoney")) << testing::PrintToString(logged.lines);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Areas, BoostersInstantMoney,
                          ::testing::Values(BonusCase{-1, 250}, BonusCase{0, 250}, BonusCase{1, 250}, BonusCase{2, 350},
-                                           BonusCase{3, 450}, BonusCase{7, 850}),
-                         [](const auto& info) { return "Area" + CaseName(std::to_string(info.param.area)) + "Pays" + std::to_string(info.param.bonus); });
+                                           BonusCase{3, 450}, BonusCase{7, 850},
+                                           // Other amounts in the shop's data, and refused ones.
+                                           BonusCase{2, 700, 500, 200}, BonusCase{3, 0, 0, 0},
+                                           BonusCase{2, 350, -5, 100, "_instantMoneyBase -5 is not at least 0; using 250"},
+                                           BonusCase{3, 450, 250, -1, "_instantMoneyPerArea -1 is not at least 0; using 100"}),
+                         [](const auto& info) {
+                             const BonusCase& c = info.param;
+                             std::string name = "Area" + CaseName(std::to_string(c.area)) + "Pays" + std::to_string(c.bonus);
+                             if (c.base != 250 || c.perArea != 100)
+                                 name += "WhenTheFirstAreaGives" + CaseName(std::to_string(c.base)) + "AndEachMore" +
+                                         CaseName(std::to_string(c.perArea));
+                             return name;
+                         });
 
 TEST_F(BoostersRig, InstantMoneyIsUsedUpEvenWithNobodyToShowTheAdvertisement) {
     Build();
@@ -472,8 +497,15 @@ TEST_F(BoostersRig, InstantMoneyDeclinedKeepsTheRackAndReportsTheTitle) {
     EXPECT_EQ(closedTitles, std::vector<std::string>{"Instant Money!"});
 }
 
-TEST(BoostersBonus, HugeAreaNumbersDoNotOverflow) {
-    EXPECT_EQ(Boosters::InstantMoneyBonus(2000000000), INT_MAX);
+TEST(BoostersBonus, HugeAreaNumbersAndAmountsDoNotOverflow) {
+    const LogCapture quiet;  // a coordinator on its own warns about what it misses
+    Scene scene;
+    Boosters* boosters = scene.CreateObject("boosters").AddComponent<Boosters>();
+    EXPECT_EQ(boosters->InstantMoneyBonus(2000000000), INT_MAX);
+    boosters->_instantMoneyBase = INT_MAX;
+    boosters->_instantMoneyPerArea = INT_MAX;
+    EXPECT_EQ(boosters->InstantMoneyBonus(1), INT_MAX);
+    EXPECT_EQ(boosters->InstantMoneyBonus(INT_MAX), INT_MAX);
 }
 
 // ---- bad data ----

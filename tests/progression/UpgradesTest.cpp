@@ -5,9 +5,11 @@
 
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/Log.h"
 #include "platform/SceneLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -19,6 +21,7 @@
 #include "staff/Carrier.h"
 #include "ui/PopupsHandler.h"
 #include "ProgressionRig.h"
+#include "TestSupport.h"
 
 namespace ts {
 namespace {
@@ -178,6 +181,50 @@ TEST_F(UpgradesTest, AnAdvertisementPurchaseIsFreeAndPausesTheOfferForFiveSecond
     Seconds(0.6f);
     EXPECT_TRUE(AdsShown(panel));
 }
+
+struct AdsPauseCase {
+    const char* name;
+    float pause;  // the panel's _adsPause
+    float lasts;  // real seconds the offer stays away
+    const char* refused;  // the warning a bad pause gives
+};
+void PrintTo(const AdsPauseCase& c, std::ostream* os) { *os << c.name; }
+
+class UpgradesAdsPause : public UpgradesTest, public ::testing::WithParamInterface<AdsPauseCase> {};
+
+TEST_P(UpgradesAdsPause, TheAdvertisementIsOfferedAgainAfterThePanelsOwnPause) {
+    const AdsPauseCase& c = GetParam();
+    const test::LogCapture log(LogLevel::Warning);
+    UpgradeData& data = MakeData({10, 20, 30}, {1.0f, 2.0f, 3.0f});
+    player->SetMoney(0);
+    UpgradePanel& panel = MakePanel(UpgradeType::PlayerSpeed, data);
+    panel._adsPause = c.pause;
+    panel.gameObject().SetActive(true);
+    Frames(1);
+    std::function<void()> reward;
+    panel.RewardedAdRequested.Add([&](int, const std::string&, const std::function<void()>& r) { reward = r; });
+    panel._buyADSButton->onClick.Raise();
+    ASSERT_TRUE(reward);
+    reward();
+    EXPECT_EQ(panel._level, 2);
+    Seconds(c.lasts - 0.5f);
+    player->SetMoney(0);  // an availability update while the pause lasts
+    EXPECT_FALSE(AdsShown(panel));
+    Seconds(0.6f);
+    EXPECT_TRUE(AdsShown(panel));
+    if (c.refused) {
+        EXPECT_TRUE(log.Has(c.refused)) << ::testing::PrintToString(log.lines);
+    } else {
+        EXPECT_FALSE(log.Has("_adsPause")) << ::testing::PrintToString(log.lines);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pauses, UpgradesAdsPause,
+                         ::testing::Values(AdsPauseCase{"TwoSeconds", 2.0f, 2.0f, nullptr},
+                                           AdsPauseCase{"TenSeconds", 10.0f, 10.0f, nullptr},
+                                           AdsPauseCase{"ANegativePauseIsRefusedForFive", -3.0f, 5.0f,
+                                                        "_adsPause -3.000000 is not at least 0; using 5.000000"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpgradesTest, ARewardAfterTheLastLevelGrantsNothing) {
     UpgradeData& data = MakeData({10}, {4.0f});

@@ -218,6 +218,69 @@ TEST(Tutorial, TheFirstZonesForSaleTakeTheArrowOnEvenWhenRestored) {
     }
 }
 
+// The guided play's timings are the shop's: other ones move its last steps along with them.
+TEST(Tutorial, TheEndOfTheGuidedPlayKeepsTheShopsTimings) {
+    Guided g;
+    g.tutorial->_upgradesCameraDelay = 2.0f;
+    g.tutorial->_upgradesCameraSeconds = 6.0f;
+    g.tutorial->_freePlayDelay = 8.0f;
+    g.run.Seconds(5.0);
+    g.player->SetMoney(60);
+    g.player->MoneyCollected.Raise();
+    g.run.Seconds(1.8);
+    EXPECT_FALSE(g.Live(g.cameras->_upgradesCamera));
+    g.run.Seconds(0.4);
+    EXPECT_TRUE(g.Live(g.cameras->_upgradesCamera));
+    g.run.Seconds(3.6);  // 5.8 s
+    EXPECT_TRUE(g.stages.empty());
+    g.run.Seconds(0.4);
+    EXPECT_EQ(g.stages, (std::vector<int>{5, 6, 7}));
+    EXPECT_FALSE(g.Live(g.cameras->_upgradesCamera));
+    g.run.Seconds(1.6);  // 7.8 s
+    EXPECT_EQ(g.freePlay, 0);
+    g.run.Seconds(0.4);
+    EXPECT_EQ(g.freePlay, 1);
+}
+
+TEST(Tutorial, TheGiftCounterShowWaitsAndZoomsAsTheShopSays) {
+    Guided g;
+    g.run.Seconds(5.0);
+    g.tutorial->_giftShowDelay = 1.0f;
+    g.tutorial->_giftShowZoom = 55.0f;
+    g.tutorial->ShowGiftZone(&g.scene.FindObjectByStableId("gift")->transform());
+    // The pre-delay, then half a second of widening before the show camera takes over.
+    g.run.Seconds(1.4);
+    EXPECT_FALSE(g.Live(g.cameras->_changableCamera));
+    g.run.Seconds(0.2);
+    EXPECT_TRUE(g.Live(g.cameras->_changableCamera));
+    g.run.Seconds(1.5);  // and a second's zoom after another half second
+    EXPECT_FLOAT_EQ(g.cameras->_changableCamera->FieldOfView(), 55.0f);
+}
+
+// Timings out of range are put back to the shop's usual ones, each with one warning.
+TEST(Tutorial, TimingsOutOfRangeAreRefusedWithAWarningEach) {
+    const LogCapture log(LogLevel::Warning);
+    Scene scene;
+    GameObject& o = scene.CreateObject("Tutorial");
+    o.SetActive(false);
+    auto* tutorial = o.AddComponent<TutorialHandler>();
+    tutorial->_upgradesCameraDelay = -1.0f;
+    tutorial->_upgradesCameraSeconds = -4.0f;
+    tutorial->_freePlayDelay = -0.5f;
+    tutorial->_giftShowDelay = -2.0f;
+    tutorial->_giftShowZoom = 0.0f;
+    o.SetActive(true);
+    EXPECT_EQ(tutorial->_upgradesCameraDelay, 1.0f);
+    EXPECT_EQ(tutorial->_upgradesCameraSeconds, 4.0f);
+    EXPECT_EQ(tutorial->_freePlayDelay, 5.0f);
+    EXPECT_EQ(tutorial->_giftShowDelay, 0.0f);
+    EXPECT_EQ(tutorial->_giftShowZoom, 40.0f);
+    for (const char* refused : {"_upgradesCameraDelay -1.000000 is not at least 0", "_upgradesCameraSeconds -4.000000 is not at least 0",
+                                "_freePlayDelay -0.500000 is not at least 0", "_giftShowDelay -2.000000 is not at least 0",
+                                "_giftShowZoom 0.000000 is not above 0"})
+        EXPECT_EQ(log.Count(refused), 1) << refused << "\n" << ::testing::PrintToString(log.lines);
+}
+
 TEST(Tutorial, TheGiftCounterHintShowsItsTextForAWhile) {
     Guided g;
     g.run.Seconds(5.0);

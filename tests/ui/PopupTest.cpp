@@ -1,10 +1,12 @@
 // Popups: sliding in and out, the events, and the real-time switch-off that a new Show cancels.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "platform/Log.h"
 #include "platform/Scene.h"
 #include "ui/Popup.h"
 
@@ -94,6 +96,43 @@ TEST_F(PopupTest, HiddenPopupSwitchesOffAfterFiveRealSeconds) {
     Seconds(0.5f);
     EXPECT_FALSE(Active());
 }
+
+struct SwitchOffCase {
+    const char* name;
+    float delay;  // the popup's _switchOffDelay
+    float off;    // real seconds after hiding until it is off
+    const char* refused;  // the warning a bad delay gives
+};
+
+void PrintTo(const SwitchOffCase& c, std::ostream* os) { *os << c.name; }
+
+class PopupSwitchOff : public PopupTest, public ::testing::WithParamInterface<SwitchOffCase> {};
+
+TEST_P(PopupSwitchOff, AHiddenPopupSwitchesOffAfterItsOwnDelay) {
+    const SwitchOffCase& c = GetParam();
+    const test::LogCapture log(LogLevel::Warning);
+    popup->_switchOffDelay = c.delay;
+    popup->Show();
+    popup->Hide();
+    if (c.off > 0.0f) {
+        Seconds(c.off - kDt);
+        EXPECT_TRUE(Active());
+    }
+    Seconds(2 * kDt);
+    EXPECT_FALSE(Active());
+    if (c.refused) {
+        EXPECT_TRUE(log.Has(c.refused)) << testing::PrintToString(log.lines);
+    } else {
+        EXPECT_EQ(log.Total(), 0) << testing::PrintToString(log.lines);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Delays, PopupSwitchOff,
+    ::testing::Values(SwitchOffCase{"FiveSeconds", 5.0f, 5.0f, nullptr}, SwitchOffCase{"TwoSeconds", 2.0f, 2.0f, nullptr},
+                      SwitchOffCase{"AtOnce", 0.0f, 0.0f, nullptr},
+                      SwitchOffCase{"ANegativeDelayIsRefusedForFive", -1.0f, 5.0f, "_switchOffDelay -1.000000 is not at least 0"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PopupTest, SwitchOffCountsRealTimeWhileTheGameIsPaused) {
     scene.clock().timeScale = 0.0f;

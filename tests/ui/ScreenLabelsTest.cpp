@@ -425,7 +425,7 @@ TEST_F(ScreenLabels, BoosterButtonsRunningAndTheirOffersFitAndRead) {
     }
     // The shop's rack of instant money, offered in the last area with its biggest bonus.
     offer->Show(boosters->_moneyRackIcon, Boosters::kInstantMoneyTitle, Boosters::kFreeClaimLabel,
-                "+" + std::to_string(Boosters::InstantMoneyBonus(10)) + " money", [] {}, [] {});
+                "+" + std::to_string(boosters->InstantMoneyBonus(10)) + " money", [] {}, [] {});
     run.Seconds(1.0);
     ExpectAllFitAndRead("instant money offer", Canvas::RootOf(offer->transform())->gameObject().name);
 }
