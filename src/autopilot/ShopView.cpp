@@ -173,51 +173,53 @@ int ShopView::Money() const {
 
 ContainerZone* ShopView::TrayOf(const ConveyorZone& conveyor) const { return conveyor._containerForCompletedToys.Get(); }
 
-const std::vector<ShopView::Sighting>& ShopView::Sightings() const {
+const ShopView::Crowd& ShopView::Look() const {
     // Nothing the bubbles show changes between two steps of the scene.
     const int frame = scene_.clock().frameCount;
-    if (frame == sightingsFrame_) return sightings_;
-    sightingsFrame_ = frame;
-    sightings_.clear();
+    if (frame == crowdFrame_) return crowd_;
+    crowdFrame_ = frame;
+    crowd_.paying.clear();
+    crowd_.gift.clear();
+    for (auto& list : crowd_.wishing) list.clear();
     const CustomersHandler* handler = customers_.Get();
-    if (!handler) return sightings_;
+    if (!handler) return crowd_;
     const std::vector<Ref<Customer>>& customers = handler->Customers();
     // As many as the crowd can hold, so that looking allocates nothing once the shop is full.
-    if (sightings_.capacity() < customers.size()) sightings_.reserve(customers.capacity());
+    if (crowd_.paying.capacity() < customers.size()) {
+        crowd_.paying.reserve(customers.capacity());
+        crowd_.gift.reserve(customers.capacity());
+        for (auto& list : crowd_.wishing) list.reserve(customers.capacity());
+    }
     for (const Ref<Customer>& ref : customers) {
         const Customer* c = ref.Get();
         const CustomerIndicators* bubble = c ? BubbleOf(*c) : nullptr;
         if (!bubble) continue;
-        Sighting seen;
-        seen.paying = Shows(bubble->_cashOut);
-        seen.gift = Shows(bubble->_giftZone);
+        const bool paying = Shows(bubble->_cashOut), gift = Shows(bubble->_giftZone);
+        std::vector<glm::vec3>* wishing = nullptr;
         if (Shows(bubble->_currentItemInShopList)) {
             const std::string& sprite = bubble->_currentItemInShopList->sprite;
-            for (int kind = 0; kind < static_cast<int>(std::size(EnumInfo<PortableType>::names)); ++kind)
+            for (size_t kind = 0; kind < crowd_.wishing.size(); ++kind)
                 if (sprite == EnumInfo<PortableType>::names[kind]) {
-                    seen.wish = kind;
+                    wishing = &crowd_.wishing[kind];
                     break;
                 }
         }
-        if (!seen.paying && !seen.gift && seen.wish < 0) continue;
-        seen.position = c->transform().position();
-        sightings_.push_back(seen);
+        if (!paying && !gift && !wishing) continue;
+        const glm::vec3 position = c->transform().position();
+        if (paying) crowd_.paying.push_back(position);
+        if (gift) crowd_.gift.push_back(position);
+        if (wishing) wishing->push_back(position);
     }
-    return sightings_;
+    return crowd_;
 }
 
-int ShopView::CustomersWantingToPay() const {
-    int n = 0;
-    for (const Sighting& c : Sightings())
-        if (c.paying) ++n;
-    return n;
-}
+int ShopView::CustomersWantingToPay() const { return static_cast<int>(Look().paying.size()); }
 
 int ShopView::CustomersAtDesk(const ContainerZone& desk) const {
     const glm::vec3 point = PointOf(desk._pickupPoint, desk);
     int n = 0;
-    for (const Sighting& c : Sightings())
-        if (c.paying && FlatDistance(c.position, point) < kAtPointDistance) ++n;
+    for (const glm::vec3& c : Look().paying)
+        if (FlatDistance(c, point) < kAtPointDistance) ++n;
     return n;
 }
 
@@ -225,8 +227,8 @@ int ShopView::CustomersAtGiftCounter(const GiftBoxesZone& counter, float radius)
     const Transform* pickup = counter.PickUpPoint();
     const glm::vec3 point = pickup ? pickup->position() : counter.transform().position();
     int n = 0;
-    for (const Sighting& c : Sightings())
-        if (c.gift && FlatDistance(c.position, point) < radius) ++n;
+    for (const glm::vec3& c : Look().gift)
+        if (FlatDistance(c, point) < radius) ++n;
     return n;
 }
 
@@ -239,11 +241,13 @@ bool ShopView::IsPacking(const GiftBoxesZone& counter) const {
 }
 
 int ShopView::CustomersWaitingAtShelf(const ContainerZone& shelf) const {
+    const auto kind = static_cast<size_t>(shelf._portableType);
+    const Crowd& crowd = Look();
+    if (kind >= crowd.wishing.size()) return 0;
     const glm::vec3 point = PointOf(shelf._pickupPoint, shelf);
-    const int kind = static_cast<int>(shelf._portableType);
     int n = 0;
-    for (const Sighting& c : Sightings())
-        if (c.wish == kind && FlatDistance(c.position, point) < kAtPointDistance) ++n;
+    for (const glm::vec3& c : crowd.wishing[kind])
+        if (FlatDistance(c, point) < kAtPointDistance) ++n;
     return n;
 }
 

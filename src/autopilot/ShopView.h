@@ -120,16 +120,15 @@ public:
     Boosters* boosters() const;
 
 private:
-    // A customer as the screen shows it this frame: where it stands and what its bubble says.
-    struct Sighting {
-        glm::vec3 position{0.0f};
-        bool paying = false;  // the cash icon
-        bool gift = false;    // the gift icon
-        int wish = -1;        // the kind whose icon the bubble shows, or -1
+    // The customers as the screen shows them this frame, by what their bubbles say: where those
+    // with the cash icon, with the gift icon and with each kind's icon stand.
+    struct Crowd {
+        std::vector<glm::vec3> paying, gift;
+        std::array<std::vector<glm::vec3>, std::size(EnumInfo<PortableType>::names)> wishing;
     };
     // Every customer is looked at once a frame, however many desks, shelves and counters are
     // weighed against them: the crowd of a big shop is the costly part of reading the screen.
-    const std::vector<Sighting>& Sightings() const;
+    const Crowd& Look() const;
 
     void Sort(Zone& zone);
 
@@ -157,8 +156,8 @@ private:
     std::vector<Ref<BuyZone>> buyZones_;
     std::vector<Ref<UpgradesZone>> upgradeDesks_;
 
-    mutable std::vector<Sighting> sightings_;
-    mutable int sightingsFrame_ = -1;
+    mutable Crowd crowd_;
+    mutable int crowdFrame_ = -1;
 };
 
 }  // namespace ts
