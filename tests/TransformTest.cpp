@@ -81,6 +81,32 @@ TEST_P(WorldPose, EqualsTheFullMatrixProductsAtEveryLevel) {
     }
 }
 
+// A rotation read while the transform is stale (worked out without its matrix) is the very
+// rotation the transform keeps once its world pose is refreshed.
+TEST_P(WorldPose, RotationReadWhileStaleIsTheRefreshedOne) {
+    Scene scene;
+    std::vector<Transform*> chain;
+    for (const Pose& pose : GetParam().levels) {
+        GameObject& o = scene.CreateObject("level", chain.empty() ? nullptr : chain.back());
+        o.transform().SetLocalPosition(pose.position);
+        o.transform().SetLocalEulerAngles(pose.eulerDegrees);
+        o.transform().SetLocalScale(pose.scale);
+        chain.push_back(&o.transform());
+    }
+    chain.front()->SetLocalEulerAngles({3, 141, -7});  // everything below goes stale
+    std::vector<glm::quat> lazy;
+    for (const Transform* t : chain) lazy.push_back(t->rotation());
+    for (size_t level = 0; level < chain.size(); ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        chain[level]->localToWorldMatrix();  // refreshes
+        const glm::quat kept = chain[level]->rotation();
+        EXPECT_EQ(lazy[level].w, kept.w);
+        EXPECT_EQ(lazy[level].x, kept.x);
+        EXPECT_EQ(lazy[level].y, kept.y);
+        EXPECT_EQ(lazy[level].z, kept.z);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Chains, WorldPose,
     ::testing::Values(
@@ -100,6 +126,24 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0.125f, -0.5f, 3}, {89, -179, 1}, {0.5f, 0.5f, 2}},
                    {{7, 7, -7}, {0, 0, 0}, {1, 1, 1}}}}),
     [](const ::testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
+
+// A watched transform hears of each move after any read of its pose, a read of its rotation too
+// (which an unwatched transform answers without refreshing).
+TEST(WatchedTransform, AMoveAfterARotationReadIsStillCounted) {
+    Scene scene;
+    GameObject& parent = scene.CreateObject("parent");
+    GameObject& child = scene.CreateObject("child", &parent.transform());
+    child.transform().WatchMoves();
+    child.transform().worldVersion();
+    const uint64_t before = scene.watchedMoves();
+    parent.transform().SetLocalEulerAngles({0, 30, 0});
+    EXPECT_EQ(scene.watchedMoves(), before + 1);
+    child.transform().rotation();
+    parent.transform().SetLocalEulerAngles({0, 60, 0});
+    EXPECT_EQ(scene.watchedMoves(), before + 2);
+    parent.transform().SetLocalEulerAngles({0, 90, 0});  // not read since: no news
+    EXPECT_EQ(scene.watchedMoves(), before + 2);
+}
 
 // Handles are read straight from the registry's store; they must stay good while that store grows
 // under them, and go null when their object goes, even after its slot is reused.

@@ -111,6 +111,10 @@ void Transform::SetPosition(const glm::vec3& world) {
 
 glm::quat Transform::rotation() const {
     if (!parent_) return localRotation_;
+    // A stale transform's rotation is the product a refresh would keep, worked out without its
+    // matrix: an agent turning and a sign on it read rotations every frame and no positions
+    // below them. A watched transform refreshes, so that its next move is still reported.
+    if (worldStale_ && !watched_) return parent_->rotation() * localRotation_;
     world();
     return worldRotation_;
 }
@@ -142,15 +146,21 @@ glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
 glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
 glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
 
-void Transform::LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
-    glm::vec3 dir = worldTarget - position();
-    if (glm::dot(dir, dir) < 1e-12f) return;
+bool LookRotation(const glm::vec3& direction, const glm::vec3& worldUp, glm::quat& rotation) {
+    glm::vec3 dir = direction;
+    if (glm::dot(dir, dir) < 1e-12f) return false;
     dir = glm::normalize(dir);
     glm::vec3 upv = worldUp;
     if (std::abs(glm::dot(dir, glm::normalize(upv))) > 0.9999f) upv = glm::vec3(0, 0, 1);
     const glm::vec3 right = glm::normalize(glm::cross(upv, dir));
     const glm::vec3 up = glm::cross(dir, right);
-    SetRotation(glm::quat_cast(glm::mat3(right, up, dir)));
+    rotation = glm::quat_cast(glm::mat3(right, up, dir));
+    return true;
+}
+
+void Transform::LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
+    glm::quat r;
+    if (LookRotation(worldTarget - position(), worldUp, r)) SetRotation(r);
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {

@@ -172,6 +172,10 @@ inline TransformChildren::iterator& TransformChildren::iterator::operator++() {
     return *this;
 }
 
+// The rotation whose forward (+Z) is `direction` and whose up leans toward `worldUp` (toward +Z
+// when the two are parallel); false, leaving `rotation` as it is, for a zero direction.
+bool LookRotation(const glm::vec3& direction, const glm::vec3& worldUp, glm::quat& rotation);
+
 // Euler angles in degrees, applied Z then X then Y (the usual game-engine order).
 glm::quat QuatFromEuler(const glm::vec3& degrees);
 glm::vec3 EulerFromQuat(const glm::quat& q);

@@ -19,16 +19,20 @@ void BillboardFX::LateUpdate() {
     if (!camera) return;
     Transform& self = transform();
     const glm::vec3 along = camera->forward();
+    if (!_faced || along != _facedAlong) {
+        if (!LookRotation(along, glm::vec3(0, 1, 0), _facing)) return;
+        _facedAlong = along;
+        _faced = true;
+        _turned = false;
+    }
     const Transform* parent = self.parent();
-    const uint32_t parentVersion = parent ? parent->worldVersion() : 0;
-    if (_turned && along == _facedAlong && parent == _turnedUnder && parentVersion == _parentVersion &&
-        self.localPosition() == _turnedAtPosition && self.localRotation() == _turnedTo)
+    const glm::quat parentRotation = parent ? parent->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    if (_turned && parent == _turnedUnder && parentRotation == _parentRotation && self.localRotation() == _turnedTo)
         return;
-    self.LookAt(self.position() + along);
-    _facedAlong = along;
+    // As SetRotation would put it, with the parent's rotation already at hand.
+    self.SetLocalRotation(parent ? glm::normalize(glm::inverse(parentRotation) * _facing) : _facing);
     _turnedUnder = parent;
-    _parentVersion = parentVersion;
-    _turnedAtPosition = self.localPosition();
+    _parentRotation = parentRotation;
     _turnedTo = self.localRotation();
     _turned = true;
 }

@@ -22,17 +22,18 @@ public:
 private:
     // Run-time: the main camera's transform.
     Ref<Transform> _camera;
-    // What the last turn was worked out from: while neither the camera's facing nor this
-    // object's place (its parent's world pose, its own local position) has changed, and its
-    // local rotation is still the one the turn left, turning again would give the same pose.
-    // Most signs stand still under a camera that only slides, so they are not turned every
-    // frame; nothing here reads this object's own world pose, which a moving sign would then
-    // have to work out once more after each turn.
+    // A sign's world rotation is the camera's facing alone, wherever the sign stands, so a turn
+    // needs only the parent's world rotation: no matrix of the sign or its parent is worked out.
+    // What the last turn was worked out from: while neither the camera's facing nor the
+    // parent's rotation has changed, and the local rotation is still the one the turn left,
+    // turning again would give the same pose. Most signs stand still under a camera that only
+    // slides, so they are not turned every frame.
     glm::vec3 _facedAlong{0.0f};
-    glm::vec3 _turnedAtPosition{0.0f};
+    glm::quat _facing{1.0f, 0.0f, 0.0f, 0.0f};  // the world rotation that looks along _facedAlong
+    glm::quat _parentRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::quat _turnedTo{1.0f, 0.0f, 0.0f, 0.0f};
     const Transform* _turnedUnder = nullptr;  // compared only, never followed
-    uint32_t _parentVersion = 0;
+    bool _faced = false;
     bool _turned = false;
 };
 

@@ -76,6 +76,12 @@ TEST_F(WorldSpaceHelpersTest, BillboardFacesTheCameraAgainAfterWhateverMovedIt) 
     const Change changes[] = {
         {"the parent turns", [](Transform& p, Transform&, Transform&) { p.SetEulerAngles({0, 70, 0}); }},
         {"the parent moves", [](Transform& p, Transform&, Transform&) { p.SetPosition({-4, 0, 9}); }},
+        {"the parent's parent turns",
+         [this](Transform& p, Transform&, Transform&) {
+             Transform& floor = scene.CreateObject("Floor").transform();
+             p.SetParent(&floor);
+             floor.SetEulerAngles({0, -75, 0});
+         }},
         {"the sign is turned by something else", [](Transform&, Transform& s, Transform&) { s.SetLocalRotation(glm::quat(glm::radians(glm::vec3(10, 20, 30)))); }},
         {"the sign moves on its parent", [](Transform&, Transform& s, Transform&) { s.SetLocalPosition({0, 2, 1}); }},
         {"the sign goes under another parent", [](Transform&, Transform& s, Transform& o) { s.SetParent(&o, false); }},
