@@ -50,7 +50,10 @@ NavMesh* NavMeshAgent::Mesh() const {
     return _mesh;
 }
 
-void NavMeshAgent::OnEnable() { _path.reserve(32); }
+void NavMeshAgent::OnEnable() {
+    _path.reserve(32);
+    _legs.reserve(32);
+}
 
 void NavMeshAgent::OnDisable() { ResetPath(); }
 
@@ -77,6 +80,7 @@ bool NavMeshAgent::Plan() {
     _meshVersion = mesh->version();
     _next = 0;
     _velocity = glm::vec3(0.0f);
+    _legs.clear();
     if (!ok) {
         _path.clear();
         _hasPath = _complete = false;
@@ -95,6 +99,7 @@ bool NavMeshAgent::Plan() {
         }
         transform().SetPosition({r.start.x, pos.y, r.start.z});
     }
+    for (size_t i = 0; i < _path.size(); ++i) _legs.push_back(i == 0 ? 0.0f : PlanarDistance(_path[i - 1], _path[i]));
     _hasPath = true;
     _complete = r.complete;
     return true;
@@ -112,8 +117,9 @@ bool NavMeshAgent::PathStillClear() {
 
 float NavMeshAgent::remainingDistance() const {
     if (!_hasPath || _path.empty()) return 0.0f;
+    // Summed in the same order as the legs lie ahead.
     float total = PlanarDistance(transform().position(), _path[_next]);
-    for (size_t i = _next + 1; i < _path.size(); ++i) total += PlanarDistance(_path[i - 1], _path[i]);
+    for (size_t i = _next + 1; i < _path.size(); ++i) total += _legs[i];
     return total;
 }
 
@@ -143,6 +149,7 @@ void NavMeshAgent::SetStopped(bool stopped) {
 
 void NavMeshAgent::ResetPath() {
     _path.clear();
+    _legs.clear();
     _next = 0;
     _hasPath = _complete = false;
     _velocity = glm::vec3(0.0f);

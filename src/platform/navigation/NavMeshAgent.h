@@ -79,6 +79,9 @@ private:
 
     glm::vec3 _destination{0};
     std::vector<glm::vec3> _path;  // waypoints still ahead; reused between plans
+    // _legs[i]: the planar length from waypoint i - 1 to waypoint i (0 for the first), worked out
+    // once per plan for remainingDistance(), which every walking agent asks for every frame.
+    std::vector<float> _legs;
     size_t _next = 0;              // index of the waypoint being walked to
     glm::vec3 _velocity{0};
     float _currentSpeed = 0.0f;
