@@ -682,5 +682,94 @@ TEST_F(Navigation, FloorWithNoFreeCellGivesNoPathAndTheAgentStaysPut) {
     EXPECT_EQ(WarningsContaining("no walkable floor"), 1);
 }
 
+
+// ---------------------------------------------------------------- landmarks
+
+namespace {
+// Two walled halls side by side, each with one door in its front wall, and a sealed room behind
+// them: a shopper going from one hall to the other must leave by its door, which the straight
+// guess learns only after flooding the hall.
+std::vector<Bounds> TwoHalls() {
+    std::vector<Bounds> b;
+    for (float x0 : {-25.0f, 5.0f}) {
+        const float x1 = x0 + 20.0f;
+        b.push_back(Box(x0, 9.8f, x1, 10.2f));                      // back
+        b.push_back(Box(x0 - 0.2f, -10.0f, x0 + 0.2f, 10.2f));      // left
+        b.push_back(Box(x1 - 0.2f, -10.0f, x1 + 0.2f, 10.2f));      // right
+        b.push_back(Box(x0, -10.2f, x0 + 9.0f, -9.8f));             // front, left of the door
+        b.push_back(Box(x0 + 11.0f, -10.2f, x1, -9.8f));            // front, right of the door
+    }
+    b.push_back(Box(-3, 11, 3, 11.4f));  // the sealed room
+    b.push_back(Box(-3, 13.6f, 3, 14));
+    b.push_back(Box(-3, 11, -2.6f, 14));
+    b.push_back(Box(2.6f, 11, 3, 14));
+    return b;
+}
+}  // namespace
+
+// Once the searches toward a goal have cost what a flood of the grid costs, the goal becomes a
+// landmark, flooded a few thousand cells a frame; afterwards every path costs what it cost
+// without it (the guess stays a lower bound), the way out of a hall toward that goal is found
+// without flooding the hall, and a bake starts over.
+TEST_F(Navigation, LandmarksKeepPathsAsShortAndSearchFarFewerCells) {
+    boxes = TwoHalls();
+    NavMesh& mesh = Floor({0, 0, 0}, {80, 2, 40});
+    Scene other;
+    other.CreateObject("Floor").AddComponent<NavMeshSurface>()->_size = {80, 2, 40};
+    NavMesh& plain = other.System<NavMesh>();
+    plain.SetStaticObstacleSource([&](std::vector<Bounds>& out) { out = boxes; });
+
+    struct Leg {
+        const char* name;
+        glm::vec3 from, to;
+        bool complete;
+    };
+    const std::vector<Leg> legs = {
+        {"from deep in one hall to deep in the other", {-7, 0, 8}, {7, 0, 8}, true},
+        {"within a hall, round nothing", {-20, 0, -5}, {-8, 0, 6}, true},
+        {"from outside into a hall", {0, 0, -15}, {22, 0, 8}, true},
+        {"into the sealed room", {-7, 0, 8}, {0, 0, 12.5f}, false},
+    };
+    std::vector<glm::vec3> a, b;
+    NavPathResult ra, rb;
+    // Different starts each time, so that no answer comes from the remembered searches.
+    int searches = 0;
+    for (float x = -24; x < -6 && !mesh.landmarksReady(); x += 0.5f)
+        for (float z = -9; z < 9; z += 0.5f) {
+            ASSERT_TRUE(mesh.CalculatePath({x, 0, z}, legs[0].to, a));
+            ++searches;
+            scene().Step(kDt);
+            if (mesh.landmarksReady()) break;
+        }
+    ASSERT_GT(mesh.landmarksReady(), 0) << "after " << searches << " searches";
+    Run(2.0f);
+    EXPECT_EQ(mesh.landmarksReady(), 1) << "only the goal searched for over and over";
+    size_t plainExpanded = 0;  // by the first leg
+
+    for (const Leg& leg : legs) {
+        SCOPED_TRACE(leg.name);
+        ASSERT_TRUE(mesh.CalculatePath(leg.from, leg.to, a, &ra));
+        const size_t expanded = mesh.lastExpanded();
+        plain.Rebake();
+        ASSERT_TRUE(plain.CalculatePath(leg.from, leg.to, b, &rb));
+        EXPECT_EQ(ra.complete, leg.complete);
+        EXPECT_EQ(rb.complete, leg.complete);
+        ASSERT_FALSE(a.empty());
+        EXPECT_LT(Planar(a.back(), b.back()), 1e-4f) << "the same end, the reachable point nearest the goal included";
+        // Equal grid costs; the string pulling of another equal-cost way may differ a little.
+        EXPECT_NEAR(PathLength(leg.from, a), PathLength(leg.from, b), 0.02f * PathLength(leg.from, b));
+        EXPECT_GE(PathClearance(leg.from, a, boxes), 0.25f);
+        if (leg.name == legs[0].name) {
+            plainExpanded = plain.lastExpanded();
+            EXPECT_LT(expanded * 4, plain.lastExpanded()) << "the way out of the hall is known at once";
+        }
+    }
+
+    mesh.Rebake();
+    EXPECT_EQ(mesh.landmarksReady(), 0);
+    ASSERT_TRUE(mesh.CalculatePath(legs[0].from, legs[0].to, a));
+    EXPECT_EQ(mesh.lastExpanded(), plainExpanded) << "after a bake the plain search answers again";
+}
+
 }  // namespace
 }  // namespace ts::test

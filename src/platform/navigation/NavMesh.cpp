@@ -56,16 +56,20 @@ void NavMesh::GatherObstacles(std::vector<Bounds>& out) {
 
 void NavMesh::OnPhase(FramePhase phase, Scene&) {
     if (phase != FramePhase::EndOfFrame || !baked_) return;
-    if (!dirty_) {
-        if (++framesSinceCheck_ < kCheckEveryFrames) return;
+    if (!dirty_ && ++framesSinceCheck_ >= kCheckEveryFrames) {
         framesSinceCheck_ = 0;
         GatherObstacles(obstacleScratch_);
         auto same = [](const Bounds& a, const Bounds& b) { return a.min == b.min && a.max == b.max; };
-        if (std::equal(obstacleScratch_.begin(), obstacleScratch_.end(), bakedObstacles_.begin(), bakedObstacles_.end(),
-                       same))
-            return;
+        if (!std::equal(obstacleScratch_.begin(), obstacleScratch_.end(), bakedObstacles_.begin(), bakedObstacles_.end(),
+                        same))
+            dirty_ = true;
     }
-    Bake();
+    if (dirty_) {
+        Bake();
+        return;
+    }
+    CheckLandmarks();
+    if (flooding_) FloodLandmarks(kFloodCellsPerFrame);
 }
 
 void NavMesh::Rebake() { Bake(); }
@@ -183,6 +187,16 @@ void NavMesh::Bake() {
             for (int x = x0; x <= x1; ++x) static_[static_cast<size_t>(z * width_ + x)] = 1;
     }
     blocked_ = static_;
+    // Landmark room, kept from bake to bake while the grid keeps its size: a flood started in a
+    // steady frame does not touch the heap for it.
+    const size_t cellCount = static_cast<size_t>(width_) * static_cast<size_t>(depth_);
+    if (charge_.size() != cellCount) {
+        // Larger grids keep fewer landmarks rather than ever more memory.
+        landmarkSlots_ = static_cast<int>(std::min<size_t>(kMaxLandmarks, kMaxLandmarkCosts / std::max<size_t>(cellCount, 1)));
+        landmarkCost_.assign(cellCount * static_cast<size_t>(landmarkSlots_), kUnreached);
+        charge_.assign(cellCount, 0);
+        chargeVersion_.assign(cellCount, 0);
+    }
     padFree_.assign(static_cast<size_t>(width_ + 2) * static_cast<size_t>(depth_ + 2), 0);
     for (int z = 0; z < depth_; ++z)
         for (int x = 0; x < width_; ++x)
@@ -406,12 +420,50 @@ bool NavMesh::Search(int start, int goal) {
     const int w = width_;
     const int gx = goal % w, gz = goal / w;
 
+    // The guess of the cost left: the octile distance, raised by the finished landmarks that
+    // bound this leg best. Only landmarks that reach both ends take part; the cells a search
+    // visits all lie with its start, so each of them reaches them all too.
+    CheckLandmarks();
+    const auto per = static_cast<size_t>(landmarkSlots_);
+    const uint32_t* landmarkCost = landmarkCost_.data();
+    int chosen[kLandmarksPerSearch];
+    uint32_t goalCost[kLandmarksPerSearch];
+    uint32_t bound[kLandmarksPerSearch];
+    int landmarks = 0;
+    for (int k = 0; k < landmarksReady_; ++k) {
+        const uint32_t a = landmarkCost[static_cast<size_t>(start) * per + static_cast<size_t>(k)];
+        const uint32_t b = landmarkCost[static_cast<size_t>(goal) * per + static_cast<size_t>(k)];
+        if (a == kUnreached || b == kUnreached) continue;
+        const uint32_t d = a > b ? a - b : b - a;
+        // Kept sorted by bound, largest first; the earlier landmark wins a tie.
+        int i = landmarks < kLandmarksPerSearch ? landmarks++ : kLandmarksPerSearch;
+        if (i == kLandmarksPerSearch && d <= bound[kLandmarksPerSearch - 1]) continue;
+        if (i == kLandmarksPerSearch) i = kLandmarksPerSearch - 1;
+        for (; i > 0 && bound[i - 1] < d; --i) {
+            chosen[i] = chosen[i - 1];
+            goalCost[i] = goalCost[i - 1];
+            bound[i] = bound[i - 1];
+        }
+        chosen[i] = k;
+        goalCost[i] = b;
+        bound[i] = d;
+    }
+    auto guess = [&](int n, int nx, int nz) {
+        uint32_t h = Octile(nx - gx, nz - gz);
+        const uint32_t* own = landmarkCost + static_cast<size_t>(n) * per;
+        for (int i = 0; i < landmarks; ++i) {
+            const uint32_t a = own[chosen[i]], b = goalCost[i];
+            h = std::max(h, a > b ? a - b : b - a);
+        }
+        return h;
+    };
+
     for (auto& b : buckets_) b.clear();
     size_t openCount = 1;
     size_t expanded = 0;
     SearchCell* cells = search_.data();
     cells[start] = SearchCell{0, -1, stamp, 0};
-    uint32_t f = Octile(start % w - gx, start / w - gz);
+    uint32_t f = guess(start, start % w, start / w);
     buckets_[f % kBuckets].push_back(start);
 
     // Nearest expanded cell to the goal (squared cell distance, then cost, then index): where an
@@ -428,7 +480,7 @@ bool NavMesh::Search(int start, int goal) {
         SearchCell& next = cells[n];
         if (next.seen == stamp && (next.closed == stamp || ng >= next.g)) return;
         next = SearchCell{ng, from, stamp, 0};
-        buckets_[(ng + Octile(nx - gx, nz - gz)) % kBuckets].push_back(n);
+        buckets_[(ng + guess(n, nx, nz)) % kBuckets].push_back(n);
         ++openCount;
     };
     while (openCount > 0) {
@@ -471,11 +523,113 @@ bool NavMesh::Search(int start, int goal) {
         if (west && south && free[pc - stride - 1]) relax(c - w - 1, x - 1, z - 1, diagonal, c);
     }
     expanded_ = expanded;
+    // A goal whose searches have cost what a flood of the grid costs becomes a landmark.
+    if (landmarksReady_ + pendingCount_ < landmarkSlots_ && !NearLandmark(goal)) {
+        const auto g = static_cast<size_t>(goal);
+        if (chargeVersion_[g] != version_) {
+            chargeVersion_[g] = version_;
+            charge_[g] = 0;
+        }
+        charge_[g] += static_cast<uint32_t>(std::min<size_t>(expanded, search_.size()));
+        if (charge_[g] >= search_.size()) {
+            pendingSeeds_[pendingCount_++] = goal;
+            flooding_ = true;
+        }
+    }
 
     cellPath_.clear();
     for (int c = best; c >= 0; c = search_[static_cast<size_t>(c)].parent) cellPath_.push_back(c);
     std::reverse(cellPath_.begin(), cellPath_.end());
     return reached;
+}
+
+void NavMesh::CheckLandmarks() {
+    if (landmarkVersion_ == version_) return;
+    landmarkVersion_ = version_;
+    landmarksReady_ = 0;
+    pendingCount_ = 0;
+    flooding_ = false;
+    floodOpen_ = 0;
+}
+
+bool NavMesh::NearLandmark(int cell) const {
+    const uint32_t* own = landmarkCost_.data() + static_cast<size_t>(cell) * static_cast<size_t>(landmarkSlots_);
+    for (int k = 0; k < landmarksReady_; ++k)
+        if (own[k] <= kLandmarkReach) return true;
+    for (int i = 0; i < pendingCount_; ++i)
+        if (pendingSeeds_[i] == cell) return true;
+    return false;
+}
+
+void NavMesh::FloodLandmarks(int budget) {
+    const size_t cells = static_cast<size_t>(width_) * static_cast<size_t>(depth_);
+    const auto per = static_cast<size_t>(landmarkSlots_);
+    if (landmarkCost_.size() != cells * per || landmarksReady_ >= landmarkSlots_ || pendingCount_ == 0) {
+        flooding_ = false;
+        return;
+    }
+    const auto k = static_cast<size_t>(landmarksReady_);
+    uint32_t* cost = landmarkCost_.data();
+    const int seed = pendingSeeds_[0];
+    if (floodOpen_ == 0) {
+        if (seed < 0 || static_cast<size_t>(seed) >= cells || blocked_[static_cast<size_t>(seed)]) {
+            std::copy(pendingSeeds_ + 1, pendingSeeds_ + pendingCount_, pendingSeeds_);
+            flooding_ = --pendingCount_ > 0;
+            return;
+        }
+        for (size_t c = 0; c < cells; ++c) cost[c * per + k] = kUnreached;
+        for (auto& b : floodBuckets_) b.clear();
+        cost[static_cast<size_t>(seed) * per + k] = 0;
+        floodBuckets_[0].push_back(seed);
+        floodOpen_ = 1;
+        floodCost_ = 0;
+    }
+    const int w = width_;
+    const int stride = w + 2;
+    const uint8_t* free = padFree_.data();
+    // Dial's buckets as in the search: open costs lie within kDiagonalCost of the lowest.
+    auto relax = [&](int n, uint32_t ng) {
+        uint32_t& c = cost[static_cast<size_t>(n) * per + k];
+        if (ng >= c) return;
+        c = ng;
+        floodBuckets_[ng % kBuckets].push_back(n);
+        ++floodOpen_;
+    };
+    while (floodOpen_ > 0 && budget > 0) {
+        std::vector<int32_t>* bucket = &floodBuckets_[floodCost_ % kBuckets];
+        while (bucket->empty()) bucket = &floodBuckets_[++floodCost_ % kBuckets];
+        const int c = bucket->back();
+        bucket->pop_back();
+        --floodOpen_;
+        const uint32_t g = cost[static_cast<size_t>(c) * per + k];
+        if (g != floodCost_) continue;  // queued again later with a lower cost
+        --budget;
+        const int x = c % w, z = c / w;
+        const int pc = (z + 1) * stride + x + 1;
+        const bool east = free[pc + 1], west = free[pc - 1];
+        const bool north = free[pc + stride], south = free[pc - stride];
+        const uint32_t straight = g + kStraightCost, diagonal = g + kDiagonalCost;
+        if (east) relax(c + 1, straight);
+        if (west) relax(c - 1, straight);
+        if (north) relax(c + w, straight);
+        if (south) relax(c - w, straight);
+        if (east && north && free[pc + stride + 1]) relax(c + w + 1, diagonal);
+        if (east && south && free[pc - stride + 1]) relax(c - w + 1, diagonal);
+        if (west && north && free[pc + stride - 1]) relax(c + w - 1, diagonal);
+        if (west && south && free[pc - stride - 1]) relax(c - w - 1, diagonal);
+    }
+    if (floodOpen_ > 0) return;
+    ++landmarksReady_;
+    std::copy(pendingSeeds_ + 1, pendingSeeds_ + pendingCount_, pendingSeeds_);
+    --pendingCount_;
+    // Waiting goals that the new landmark stands near need no flood of their own.
+    pendingCount_ = static_cast<int>(std::remove_if(pendingSeeds_, pendingSeeds_ + pendingCount_, [&](int32_t s) {
+                                         return cost[static_cast<size_t>(s) * per + k] <= kLandmarkReach;
+                                     }) - pendingSeeds_);
+    // Searches from now on may settle equal-cost ties another way than the remembered ones did.
+    rememberedCount_ = 0;
+    rememberedCells_.clear();
+    flooding_ = pendingCount_ > 0 && landmarksReady_ < landmarkSlots_;
 }
 
 bool NavMesh::FindCells(int start, int goal) {

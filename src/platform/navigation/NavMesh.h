@@ -23,6 +23,18 @@
 // the heap. Searches are remembered by start and goal cell until the walkable cells change:
 // shoppers walk the same legs between shelves over and over, and a search depends on nothing
 // else, so a remembered one gives the very path a new search would.
+//
+// Landmarks: the straight-line guess of the remaining cost sends a search out of a walled hall
+// only after it has flooded the hall (shoppers walking to a shelf in the hall next door). The
+// searches toward a goal cell that no landmark stands near are charged to it; once they have
+// expanded as many cells as the grid holds, the goal becomes a landmark: the grid is flooded
+// from it, a few thousand cells a frame (at most kMaxLandmarks on unchanged cells, fewer on a
+// grid too large for kMaxLandmarkCosts). A finished
+// landmark's costs bound the cost between two cells from below (the triangle inequality), and
+// exactly for its own goal; each search takes the kLandmarksPerSearch landmarks that bound its
+// leg best and guesses the largest of their bounds and the straight-line one. The guess stays a
+// lower bound, so paths keep their lowest cost, and a search toward a goal behind a wall
+// expands a fraction of the cells. A bake or a carve starts over.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -101,6 +113,16 @@ public:
     float floorHeight() const { return floorY_; }
     // Cells the last path query expanded (0 when it needed no search), for benchmarks.
     size_t lastExpanded() const { return expanded_; }
+    // Landmarks finished on the present cells (see above), for tests and benchmarks.
+    int landmarksReady() const { return landmarkVersion_ == version_ ? landmarksReady_ : 0; }
+
+    static constexpr int kMaxLandmarks = 16;
+    static constexpr size_t kMaxLandmarkCosts = size_t{1} << 23;  // 32 MB of landmark costs
+    static constexpr int kLandmarksPerSearch = 3;
+    // A goal this near a landmark (in cost: 10 a cell) is charged nothing: it is bounded well.
+    static constexpr uint32_t kLandmarkReach = 120;
+    // Cells a landmark flood settles per frame: a small part of a frame.
+    static constexpr int kFloodCellsPerFrame = 8192;
 
 private:
     struct Carve {
@@ -129,6 +151,10 @@ private:
     bool Search(int start, int goal);
     // Search, or the same answer remembered from an earlier query on the same cells.
     bool FindCells(int start, int goal);
+    // Drops the landmarks when the cells changed under them.
+    void CheckLandmarks();
+    // Runs the landmark flood under way for up to `budget` cells; starts the next one first.
+    void FloodLandmarks(int budget);
 
     Scene* scene_;
     ObstacleSource source_;
@@ -184,6 +210,24 @@ private:
     size_t rememberedCount_ = 0;
     uint32_t rememberedVersion_ = 0;
     std::vector<int32_t> rememberedCells_;
+    // Landmark costs, landmarkSlots_ per cell (cell-major, so one search step reads one run);
+    // kUnreached where the landmark's flood did not come.
+    static constexpr uint32_t kUnreached = 0xffffffffu;
+    std::vector<uint32_t> landmarkCost_;
+    // Per goal cell: the cells its searches expanded, valid while chargeVersion_ is version_.
+    std::vector<uint32_t> charge_;
+    std::vector<uint32_t> chargeVersion_;
+    int32_t pendingSeeds_[kMaxLandmarks];  // goals waiting for their flood, first come first
+    int pendingCount_ = 0;
+    std::vector<int32_t> floodBuckets_[kBuckets];
+    uint32_t landmarkVersion_ = 0;
+    int landmarkSlots_ = 0;
+    int landmarksReady_ = 0;
+    bool flooding_ = false;
+    uint32_t floodCost_ = 0;    // the bucket being settled
+    size_t floodOpen_ = 0;
+    // True when a finished landmark stands within kLandmarkReach of `cell`, or one is waiting.
+    bool NearLandmark(int cell) const;
     std::vector<Bounds> obstacleScratch_;
     std::vector<Bounds> bakedObstacles_;  // as gathered for the last bake, before filtering
 
