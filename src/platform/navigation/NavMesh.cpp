@@ -523,7 +523,8 @@ bool NavMesh::Search(int start, int goal) {
         if (west && south && free[pc - stride - 1]) relax(c - w - 1, x - 1, z - 1, diagonal, c);
     }
     expanded_ = expanded;
-    // A goal whose searches have cost what a flood of the grid costs becomes a landmark.
+    // A goal whose searches have cost what a flood of the grid costs becomes a landmark (a
+    // flood settles a cell for less than half of what a search spends expanding one).
     if (landmarksReady_ + pendingCount_ < landmarkSlots_ && !NearLandmark(goal)) {
         const auto g = static_cast<size_t>(goal);
         if (chargeVersion_[g] != version_) {
@@ -531,7 +532,7 @@ bool NavMesh::Search(int start, int goal) {
             charge_[g] = 0;
         }
         charge_[g] += static_cast<uint32_t>(std::min<size_t>(expanded, search_.size()));
-        if (charge_[g] >= search_.size()) {
+        if (charge_[g] >= search_.size() / 2) {
             pendingSeeds_[pendingCount_++] = goal;
             flooding_ = true;
         }

@@ -27,14 +27,15 @@
 // Landmarks: the straight-line guess of the remaining cost sends a search out of a walled hall
 // only after it has flooded the hall (shoppers walking to a shelf in the hall next door). The
 // searches toward a goal cell that no landmark stands near are charged to it; once they have
-// expanded as many cells as the grid holds, the goal becomes a landmark: the grid is flooded
-// from it, a few thousand cells a frame (at most kMaxLandmarks on unchanged cells, fewer on a
-// grid too large for kMaxLandmarkCosts). A finished
-// landmark's costs bound the cost between two cells from below (the triangle inequality), and
-// exactly for its own goal; each search takes the kLandmarksPerSearch landmarks that bound its
-// leg best and guesses the largest of their bounds and the straight-line one. The guess stays a
-// lower bound, so paths keep their lowest cost, and a search toward a goal behind a wall
-// expands a fraction of the cells. A bake or a carve starts over.
+// expanded half as many cells as the grid holds (about what a flood of it costs), the goal
+// becomes a landmark: the grid is flooded from it, a few thousand cells a frame (at most
+// kMaxLandmarks on unchanged cells, fewer on a grid too large for kMaxLandmarkCosts). A
+// finished landmark's costs bound the cost between two cells from below (the triangle
+// inequality), and exactly for its own goal; each search takes the kLandmarksPerSearch
+// landmarks that bound its leg best and guesses the largest of their bounds and the
+// straight-line one. The guess stays a lower bound, so paths keep their lowest cost, and a
+// search toward a goal behind a wall expands a fraction of the cells. A bake or a carve starts
+// over.
 #include <cstdint>
 #include <functional>
 #include <vector>
