@@ -523,24 +523,27 @@ bool NavMesh::Search(int start, int goal) {
         if (west && south && free[pc - stride - 1]) relax(c - w - 1, x - 1, z - 1, diagonal, c);
     }
     expanded_ = expanded;
-    // A goal whose searches have cost what a flood of the grid costs becomes a landmark (a
+
+    cellPath_.clear();
+    for (int c = best; c >= 0; c = search_[static_cast<size_t>(c)].parent) cellPath_.push_back(c);
+    std::reverse(cellPath_.begin(), cellPath_.end());
+
+    // What a search expands beyond a few times its path is what a landmark at its goal saves.
+    // A goal whose searches have wasted what a flood of the grid costs becomes a landmark (a
     // flood settles a cell for less than half of what a search spends expanding one).
-    if (landmarksReady_ + pendingCount_ < landmarkSlots_ && !NearLandmark(goal)) {
+    const size_t needed = kSearchSlack * cellPath_.size();
+    if (expanded > needed && landmarksReady_ + pendingCount_ < landmarkSlots_ && !NearLandmark(goal)) {
         const auto g = static_cast<size_t>(goal);
         if (chargeVersion_[g] != version_) {
             chargeVersion_[g] = version_;
             charge_[g] = 0;
         }
-        charge_[g] += static_cast<uint32_t>(std::min<size_t>(expanded, search_.size()));
+        charge_[g] += static_cast<uint32_t>(std::min<size_t>(expanded - needed, search_.size()));
         if (charge_[g] >= search_.size() / 2) {
             pendingSeeds_[pendingCount_++] = goal;
             flooding_ = true;
         }
     }
-
-    cellPath_.clear();
-    for (int c = best; c >= 0; c = search_[static_cast<size_t>(c)].parent) cellPath_.push_back(c);
-    std::reverse(cellPath_.begin(), cellPath_.end());
     return reached;
 }
 

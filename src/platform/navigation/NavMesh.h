@@ -26,16 +26,16 @@
 //
 // Landmarks: the straight-line guess of the remaining cost sends a search out of a walled hall
 // only after it has flooded the hall (shoppers walking to a shelf in the hall next door). The
-// searches toward a goal cell that no landmark stands near are charged to it; once they have
-// expanded half as many cells as the grid holds (about what a flood of it costs), the goal
-// becomes a landmark: the grid is flooded from it, a few thousand cells a frame (at most
-// kMaxLandmarks on unchanged cells, fewer on a grid too large for kMaxLandmarkCosts). A
-// finished landmark's costs bound the cost between two cells from below (the triangle
-// inequality), and exactly for its own goal; each search takes the kLandmarksPerSearch
-// landmarks that bound its leg best and guesses the largest of their bounds and the
-// straight-line one. The guess stays a lower bound, so paths keep their lowest cost, and a
-// search toward a goal behind a wall expands a fraction of the cells. A bake or a carve starts
-// over.
+// searches toward a goal cell that no landmark stands near are charged with the cells they
+// expanded beyond kSearchSlack times their path's; once that makes half as many cells as the
+// grid holds (about what a flood of it costs), the goal becomes a landmark: the grid is
+// flooded from it, a few thousand cells a frame (at most kMaxLandmarks on unchanged cells,
+// fewer on a grid too large for kMaxLandmarkCosts). A finished landmark's costs bound the cost
+// between two cells from below (the triangle inequality), and exactly for its own goal; each
+// search takes the kLandmarksPerSearch landmarks that bound its leg best and guesses the
+// largest of their bounds and the straight-line one. The guess stays a lower bound, so paths
+// keep their lowest cost, and a search toward a goal behind a wall expands a fraction of the
+// cells. A bake or a carve starts over.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -120,6 +120,8 @@ public:
     static constexpr int kMaxLandmarks = 16;
     static constexpr size_t kMaxLandmarkCosts = size_t{1} << 23;  // 32 MB of landmark costs
     static constexpr int kLandmarksPerSearch = 3;
+    // A search expanding up to this many times its path's cells wastes nothing worth a landmark.
+    static constexpr size_t kSearchSlack = 8;
     // A goal this near a landmark (in cost: 10 a cell) is charged nothing: it is bounded well.
     static constexpr uint32_t kLandmarkReach = 120;
     // Cells a landmark flood settles per frame: a small part of a frame.
