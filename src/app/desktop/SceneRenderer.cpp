@@ -302,7 +302,7 @@ bool SceneRenderer::Keep(MeshId& mesh, const glm::mat4& model, const Frustum& fr
     return false;
 }
 
-void SceneRenderer::Gather(Renderer& r, const Animator* animator, const Frustum& frustum, float now) {
+void SceneRenderer::Gather(Renderer& r, Walked& walked, const Frustum& frustum, float now) {
     const MaterialData& m = r.EffectiveMaterial();
     const float alpha = m.color.a;
     if (alpha <= 0.001f) return;  // fully faded: nothing to see
@@ -333,7 +333,11 @@ void SceneRenderer::Gather(Renderer& r, const Animator* animator, const Frustum&
             return;
         }
     }
-    if (const Animator* anim = animator) {
+    if (!walked.animatorKnown) {
+        walked.animator = AnimatorAbove(r.transform());
+        walked.animatorKnown = true;
+    }
+    if (const Animator* anim = walked.animator) {
         // Walking bobs the whole body; holding lifts the arms forward.
         if (anim->GetBool("IsWalk")) model = glm::translate(glm::mat4(1.0f), glm::vec3(0, std::abs(std::sin(now * 12.0f)) * kBob, 0)) * model;
         if (arm && (anim->GetBool("IsHold") || anim->GetBool("IsAssembly")))
@@ -450,15 +454,35 @@ void SceneRenderer::DrawBatches(const std::vector<Batch>& batches) {
     }
 }
 
+SceneRenderer::Kind SceneRenderer::KindOf(Component& c) {
+    const std::type_info* type = &typeid(c);
+    constexpr size_t mask = std::tuple_size_v<decltype(kinds_)> - 1;
+    size_t slot = (reinterpret_cast<std::uintptr_t>(type) >> 4) & mask;
+    for (; kinds_[slot].type; slot = (slot + 1) & mask)
+        if (kinds_[slot].type == type) return kinds_[slot].kind;
+    const Kind kind = detail::ComponentCast<Renderer>(&c)         ? Kind::Renderer
+                      : detail::ComponentCast<ParticleSystem>(&c) ? Kind::Particles
+                      : detail::ComponentCast<Canvas>(&c)         ? Kind::Canvas
+                                                                  : Kind::None;
+    if (kindsUsed_ < kinds_.size() / 2) {
+        kinds_[slot] = {type, kind};
+        ++kindsUsed_;
+    }
+    return kind;
+}
+
 void SceneRenderer::RebuildWalk(Scene& scene) {
     walk_.clear();
     scene.ForEachComponent<Component>([&](Component& c) {
-        if (detail::ComponentCast<Renderer>(&c))
-            walk_.push_back({&c, Kind::Renderer, AnimatorAbove(c.transform())});
-        else if (detail::ComponentCast<ParticleSystem>(&c))
-            walk_.push_back({&c, Kind::Particles, nullptr});
-        else if (detail::ComponentCast<Canvas>(&c) && !HasCanvasAbove(c.transform()))
-            walk_.push_back({&c, Kind::Canvas, nullptr});
+        // Each kind derives from Component alone, so a known kind is a plain downcast away.
+        switch (KindOf(c)) {
+            case Kind::Renderer: walk_.push_back({&c, Kind::Renderer}); break;
+            case Kind::Particles: walk_.push_back({&c, Kind::Particles}); break;
+            case Kind::Canvas:
+                if (!HasCanvasAbove(c.transform())) walk_.push_back({&c, Kind::Canvas});
+                break;
+            case Kind::None: break;
+        }
     });
     walkVersion_ = scene.StructureVersion();
 }
@@ -492,11 +516,12 @@ void SceneRenderer::Gather(Scene& scene, int width, int height) {
     canvases_.clear();
     const float now = static_cast<float>(scene.clock().unscaledTime);
     if (walkVersion_ != scene.StructureVersion()) RebuildWalk(scene);
-    for (const Walked& w : walk_) {
+    for (Walked& w : walk_) {
         Component& c = *w.component;
         switch (w.kind) {
+            case Kind::None: break;
             case Kind::Renderer:
-                if (c.enabled()) Gather(static_cast<Renderer&>(c), w.animator, frustum, now);
+                if (c.enabled()) Gather(static_cast<Renderer&>(c), w, frustum, now);
                 break;
             case Kind::Particles: GatherParticles(static_cast<const ParticleSystem&>(c), frustum); break;
             case Kind::Canvas:

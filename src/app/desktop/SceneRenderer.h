@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 #include <initializer_list>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "app/desktop/Frustum.h"
@@ -69,7 +70,11 @@ private:
     MeshId MeshFor(const std::string& name) const;
     MeshId Detail(MeshId mesh, const BoundingSphere& world) const;
 
-    enum class Kind : uint8_t { Renderer, Particles, Canvas };
+    enum class Kind : uint8_t { None, Renderer, Particles, Canvas };
+    struct Walked;
+    // What the walk does with a component of this concrete class, worked out once per class:
+    // a big shop has tens of thousands of components and a few dozen classes.
+    Kind KindOf(Component& c);
     static const Animator* AnimatorAbove(const Transform& t);
     static bool HasCanvasAbove(const Transform& t);
     // Walks the scene's components again into walk_.
@@ -95,7 +100,7 @@ private:
     // Whether the camera can see the mesh; when it can, `mesh` becomes the level of detail its
     // size on screen calls for.
     bool Keep(MeshId& mesh, const glm::mat4& model, const Frustum& frustum, BoundingSphere& bounds);
-    void Gather(Renderer& r, const Animator* animator, const Frustum& frustum, float now);
+    void Gather(Renderer& r, Walked& walked, const Frustum& frustum, float now);
     void GatherParticles(const ParticleSystem& ps, const Frustum& frustum);
     // Appends `items` to the upload and to `batches`: grouped by mesh when `group` (order kept
     // within a mesh), else neighbours of one mesh merged, else one draw each.
@@ -136,11 +141,20 @@ private:
     // walking every component of a big shop costs more than drawing what is in view. What a
     // renderer's animator is and whether a canvas is a root depend only on that structure, so
     // they are kept with it. The version alone tells scenes apart (each counts from its own start).
+    // A renderer's animator is looked up the first time it is in view: most of a big shop
+    // never is, and the lookup climbs the hierarchy.
     struct Walked {
         Component* component;
         Kind kind;
-        const Animator* animator;  // renderers: the nearest animator on or above them
+        bool animatorKnown = false;
+        const Animator* animator = nullptr;  // renderers: the nearest animator on or above them
     };
+    struct KindSlot {
+        const std::type_info* type = nullptr;
+        Kind kind = Kind::None;
+    };
+    std::array<KindSlot, 512> kinds_{};  // open addressing by type; never more than half full
+    size_t kindsUsed_ = 0;
     std::vector<Walked> walk_;
     uint64_t walkVersion_ = 0;
 };
