@@ -17,14 +17,18 @@ struct BoundingSphere {
 // A sphere of `localRadius` around the local origin, carried through `model`. The radius grows
 // by the model's largest stretch: the square root of the top eigenvalue of A^T A (A the 3x3
 // part), bounded by its largest absolute row sum. That is exact for scale and rotation and still
-// holds for the shear a rotated child of an unevenly scaled parent gets.
-inline BoundingSphere WorldSphere(const glm::mat4& model, float localRadius) {
+// holds for the shear a rotated child of an unevenly scaled parent gets. WorldStretch is that
+// factor alone, for whoever keeps it while the model stays put.
+inline float WorldStretch(const glm::mat4& model) {
     const glm::mat3 a(model);
     const glm::mat3 g = glm::transpose(a) * a;
     float stretch = 0.0f;
     for (int row = 0; row < 3; ++row)
         stretch = std::max(stretch, std::abs(g[0][row]) + std::abs(g[1][row]) + std::abs(g[2][row]));
-    return {glm::vec3(model[3]), localRadius * std::sqrt(stretch)};
+    return std::sqrt(stretch);
+}
+inline BoundingSphere WorldSphere(const glm::mat4& model, float localRadius) {
+    return {glm::vec3(model[3]), localRadius * WorldStretch(model)};
 }
 
 // About how many pixels the sphere's radius spans on screen: its radius times `pixelsPerUnit`

@@ -315,24 +315,37 @@ void SceneRenderer::Gather(Renderer& r, Walked& walked, const Frustum& frustum, 
             translucent_.push_back({mesh, b, MakeInstance(model, m.color.vec(), stripes, m.mainTextureOffset)});
         return;
     }
-    glm::mat4 model = r.transform().localToWorldMatrix();
+    const Transform& t = r.transform();
     // The shadow lies on the floor, so it is culled on its own, seen or not its caster.
-    if (r.castShadows && (mesh == Capsule || mesh == Sphere || mesh == Cylinder)) {
-        const glm::vec3 s = r.transform().lossyScale();
-        shadows_.push_back({r.transform().position(), std::max(s.x, s.z) * 1.3f});
-    }
+    const bool shadow = r.castShadows && (mesh == Capsule || mesh == Sphere || mesh == Cylinder);
     const bool arm = StartsWith(r.gameObject().name, "Arm");
     if (!plain_) {
+        // What the tests below read of the world pose is kept until the pose changes: most of
+        // a big shop stands still, out of view.
+        if (const uint32_t version = t.worldVersion(); !walked.poseKnown || walked.poseVersion != version) {
+            const glm::mat4 world = t.localToWorldMatrix();
+            walked.center = glm::vec3(world[3]);
+            walked.stretch = WorldStretch(world);
+            walked.position = t.position();
+            const glm::vec3 s = t.lossyScale();
+            walked.shadowSize = std::max(s.x, s.z) * 1.3f;
+            walked.poseVersion = version;
+            walked.poseKnown = true;
+        }
+        if (shadow) shadows_.push_back({walked.position, walked.shadowSize});
         // Most of a big shop is out of view: tested once, before the pose is looked up, with room
         // for any pose (the bob lifts by at most kBob; a raised arm turns about a point half a
         // unit up, staying within a unit more of its origin). What passes is drawn.
-        BoundingSphere posed = WorldSphere(model, radius_[mesh] + (arm ? 1.0f : 0.0f));
-        posed.radius += kBob;
+        const BoundingSphere posed{walked.center, (radius_[mesh] + (arm ? 1.0f : 0.0f)) * walked.stretch + kBob};
         if (!frustum.Sees(posed)) {
             ++stats_.culled;
             return;
         }
+    } else if (shadow) {
+        const glm::vec3 s = t.lossyScale();
+        shadows_.push_back({t.position(), std::max(s.x, s.z) * 1.3f});
     }
+    glm::mat4 model = t.localToWorldMatrix();
     if (!walked.animatorKnown) {
         walked.animator = AnimatorAbove(r.transform());
         walked.animatorKnown = true;
@@ -533,6 +546,13 @@ void SceneRenderer::Gather(Scene& scene, int width, int height) {
         if (s.position.y < -0.5f) continue;
         const float lift = std::max(0.0f, s.position.y);
         const float size = s.size / (1.0f + lift * 0.3f);
+        // A big shop's casters are mostly out of view, and so are their shadows: a sphere a
+        // little wider than the disc's own bound turns them away before a matrix is made.
+        if (!plain_ && !frustum.Sees({glm::vec3(s.position.x, 0.02f, s.position.z),
+                                      radius_[Disc] * std::max(std::abs(size), 1.0f) * 1.001f})) {
+            ++stats_.culled;
+            continue;
+        }
         const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(s.position.x, 0.02f, s.position.z)),
                                            glm::vec3(size, 1.0f, size));
         MeshId mesh = Disc;

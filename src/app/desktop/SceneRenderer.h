@@ -148,6 +148,15 @@ private:
         Kind kind;
         bool animatorKnown = false;
         const Animator* animator = nullptr;  // renderers: the nearest animator on or above them
+        // Renderers: their world pose as of poseVersion (the transform's worldVersion), as the
+        // culling test and the shadow read it: the origin, the largest stretch, the position
+        // and the shadow's size.
+        bool poseKnown = false;
+        uint32_t poseVersion = 0;
+        glm::vec3 center{0.0f};
+        float stretch = 0.0f;
+        glm::vec3 position{0.0f};
+        float shadowSize = 0.0f;
     };
     struct KindSlot {
         const std::type_info* type = nullptr;
