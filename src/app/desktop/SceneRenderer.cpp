@@ -602,6 +602,15 @@ void SceneRenderer::Render(int hiddenTop, int hiddenBottom) {
         glClear(GL_DEPTH_BUFFER_BIT);
         ClearDepthTo(1.0f);
         glDisable(GL_SCISSOR_TEST);
+        // Where they reach the top or the bottom of the screen, the world pass stops short of
+        // them: the rasteriser then does not even test their pixels.
+        if (hiddenTop == 0 || hiddenBottom == height) {
+            glEnable(GL_SCISSOR_TEST);
+            if (hiddenTop == 0)
+                glScissor(0, 0, width, height - hiddenBottom);
+            else
+                glScissor(0, height - hiddenTop, width, hiddenTop);
+        }
     }
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
