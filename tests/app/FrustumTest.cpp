@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -154,5 +155,97 @@ INSTANTIATE_TEST_SUITE_P(
                       SignCase{"TurnedTheOtherWayWithAllCornersAheadIsInFront", {0, 0, -20}, kDiagonal, -80.0f, {-10, -10}, {10, 10}, true},
                       SignCase{"CloserThanTheNearPlaneIsNot", {0, -2, -0.05f}, kAcross, 0.0f, {-0.01f, -0.01f}, {0.01f, 0.01f}, false}),
     [](const ::testing::TestParamInfo<SignCase>& info) { return std::string(info.param.name); });
+
+// Rows where a floor lies over every pixel centre with a pixel to spare: the ground under it is
+// then not drawn there, so a row marked that is not wholly covered would show a hole.
+namespace floors {
+
+using ts::gfx::MarkCoveredRows;
+
+// Looking straight down from 10 units up, 90 degrees of view, 100 x 100 pixels: the floor
+// plane y = 0 spans x, z = -10..10, 5 pixels a unit; GL row (from the bottom) = 5 z + 50.
+glm::mat4 LookingDown() {
+    return glm::perspective(glm::radians(90.0f), 1.0f, 0.5f, 100.0f) *
+           glm::lookAt(glm::vec3(0, 10, 0), glm::vec3(0.0f), glm::vec3(0, 0, 1));
+}
+
+struct FloorCase {
+    const char* name;
+    float height;          // of the level rectangle
+    glm::vec2 min, max;    // its x and z extent
+    int first, last;       // the rows marked, -1 for none
+};
+
+void PrintTo(const FloorCase& c, std::ostream* os) { *os << c.name; }
+
+class RowsUnderAFloor : public ::testing::TestWithParam<FloorCase> {};
+
+TEST_P(RowsUnderAFloor, AreThoseItCoversWithAPixelToSpare) {
+    const FloorCase& c = GetParam();
+    std::vector<unsigned char> rows(100, 0);
+    const bool any = MarkCoveredRows(LookingDown(), c.height, c.min, c.max, 100, 100, rows);
+    EXPECT_EQ(any, c.first >= 0);
+    for (int r = 0; r < 100; ++r)
+        EXPECT_EQ(rows[static_cast<size_t>(r)] != 0, c.first >= 0 && r >= c.first && r <= c.last) << "row " << r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Floors, RowsUnderAFloor,
+    ::testing::Values(
+        // z = -4..4 spans rows 30..70: a row counts when a pixel above and below its centre are in.
+        FloorCase{"WiderThanThePictureCoversTheRowsBetweenItsEdges", 0.0f, {-20, -4}, {20, 4}, 31, 68},
+        FloorCase{"HalfAPixelShortOfEachSideCoversNothing", 0.0f, {-9.9f, -4}, {9.9f, 4}, -1, -1},
+        FloorCase{"APixelAndAHalfPastEachSideCovers", 0.0f, {-10.3f, -4}, {10.3f, 4}, 31, 68},
+        FloorCase{"ReachingPastTheTopAndBottomCoversEveryRow", 0.0f, {-20, -20}, {20, 20}, 0, 99},
+        // Nearer, the picture shows less of it: at height 5 (depth 5) a unit is 10 pixels.
+        FloorCase{"NearerItSpansMoreRows", 5.0f, {-20, -2}, {20, 2}, 31, 68},
+        FloorCase{"AboveTheCameraCoversNothing", 20.0f, {-20, -20}, {20, 20}, -1, -1},
+        FloorCase{"BeyondTheFarPlaneCoversNothing", -200.0f, {-2000, -2000}, {2000, 2000}, -1, -1},
+        FloorCase{"CutByTheNearPlaneCoversNothing", 9.8f, {-20, -20}, {20, 20}, -1, -1}),
+    [](const ::testing::TestParamInfo<FloorCase>& info) { return std::string(info.param.name); });
+
+TEST(RowsUnderFloors, AddUpAndNeverCoverTheSeamBetweenTwo) {
+    std::vector<unsigned char> rows(100, 0);
+    EXPECT_TRUE(MarkCoveredRows(LookingDown(), 0.0f, {-20, -4}, {20, 0}, 100, 100, rows));
+    EXPECT_TRUE(MarkCoveredRows(LookingDown(), 0.0f, {-20, 0}, {20, 4}, 100, 100, rows));
+    for (int r = 0; r < 100; ++r) {
+        const bool expected = (r >= 31 && r <= 48) || (r >= 51 && r <= 68);  // rows 49 and 50 lie at the seam
+        EXPECT_EQ(rows[static_cast<size_t>(r)] != 0, expected) << "row " << r;
+    }
+    std::vector<unsigned char> wrongSize(99, 0);
+    EXPECT_FALSE(MarkCoveredRows(LookingDown(), 0.0f, {-20, -4}, {20, 4}, 100, 100, wrongSize));
+}
+
+// Seen at a slant, the floor is a trapezoid: every pixel centre of a marked row, and a pixel
+// round it, must land on the floor when traced back from the camera.
+TEST(RowsUnderFloors, SeenAtASlantHoldOnlyPixelsOnTheFloor) {
+    const glm::vec3 eye(1, 9, -12);
+    const glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1)) * glm::lookAt(eye, glm::vec3(0, 0, 2), glm::vec3(0, 1, 0));
+    const glm::mat4 projection = glm::perspective(glm::radians(55.0f), 54.0f / 96.0f, 0.3f, 120.0f);
+    const glm::mat4 viewProjection = projection * view;
+    const int width = 54, height = 96;
+    const glm::vec2 min(-10.2f, -10.2f), max(10.2f, 14.2f);
+    std::vector<unsigned char> rows(static_cast<size_t>(height), 0);
+    ASSERT_TRUE(MarkCoveredRows(viewProjection, 0.0f, min, max, width, height, rows));
+    const glm::vec4 viewport(0, 0, width, height);
+    int marked = 0;
+    for (int r = 0; r < height; ++r) {
+        if (!rows[static_cast<size_t>(r)]) continue;
+        ++marked;
+        for (int x = -1; x <= width; ++x)
+            for (float dy : {-1.0f, 0.0f, 1.0f}) {
+                const glm::vec3 a = glm::unProject(glm::vec3(static_cast<float>(x) + 0.5f, static_cast<float>(r) + 0.5f + dy, 0.0f), view, projection, viewport);
+                const glm::vec3 b = glm::unProject(glm::vec3(static_cast<float>(x) + 0.5f, static_cast<float>(r) + 0.5f + dy, 1.0f), view, projection, viewport);
+                ASSERT_LT(b.y, a.y) << "the ray must come down to the floor";
+                const glm::vec3 hit = a + (b - a) * (a.y / (a.y - b.y));
+                EXPECT_TRUE(hit.x > min.x && hit.x < max.x && hit.z > min.y && hit.z < max.y)
+                    << "row " << r << ", x " << x << " lands off the floor at " << hit.x << ", " << hit.z;
+            }
+    }
+    EXPECT_GT(marked, 10) << "a floor filling the lower picture should cover many rows";
+    EXPECT_LT(marked, height) << "the far edge of the floor shows";
+}
+
+}  // namespace floors
 
 }  // namespace

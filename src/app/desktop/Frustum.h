@@ -6,6 +6,7 @@
 #include <cmath>
 #include <glm/glm.hpp>
 #include <limits>
+#include <vector>
 
 namespace ts::gfx {
 
@@ -48,6 +49,47 @@ inline bool RectInFront(const glm::mat4& canvasToView, float nearClip, glm::vec2
     auto depth = [&](float x, float y) { return -(canvasToView * glm::vec4(x, y, 0.0f, 1.0f)).z; };
     const float a = depth(min.x, min.y), b = depth(max.x, max.y), c = depth(min.x, max.y);
     return std::min({a, b, c, a + b - c}) >= nearClip;
+}
+
+// Marks, in `rows` (one flag per row of a picture `width` x `height`, GL's rows counted from
+// the bottom), the rows whose every pixel centre the level rectangle [min.x, max.x] x [min.y,
+// max.y] of the world plane at height `y` covers with more than a pixel to spare each way, as
+// `viewProjection` draws it. Only a rectangle wholly between the near and far planes counts, so
+// its picture is a convex quad no clipping changes. A flag once set stays set (several
+// rectangles add up). False when the rectangle covers no row.
+inline bool MarkCoveredRows(const glm::mat4& viewProjection, float y, glm::vec2 min, glm::vec2 max, int width, int height,
+                            std::vector<unsigned char>& rows) {
+    if (width <= 0 || height <= 0 || rows.size() != static_cast<size_t>(height)) return false;
+    std::array<glm::vec2, 4> at;
+    const std::array<glm::vec2, 4> corners{min, glm::vec2(max.x, min.y), max, glm::vec2(min.x, max.y)};
+    for (size_t i = 0; i < 4; ++i) {
+        const glm::vec4 c = viewProjection * glm::vec4(corners[i].x, y, corners[i].y, 1.0f);
+        if (!(c.w > 1e-4f) || !(std::abs(c.z) <= 0.999f * c.w)) return false;
+        at[i] = {(c.x / c.w + 1.0f) * 0.5f * static_cast<float>(width), (c.y / c.w + 1.0f) * 0.5f * static_cast<float>(height)};
+        if (!std::isfinite(at[i].x) || !std::isfinite(at[i].y)) return false;
+    }
+    // Whether the quad's cut along the line at height h reaches a pixel past both sides.
+    auto spans = [&](float h) {
+        float lo = std::numeric_limits<float>::infinity(), hi = -lo;
+        for (size_t i = 0; i < 4; ++i) {
+            const glm::vec2 p = at[i], q = at[(i + 1) % 4];
+            if ((p.y - h) * (q.y - h) > 0.0f || p.y == q.y) continue;
+            const float x = p.x + (q.x - p.x) * (h - p.y) / (q.y - p.y);
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+        return lo <= -1.0f && hi >= static_cast<float>(width) + 1.0f;
+    };
+    // A row counts when the lines a pixel above and below its centres both span the picture:
+    // the quad is convex, so it then holds the band between them, a pixel round every centre.
+    bool any = false;
+    const float top = std::max({at[0].y, at[1].y, at[2].y, at[3].y}), bottom = std::min({at[0].y, at[1].y, at[2].y, at[3].y});
+    const int first = std::max(0, static_cast<int>(std::floor(bottom))), last = std::min(height - 1, static_cast<int>(std::ceil(top)));
+    for (int r = first; r <= last; ++r) {
+        const float centre = static_cast<float>(r) + 0.5f;
+        if (spans(centre - 1.0f) && spans(centre + 1.0f)) rows[static_cast<size_t>(r)] = 1, any = true;
+    }
+    return any;
 }
 
 class Frustum {

@@ -439,12 +439,96 @@ void SceneRenderer::PackReversed(const std::vector<Item>& items, std::vector<Bat
         at += static_cast<size_t>(counts[m]);
     }
     upload_.resize(at);
-    for (auto it = items.rbegin(); it != items.rend(); ++it) upload_[next[it->mesh]++] = it->instance;
+    // Covered boxes note where their instance went, for SplitCoveredBoxes.
+    auto cut = cuts_.rbegin();
+    for (size_t i = items.size(); i-- > 0;) {
+        const Item& it = items[i];
+        const size_t to = next[it.mesh]++;
+        upload_[to] = it.instance;
+        for (; cut != cuts_.rend() && cut->item >= i; ++cut)
+            if (cut->item == i) cut->at = static_cast<GLsizei>(to);
+    }
+}
+
+void SceneRenderer::FindCoveredBoxes(GLint lo, GLint hi) {
+    cuts_.clear();
+    slabs_.clear();
+    for (size_t i = 0; i < opaque_.size(); ++i) {
+        const Item& it = opaque_[i];
+        const float* m = it.instance.model;  // by columns
+        if (it.mesh != Cube || m[1] != 0.0f || m[2] != 0.0f || m[4] != 0.0f || m[6] != 0.0f || m[8] != 0.0f || m[9] != 0.0f)
+            continue;
+        if (!(m[0] > 0.0f && m[5] > 0.0f && m[10] > 0.0f)) continue;
+        if (ScreenRadius(viewProj_, pixelsPerUnit_, it.bounds) < 0.25f * static_cast<float>(height_)) continue;
+        const float hx = 0.5f * m[0], hz = 0.5f * m[10];
+        slabs_.push_back({i, m[13] + 0.5f * m[5], {m[12] - hx, m[14] - hz}, {m[12] + hx, m[14] + hz}});
+    }
+    if (slabs_.size() < 2) return;
+    // Margins of a millimetre keep the depth order clear of rounding.
+    constexpr float kClear = 1e-3f;
+    for (const Slab& g : slabs_) {
+        bool any = false;
+        for (const Slab& f : slabs_) {
+            // Drawn before g (walked after it: opaque cubes go out in reverse), wholly above it,
+            // and seen from above: a ray through f's top meets g only beyond it.
+            if (f.item <= g.item || !(f.top > g.top + kClear) || !(eye_.y > f.top + kClear)) continue;
+            if (!any) coveredRows_.assign(static_cast<size_t>(height_), 0);
+            any |= MarkCoveredRows(viewProj_, f.top, f.min, f.max, width_, height_, coveredRows_);
+        }
+        if (!any) continue;
+        const size_t before = cuts_.size();
+        for (GLint r = lo; r < hi;) {
+            if (coveredRows_[static_cast<size_t>(r)]) {
+                ++r;
+                continue;
+            }
+            GLint end = r;
+            while (end < hi && !coveredRows_[static_cast<size_t>(end)]) ++end;
+            cuts_.push_back({g.item, r, end});
+            r = end;
+        }
+        if (cuts_.size() == before) cuts_.push_back({g.item, 0, 0});
+    }
+}
+
+void SceneRenderer::SplitCoveredBoxes(std::vector<Batch>& batches) {
+    if (cuts_.empty() || batches.empty() || batches.back().mesh != Cube) return;
+    const Batch all = batches.back();
+    batches.pop_back();
+    GLsizei from = all.first;
+    // Cuts are by item; reversed, they come in the order of their instances.
+    for (size_t k = cuts_.size(); k > 0;) {
+        const size_t item = cuts_[k - 1].item;
+        size_t first = k - 1;
+        while (first > 0 && cuts_[first - 1].item == item) --first;
+        const GLsizei at = cuts_[first].at;
+        if (at > from) batches.push_back({Cube, from, at - from});
+        for (size_t j = first; j < k; ++j) {
+            const Cut& c = cuts_[j];
+            batches.push_back({Cube, at, 1, c.lo, c.hi, c.hi == c.lo, j > first});
+        }
+        from = at + 1;
+        k = first;
+    }
+    if (all.first + all.count > from) batches.push_back({Cube, from, all.first + all.count - from});
+}
+
+void SceneRenderer::RestoreScissor() const {
+    if (!worldScissored_) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, worldLo_, width_, worldHi_ - worldLo_);
 }
 
 void SceneRenderer::DrawBatches(const std::vector<Batch>& batches) {
     constexpr auto stride = static_cast<GLsizei>(sizeof(Instance));
     for (const Batch& b : batches) {
+        if (b.hidden) {
+            stats_.drawn += static_cast<size_t>(b.count);  // drawn, but nothing of it would show
+            continue;
+        }
         const bool flat = b.mesh == Cube || b.mesh == Plane || b.mesh == Quad || b.mesh == Disc;
         if (flat != usingFlat_) {
             glUseProgram(flat ? flatProgram_ : program_);
@@ -461,9 +545,15 @@ void SceneRenderer::DrawBatches(const std::vector<Batch>& batches) {
             glVertexAttribPointer(kNormalLocation + c, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + c * 3 * sizeof(float)));
         glVertexAttribPointer(kColorLocation, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
         glVertexAttribPointer(kExtraLocation, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, extra)));
+        const bool cut = b.rowHi > b.rowLo;
+        if (cut) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, b.rowLo, width_, b.rowHi - b.rowLo);
+        }
         glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, b.count);
+        if (cut) RestoreScissor();
         ++stats_.drawCalls;
-        stats_.drawn += static_cast<size_t>(b.count);
+        if (!b.again) stats_.drawn += static_cast<size_t>(b.count);
     }
 }
 
@@ -507,6 +597,7 @@ void SceneRenderer::Gather(Scene& scene, int width, int height) {
     Camera* camera = Camera::Main(scene);
     glm::vec4 clear(0.62f, 0.80f, 0.95f, 1.0f);
     glm::mat4 projection;
+    eye_ = camera ? camera->transform().position() : glm::vec3(0, 18, -14);
     if (camera) {
         projection = camera->ProjectionMatrix(aspect);
         viewProj_ = projection * camera->ViewMatrix();
@@ -581,10 +672,23 @@ void SceneRenderer::Render(int hiddenTop, int hiddenBottom) {
     if (culls)
         for (auto* items : {&opaque_, &shadowItems_, &translucent_, &particles_})
             stats_.culled += std::erase_if(*items, [&](const Item& it) { return hidden.Holds(it.bounds); });
-    if (plain_)
+    // The GL rows the world is drawn in: the hidden rows at an edge of the screen are cut off.
+    worldLo_ = 0;
+    worldHi_ = height;
+    worldScissored_ = hides && (hiddenTop == 0 || hiddenBottom == height);
+    if (worldScissored_) {
+        if (hiddenTop == 0)
+            worldHi_ = height - hiddenBottom;
+        else
+            worldLo_ = height - hiddenTop;
+    }
+    if (plain_) {
         Pack(opaque_, true, opaqueBatches_);
-    else
+    } else {
+        FindCoveredBoxes(worldLo_, worldHi_);
         PackReversed(opaque_, opaqueBatches_);
+        SplitCoveredBoxes(opaqueBatches_);
+    }
     Pack(shadowItems_, false, blendedBatches_);
     Pack(translucent_, false, blendedBatches_);
     Pack(particles_, true, particleBatches_);
@@ -602,16 +706,10 @@ void SceneRenderer::Render(int hiddenTop, int hiddenBottom) {
         glClear(GL_DEPTH_BUFFER_BIT);
         ClearDepthTo(1.0f);
         glDisable(GL_SCISSOR_TEST);
-        // Where they reach the top or the bottom of the screen, the world pass stops short of
-        // them: the rasteriser then does not even test their pixels.
-        if (hiddenTop == 0 || hiddenBottom == height) {
-            glEnable(GL_SCISSOR_TEST);
-            if (hiddenTop == 0)
-                glScissor(0, 0, width, height - hiddenBottom);
-            else
-                glScissor(0, height - hiddenTop, width, hiddenTop);
-        }
     }
+    // Where the hidden rows reach the top or the bottom of the screen, the world pass stops
+    // short of them: the rasteriser then does not even test their pixels.
+    RestoreScissor();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);  // the view mirrors X (see Camera::ViewMatrix)

@@ -95,6 +95,10 @@ private:
     struct Batch {
         MeshId mesh;
         GLsizei first, count;
+        // A part of a covered box (see FindCoveredBoxes): drawn in GL rows [rowLo, rowHi) only
+        // when rowHi > rowLo, not at all when `hidden`; `again` on its parts after the first.
+        GLint rowLo = 0, rowHi = 0;
+        bool hidden = false, again = false;
     };
     static Instance MakeInstance(const glm::mat4& model, const glm::vec4& color, bool stripes, const glm::vec2& offset);
     // Whether the camera can see the mesh; when it can, `mesh` becomes the level of detail its
@@ -110,6 +114,16 @@ private:
     // with GL_LEQUAL (see the definition).
     void PackReversed(const std::vector<Item>& items, std::vector<Batch>& batches);
     void DrawBatches(const std::vector<Batch>& batches);
+    // A shop's ground lies under its floors, and is drawn after them: in the rows where a
+    // floor's top covers the whole width (with a pixel to spare), every ground pixel fails the
+    // depth test, yet a software rasteriser still tests each one. Finds such boxes among the
+    // opaque items (big, level, unturned, wholly below a higher box drawn before them, which
+    // the camera looks down on) and the runs of rows of [lo, hi) left to draw each in, into
+    // cuts_. The picture is the same: only pixels that would fail the depth test are skipped.
+    void FindCoveredBoxes(GLint lo, GLint hi);
+    // Splits the opaque cube draw (the last of `batches`) around the covered boxes.
+    void SplitCoveredBoxes(std::vector<Batch>& batches);
+    void RestoreScissor() const;
 
     GLuint program_ = 0, flatProgram_ = 0;  // lit per pixel; lit per vertex for flat faces
     GLint uViewProj_ = -1, uLight_ = -1, uFlatViewProj_ = -1, uFlatLight_ = -1;
@@ -126,6 +140,23 @@ private:
     float pixelsPerUnit_ = 0.0f;
     bool plain_ = false;
     DrawStats stats_;
+    glm::vec3 eye_{0.0f};  // the camera's position in the world
+    // The GL rows the world pass draws in (all but the hidden rows at an edge of the screen).
+    GLint worldLo_ = 0, worldHi_ = 0;
+    bool worldScissored_ = false;
+    struct Slab {
+        size_t item;  // into opaque_
+        float top;
+        glm::vec2 min, max;  // its level extent (x, z)
+    };
+    struct Cut {
+        size_t item;
+        GLint lo, hi;  // lo == hi: wholly covered
+        GLsizei at = 0;  // its instance in upload_
+    };
+    std::vector<Slab> slabs_;
+    std::vector<Cut> cuts_;  // by item, then by row
+    std::vector<unsigned char> coveredRows_;
     struct Shadow {
         glm::vec3 position;
         float size;
