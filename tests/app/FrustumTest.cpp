@@ -157,10 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SignCase>& info) { return std::string(info.param.name); });
 
 // Rows where a floor lies over every pixel centre with a pixel to spare: the ground under it is
-// then not drawn there, so a row marked that is not wholly covered would show a hole.
+// then not drawn there, so a row counted that is not wholly covered would show a hole.
 namespace floors {
 
-using ts::gfx::MarkCoveredRows;
+using ts::gfx::CoveredRowSpan;
 
 // Looking straight down from 10 units up, 90 degrees of view, 100 x 100 pixels: the floor
 // plane y = 0 spans x, z = -10..10, 5 pixels a unit; GL row (from the bottom) = 5 z + 50.
@@ -171,9 +171,9 @@ glm::mat4 LookingDown() {
 
 struct FloorCase {
     const char* name;
-    float height;          // of the level rectangle
-    glm::vec2 min, max;    // its x and z extent
-    int first, last;       // the rows marked, -1 for none
+    float height;        // of the level rectangle
+    glm::vec2 min, max;  // its x and z extent
+    int first, last;     // the rows covered, -1 for none
 };
 
 void PrintTo(const FloorCase& c, std::ostream* os) { *os << c.name; }
@@ -182,11 +182,13 @@ class RowsUnderAFloor : public ::testing::TestWithParam<FloorCase> {};
 
 TEST_P(RowsUnderAFloor, AreThoseItCoversWithAPixelToSpare) {
     const FloorCase& c = GetParam();
-    std::vector<unsigned char> rows(100, 0);
-    const bool any = MarkCoveredRows(LookingDown(), c.height, c.min, c.max, 100, 100, rows);
-    EXPECT_EQ(any, c.first >= 0);
-    for (int r = 0; r < 100; ++r)
-        EXPECT_EQ(rows[static_cast<size_t>(r)] != 0, c.first >= 0 && r >= c.first && r <= c.last) << "row " << r;
+    int first = -1, last = -1;
+    const bool any = CoveredRowSpan(LookingDown(), c.height, c.min, c.max, 100, 100, first, last);
+    ASSERT_EQ(any, c.first >= 0);
+    if (any) {
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(last, c.last);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,53 +199,48 @@ INSTANTIATE_TEST_SUITE_P(
         FloorCase{"HalfAPixelShortOfEachSideCoversNothing", 0.0f, {-9.9f, -4}, {9.9f, 4}, -1, -1},
         FloorCase{"APixelAndAHalfPastEachSideCovers", 0.0f, {-10.3f, -4}, {10.3f, 4}, 31, 68},
         FloorCase{"ReachingPastTheTopAndBottomCoversEveryRow", 0.0f, {-20, -20}, {20, 20}, 0, 99},
+        FloorCase{"ABandAtTheBottomEdge", 0.0f, {-20, -20}, {20, -6}, 0, 18},
+        FloorCase{"ABandAtTheTopEdge", 0.0f, {-20, 7}, {20, 20}, 86, 99},
         // Nearer, the picture shows less of it: at height 5 (depth 5) a unit is 10 pixels.
         FloorCase{"NearerItSpansMoreRows", 5.0f, {-20, -2}, {20, 2}, 31, 68},
+        // z = -0.55..0.55 spans rows 47.25..52.75: four rows, as many as the search steps over.
+        FloorCase{"ANarrowBandOfFourRowsIsFound", 0.0f, {-20, -0.55f}, {20, 0.55f}, 48, 51},
         FloorCase{"AboveTheCameraCoversNothing", 20.0f, {-20, -20}, {20, 20}, -1, -1},
         FloorCase{"BeyondTheFarPlaneCoversNothing", -200.0f, {-2000, -2000}, {2000, 2000}, -1, -1},
         FloorCase{"CutByTheNearPlaneCoversNothing", 9.8f, {-20, -20}, {20, 20}, -1, -1}),
     [](const ::testing::TestParamInfo<FloorCase>& info) { return std::string(info.param.name); });
 
-TEST(RowsUnderFloors, AddUpAndNeverCoverTheSeamBetweenTwo) {
-    std::vector<unsigned char> rows(100, 0);
-    EXPECT_TRUE(MarkCoveredRows(LookingDown(), 0.0f, {-20, -4}, {20, 0}, 100, 100, rows));
-    EXPECT_TRUE(MarkCoveredRows(LookingDown(), 0.0f, {-20, 0}, {20, 4}, 100, 100, rows));
-    for (int r = 0; r < 100; ++r) {
-        const bool expected = (r >= 31 && r <= 48) || (r >= 51 && r <= 68);  // rows 49 and 50 lie at the seam
-        EXPECT_EQ(rows[static_cast<size_t>(r)] != 0, expected) << "row " << r;
-    }
-    std::vector<unsigned char> wrongSize(99, 0);
-    EXPECT_FALSE(MarkCoveredRows(LookingDown(), 0.0f, {-20, -4}, {20, 4}, 100, 100, wrongSize));
-}
-
-// Seen at a slant, the floor is a trapezoid: every pixel centre of a marked row, and a pixel
-// round it, must land on the floor when traced back from the camera.
+// Seen at a slant, the floor is a trapezoid: every pixel centre of a covered row, and a pixel
+// round it, must land on the floor when traced back from the camera; the rows just outside the
+// run must not all do so (the run is not cut short).
 TEST(RowsUnderFloors, SeenAtASlantHoldOnlyPixelsOnTheFloor) {
     const glm::vec3 eye(1, 9, -12);
     const glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1)) * glm::lookAt(eye, glm::vec3(0, 0, 2), glm::vec3(0, 1, 0));
     const glm::mat4 projection = glm::perspective(glm::radians(55.0f), 54.0f / 96.0f, 0.3f, 120.0f);
-    const glm::mat4 viewProjection = projection * view;
     const int width = 54, height = 96;
     const glm::vec2 min(-10.2f, -10.2f), max(10.2f, 14.2f);
-    std::vector<unsigned char> rows(static_cast<size_t>(height), 0);
-    ASSERT_TRUE(MarkCoveredRows(viewProjection, 0.0f, min, max, width, height, rows));
+    int first = -1, last = -1;
+    ASSERT_TRUE(CoveredRowSpan(projection * view, 0.0f, min, max, width, height, first, last));
     const glm::vec4 viewport(0, 0, width, height);
-    int marked = 0;
-    for (int r = 0; r < height; ++r) {
-        if (!rows[static_cast<size_t>(r)]) continue;
-        ++marked;
+    // Whether row r's pixel centres, a pixel round each, all trace back onto the floor.
+    auto onTheFloor = [&](int r, bool report) {
+        bool all = true;
         for (int x = -1; x <= width; ++x)
             for (float dy : {-1.0f, 0.0f, 1.0f}) {
-                const glm::vec3 a = glm::unProject(glm::vec3(static_cast<float>(x) + 0.5f, static_cast<float>(r) + 0.5f + dy, 0.0f), view, projection, viewport);
-                const glm::vec3 b = glm::unProject(glm::vec3(static_cast<float>(x) + 0.5f, static_cast<float>(r) + 0.5f + dy, 1.0f), view, projection, viewport);
-                ASSERT_LT(b.y, a.y) << "the ray must come down to the floor";
+                const glm::vec3 win(static_cast<float>(x) + 0.5f, static_cast<float>(r) + 0.5f + dy, 0.0f);
+                const glm::vec3 a = glm::unProject(win, view, projection, viewport);
+                const glm::vec3 b = glm::unProject(win + glm::vec3(0, 0, 1), view, projection, viewport);
                 const glm::vec3 hit = a + (b - a) * (a.y / (a.y - b.y));
-                EXPECT_TRUE(hit.x > min.x && hit.x < max.x && hit.z > min.y && hit.z < max.y)
-                    << "row " << r << ", x " << x << " lands off the floor at " << hit.x << ", " << hit.z;
+                const bool on = b.y < a.y && hit.x > min.x && hit.x < max.x && hit.z > min.y && hit.z < max.y;
+                if (!on && report) ADD_FAILURE() << "row " << r << ", x " << x << " lands off the floor at " << hit.x << ", " << hit.z;
+                all = all && on;
             }
-    }
-    EXPECT_GT(marked, 10) << "a floor filling the lower picture should cover many rows";
-    EXPECT_LT(marked, height) << "the far edge of the floor shows";
+        return all;
+    };
+    for (int r = first; r <= last; ++r) onTheFloor(r, true);
+    EXPECT_GT(last - first, 10) << "a floor filling the lower picture should cover many rows";
+    EXPECT_LT(last, height - 1) << "the far edge of the floor shows";
+    EXPECT_FALSE(onTheFloor(last + 2, false)) << "the run stops well short of where the floor ends";
 }
 
 }  // namespace floors

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <glm/glm.hpp>
 #include <limits>
-#include <vector>
 
 namespace ts::gfx {
 
@@ -51,15 +50,14 @@ inline bool RectInFront(const glm::mat4& canvasToView, float nearClip, glm::vec2
     return std::min({a, b, c, a + b - c}) >= nearClip;
 }
 
-// Marks, in `rows` (one flag per row of a picture `width` x `height`, GL's rows counted from
-// the bottom), the rows whose every pixel centre the level rectangle [min.x, max.x] x [min.y,
-// max.y] of the world plane at height `y` covers with more than a pixel to spare each way, as
-// `viewProjection` draws it. Only a rectangle wholly between the near and far planes counts, so
-// its picture is a convex quad no clipping changes. A flag once set stays set (several
-// rectangles add up). False when the rectangle covers no row.
-inline bool MarkCoveredRows(const glm::mat4& viewProjection, float y, glm::vec2 min, glm::vec2 max, int width, int height,
-                            std::vector<unsigned char>& rows) {
-    if (width <= 0 || height <= 0 || rows.size() != static_cast<size_t>(height)) return false;
+// The GL rows (counted from the bottom of a picture `width` x `height`) whose every pixel
+// centre the level rectangle [min.x, max.x] x [min.y, max.y] of the world plane at height `y`
+// covers with more than a pixel to spare each way, as `viewProjection` draws it: [first, last],
+// one run, or false when there is none. Only a rectangle wholly between the near and far planes
+// counts, so its picture is a convex quad that no clipping changes.
+inline bool CoveredRowSpan(const glm::mat4& viewProjection, float y, glm::vec2 min, glm::vec2 max, int width, int height,
+                           int& first, int& last) {
+    if (width <= 0 || height <= 0) return false;
     std::array<glm::vec2, 4> at;
     const std::array<glm::vec2, 4> corners{min, glm::vec2(max.x, min.y), max, glm::vec2(min.x, max.y)};
     for (size_t i = 0; i < 4; ++i) {
@@ -82,14 +80,36 @@ inline bool MarkCoveredRows(const glm::mat4& viewProjection, float y, glm::vec2 
     };
     // A row counts when the lines a pixel above and below its centres both span the picture:
     // the quad is convex, so it then holds the band between them, a pixel round every centre.
-    bool any = false;
+    auto covered = [&](int r) { return spans(static_cast<float>(r) - 0.5f) && spans(static_cast<float>(r) + 1.5f); };
     const float top = std::max({at[0].y, at[1].y, at[2].y, at[3].y}), bottom = std::min({at[0].y, at[1].y, at[2].y, at[3].y});
-    const int first = std::max(0, static_cast<int>(std::floor(bottom))), last = std::min(height - 1, static_cast<int>(std::ceil(top)));
-    for (int r = first; r <= last; ++r) {
-        const float centre = static_cast<float>(r) + 0.5f;
-        if (spans(centre - 1.0f) && spans(centre + 1.0f)) rows[static_cast<size_t>(r)] = 1, any = true;
+    const int lowest = std::max(0, static_cast<int>(std::floor(bottom))), highest = std::min(height - 1, static_cast<int>(std::ceil(top)));
+    // A quad narrower than the picture covers no row: most floors seen in part end here.
+    if (std::min({at[0].x, at[1].x, at[2].x, at[3].x}) > -1.0f ||
+        std::max({at[0].x, at[1].x, at[2].x, at[3].x}) < static_cast<float>(width) + 1.0f)
+        return false;
+    // The rows whose cut spans the picture are one run (a convex quad's cuts widen, then
+    // narrow), so one covered row found, its run's ends are searched for by halves. A run of
+    // kStep rows or more is always found; a shorter one may be missed, leaving less out.
+    constexpr int kStep = 4;
+    int seed = -1;
+    for (int r = lowest; r <= highest && seed < 0; r += kStep)
+        if (covered(r)) seed = r;
+    if (seed < 0) return false;
+    int lo = lowest, hi = seed;  // the run's first row lies in (lo - 1, hi]
+    if (covered(lo)) hi = lo;
+    while (hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        (covered(mid) ? hi : lo) = mid;
     }
-    return any;
+    first = hi;
+    lo = seed, hi = highest;  // its last row lies in [lo, hi + 1)
+    if (covered(hi)) lo = hi;
+    while (hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        (covered(mid) ? lo : hi) = mid;
+    }
+    last = lo;
+    return true;
 }
 
 class Frustum {

@@ -466,27 +466,24 @@ void SceneRenderer::FindCoveredBoxes(GLint lo, GLint hi) {
     if (slabs_.size() < 2) return;
     // Margins of a millimetre keep the depth order clear of rounding.
     constexpr float kClear = 1e-3f;
+    for (Slab& f : slabs_)
+        if (eye_.y > f.top + kClear) f.covers = CoveredRowSpan(viewProj_, f.top, f.min, f.max, width_, height_, f.first, f.last);
     for (const Slab& g : slabs_) {
-        bool any = false;
-        for (const Slab& f : slabs_) {
-            // Drawn before g (walked after it: opaque cubes go out in reverse), wholly above it,
-            // and seen from above: a ray through f's top meets g only beyond it.
-            if (f.item <= g.item || !(f.top > g.top + kClear) || !(eye_.y > f.top + kClear)) continue;
-            if (!any) coveredRows_.assign(static_cast<size_t>(height_), 0);
-            any |= MarkCoveredRows(viewProj_, f.top, f.min, f.max, width_, height_, coveredRows_);
-        }
-        if (!any) continue;
+        // Drawn before g (walked after it: opaque cubes go out in reverse), wholly above it,
+        // and seen from above: a ray through f's top meets g only beyond it.
+        covered_.clear();
+        for (const Slab& f : slabs_)
+            if (f.covers && f.item > g.item && f.top > g.top + kClear) covered_.push_back({f.first, f.last + 1});
+        if (covered_.empty()) continue;
+        std::sort(covered_.begin(), covered_.end(), [](const glm::ivec2& a, const glm::ivec2& b) { return a.x < b.x; });
+        // The rows of [lo, hi) outside every covered run are where g is still drawn.
         const size_t before = cuts_.size();
-        for (GLint r = lo; r < hi;) {
-            if (coveredRows_[static_cast<size_t>(r)]) {
-                ++r;
-                continue;
-            }
-            GLint end = r;
-            while (end < hi && !coveredRows_[static_cast<size_t>(end)]) ++end;
-            cuts_.push_back({g.item, r, end});
-            r = end;
+        GLint r = lo;
+        for (const glm::ivec2& run : covered_) {
+            if (run.x > r && r < hi) cuts_.push_back({g.item, r, std::min(run.x, hi)});
+            r = std::max(r, run.y);
         }
+        if (r < hi) cuts_.push_back({g.item, r, hi});
         if (cuts_.size() == before) cuts_.push_back({g.item, 0, 0});
     }
 }

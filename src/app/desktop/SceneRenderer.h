@@ -148,6 +148,8 @@ private:
         size_t item;  // into opaque_
         float top;
         glm::vec2 min, max;  // its level extent (x, z)
+        bool covers = false;  // GL rows [first, last] wholly under its top
+        int first = 0, last = 0;
     };
     struct Cut {
         size_t item;
@@ -156,7 +158,7 @@ private:
     };
     std::vector<Slab> slabs_;
     std::vector<Cut> cuts_;  // by item, then by row
-    std::vector<unsigned char> coveredRows_;
+    std::vector<glm::ivec2> covered_;  // runs of rows [x, y) over the box being cut
     struct Shadow {
         glm::vec3 position;
         float size;
