@@ -29,25 +29,15 @@ void OfferWindow::Fields(FieldSink& f) {
 }
 
 void OfferWindow::Awake() {
-    if (Button* get = _getButton.Get()) {
-        _subscribedGet = get;
-        _getHandle = get->onClick.Add([this] { OnGetPressed(); });
-    } else {
-        WarnOnce("NoGetButton", "no _getButton; offers cannot be taken");
-    }
-    if (Button* exit = _exitButton.Get()) {
-        _subscribedExit = exit;
-        _exitHandle = exit->onClick.Add([this] { OnExitPressed(); });
-    } else {
-        WarnOnce("NoExitButton", "no _exitButton; offers can only be taken");
-    }
+    _getClick.Listen(_getButton.Get(), [this] { OnGetPressed(); });
+    if (!_getButton) WarnOnce("NoGetButton", "no _getButton; offers cannot be taken");
+    _exitClick.Listen(_exitButton.Get(), [this] { OnExitPressed(); });
+    if (!_exitButton) WarnOnce("NoExitButton", "no _exitButton; offers can only be taken");
 }
 
 void OfferWindow::OnDestroy() {
-    if (Button* get = _subscribedGet.Get()) get->onClick.Remove(_getHandle);
-    if (Button* exit = _subscribedExit.Get()) exit->onClick.Remove(_exitHandle);
-    _subscribedGet = nullptr;
-    _subscribedExit = nullptr;
+    _getClick.Stop();
+    _exitClick.Stop();
 }
 
 void OfferWindow::Show(std::string_view icon, std::string_view title, std::string_view buttonLabel,

@@ -9,11 +9,11 @@
 #include "platform/InlineFunction.h"
 #include "platform/Object.h"
 #include "platform/Tween.h"
+#include "platform/ui/Button.h"
 #include "ui/Popup.h"
 
 namespace ts {
 
-class Button;
 class Image;
 class Text;
 class Transform;
@@ -69,10 +69,7 @@ protected:
 private:
     void FadeDim(float alpha);
 
-    Ref<Button> _subscribedGet;
-    Ref<Button> _subscribedExit;
-    EventHandle _getHandle;
-    EventHandle _exitHandle;
+    ClickListener _getClick, _exitClick;
     Tween _fade;
     Tween _scale;
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "boosters/OfferWindow.h"
 #include "feedback/FeedbackToggles.h"
 #include "monetisation/GDPRWindow.h"
 #include "monetisation/RateUsWindow.h"
@@ -83,6 +84,12 @@ std::vector<ScreenCase> Screens() {
          }},
         {"BuyZone",
          [](GameObject& host, Buttons& b) { host.AddComponent<BuyZone>()->_buyZoneForAds = b.Make("BuyForAd"); }},
+        {"OfferWindow",
+         [](GameObject& host, Buttons& b) {
+             auto* offer = host.AddComponent<OfferWindow>();
+             offer->_getButton = b.Make("Get");
+             offer->_exitButton = b.Make("Exit");
+         }},
         {"SoundAndVibrationSwitches",
          [](GameObject& host, Buttons& b) {
              auto* toggles = host.AddComponent<FeedbackToggles>();
