@@ -235,8 +235,11 @@ void SaveLoadSystem::OnZoneRegistered(Zone* zone) {
         // Every listened shelf is alive after the sweep above, so ids compare without resolving.
         const bool listened = std::any_of(_shelves.begin(), _shelves.end(),
                                           [&](const ShelfListener& l) { return l.zone.Id() == shelf->Id(); });
-        if (!listened)
-            _shelves.push_back({shelf, shelf->AddItemsChangedListener([this](ContainerZone* z, int n) { SaveShelf(z, n); })});
+        if (listened) return;
+        _shelves.push_back({shelf, shelf->AddItemsChangedListener([this](ContainerZone* z, int n) { SaveShelf(z, n); })});
+        // Like a desk's, a shelf's key is made room for when it is first listened to, so that its
+        // first count stored mid-play does not allocate.
+        if (const int id = ShelfIdOf(*shelf); id > 0) scene().preferences().ReserveKey(ShelfKey(id));
     };
     if (!zone) {
         for (ContainerZone* shelf : zones->GetContainerZones(PortableType::Any, true)) listen(shelf);

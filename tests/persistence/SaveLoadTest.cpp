@@ -337,6 +337,29 @@ TEST(SaveLoad, EveryDeskHasRoomForItsKeysUnderItsOwnNumberAndStoresNothingYet) {
         EXPECT_FALSE(prefs.HasKey(key)) << key;
 }
 
+// A shelf's count is first stored when a toy lands on it, which may be long into play: its key
+// is made room for as the shelf is listened to, under its own number, and still reads as missing.
+TEST(SaveLoad, EveryShelfHasRoomForItsKeyUnderItsOwnNumberAndStoresNothingYet) {
+    ShopRun run{7, false};
+    auto owned = std::make_unique<ReservationsSeen>();
+    ReservationsSeen& prefs = *owned;
+    run.scene.SetPreferences(std::move(owned));
+    run.Seconds(0.5);
+    ZonesHandler* zones = run.scene.FindObjectOfType<ZonesHandler>();
+    ASSERT_NE(zones, nullptr);
+    std::vector<int> ids;
+    for (ContainerZone* z : zones->GetContainerZones(PortableType::Any, true))
+        if (const ShelfMarker* m = z->GetComponent<ShelfMarker>(); m && z->IsAbleToCustomers()) ids.push_back(m->ShelfId());
+    ASSERT_GE(ids.size(), 2u);  // the first area's two shelves
+    for (int id : ids) {
+        const std::string key = std::to_string(id);
+        SCOPED_TRACE(key);
+        EXPECT_GT(id, 0);
+        EXPECT_NE(std::find(prefs.reserved.begin(), prefs.reserved.end(), key), prefs.reserved.end());
+        EXPECT_FALSE(prefs.HasKey(key));
+    }
+}
+
 TEST(SaveLoad, ListsParseAndFormatAsStored) {
     struct Case {
         const char* text;
