@@ -193,7 +193,8 @@ void NavMesh::Bake() {
     if (charge_.size() != cellCount) {
         // Larger grids keep fewer landmarks rather than ever more memory.
         landmarkSlots_ = static_cast<int>(std::min<size_t>(kMaxLandmarks, kMaxLandmarkCosts / std::max<size_t>(cellCount, 1)));
-        landmarkCost_.assign(cellCount * static_cast<size_t>(landmarkSlots_), kUnreached);
+        landmarkCostSize_ = cellCount * static_cast<size_t>(landmarkSlots_);
+        landmarkCost_.reset(new uint32_t[landmarkCostSize_]);
         charge_.assign(cellCount, 0);
         chargeVersion_.assign(cellCount, 0);
     }
@@ -425,7 +426,7 @@ bool NavMesh::Search(int start, int goal) {
     // visits all lie with its start, so each of them reaches them all too.
     CheckLandmarks();
     const auto per = static_cast<size_t>(landmarkSlots_);
-    const uint32_t* landmarkCost = landmarkCost_.data();
+    const uint32_t* landmarkCost = landmarkCost_.get();
     int chosen[kLandmarksPerSearch];
     uint32_t goalCost[kLandmarksPerSearch];
     uint32_t bound[kLandmarksPerSearch];
@@ -554,10 +555,11 @@ void NavMesh::CheckLandmarks() {
     pendingCount_ = 0;
     flooding_ = false;
     floodOpen_ = 0;
+    floodCleared_ = 0;
 }
 
 bool NavMesh::NearLandmark(int cell) const {
-    const uint32_t* own = landmarkCost_.data() + static_cast<size_t>(cell) * static_cast<size_t>(landmarkSlots_);
+    const uint32_t* own = landmarkCost_.get() + static_cast<size_t>(cell) * static_cast<size_t>(landmarkSlots_);
     for (int k = 0; k < landmarksReady_; ++k)
         if (own[k] <= kLandmarkReach) return true;
     for (int i = 0; i < pendingCount_; ++i)
@@ -568,20 +570,24 @@ bool NavMesh::NearLandmark(int cell) const {
 void NavMesh::FloodLandmarks(int budget) {
     const size_t cells = static_cast<size_t>(width_) * static_cast<size_t>(depth_);
     const auto per = static_cast<size_t>(landmarkSlots_);
-    if (landmarkCost_.size() != cells * per || landmarksReady_ >= landmarkSlots_ || pendingCount_ == 0) {
+    if (landmarkCostSize_ != cells * per || landmarksReady_ >= landmarkSlots_ || pendingCount_ == 0) {
         flooding_ = false;
         return;
     }
     const auto k = static_cast<size_t>(landmarksReady_);
-    uint32_t* cost = landmarkCost_.data();
+    uint32_t* cost = landmarkCost_.get();
     const int seed = pendingSeeds_[0];
     if (floodOpen_ == 0) {
-        if (seed < 0 || static_cast<size_t>(seed) >= cells || blocked_[static_cast<size_t>(seed)]) {
+        if (floodCleared_ == 0 && (seed < 0 || static_cast<size_t>(seed) >= cells || blocked_[static_cast<size_t>(seed)])) {
             std::copy(pendingSeeds_ + 1, pendingSeeds_ + pendingCount_, pendingSeeds_);
             flooding_ = --pendingCount_ > 0;
             return;
         }
-        for (size_t c = 0; c < cells; ++c) cost[c * per + k] = kUnreached;
+        // The costs are marked unreached over a few frames before the flood itself begins.
+        const size_t end = std::min(cells, floodCleared_ + kFloodClearCellsPerFrame);
+        for (size_t c = floodCleared_; c < end; ++c) cost[c * per + k] = kUnreached;
+        floodCleared_ = end;
+        if (floodCleared_ < cells) return;
         for (auto& b : floodBuckets_) b.clear();
         cost[static_cast<size_t>(seed) * per + k] = 0;
         floodBuckets_[0].push_back(seed);
@@ -623,6 +629,7 @@ void NavMesh::FloodLandmarks(int budget) {
         if (west && south && free[pc - stride - 1]) relax(c - w - 1, diagonal);
     }
     if (floodOpen_ > 0) return;
+    floodCleared_ = 0;
     ++landmarksReady_;
     std::copy(pendingSeeds_ + 1, pendingSeeds_ + pendingCount_, pendingSeeds_);
     --pendingCount_;

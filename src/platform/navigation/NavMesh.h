@@ -38,6 +38,7 @@
 // cells. A bake or a carve starts over.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -126,6 +127,9 @@ public:
     static constexpr uint32_t kLandmarkReach = 120;
     // Cells a landmark flood settles per frame: a small part of a frame.
     static constexpr int kFloodCellsPerFrame = 8192;
+    // A flood first marks its landmark's costs unreached, this many cells a frame: they lie one
+    // every landmarkSlots_ in the whole store, so marking them at once is a frame's work itself.
+    static constexpr size_t kFloodClearCellsPerFrame = 16384;
 
 private:
     struct Carve {
@@ -216,7 +220,10 @@ private:
     // Landmark costs, landmarkSlots_ per cell (cell-major, so one search step reads one run);
     // kUnreached where the landmark's flood did not come.
     static constexpr uint32_t kUnreached = 0xffffffffu;
-    std::vector<uint32_t> landmarkCost_;
+    // Left unwritten when made (only finished landmarks are read, and a flood marks its own first),
+    // so the bake that makes room neither fills nor touches the store.
+    std::unique_ptr<uint32_t[]> landmarkCost_;
+    size_t landmarkCostSize_ = 0;
     // Per goal cell: the cells its searches expanded, valid while chargeVersion_ is version_.
     std::vector<uint32_t> charge_;
     std::vector<uint32_t> chargeVersion_;
@@ -229,6 +236,7 @@ private:
     bool flooding_ = false;
     uint32_t floodCost_ = 0;    // the bucket being settled
     size_t floodOpen_ = 0;
+    size_t floodCleared_ = 0;   // cells whose cost the flood under way has marked unreached
     // True when a finished landmark stands within kLandmarkReach of `cell`, or one is waiting.
     bool NearLandmark(int cell) const;
     std::vector<Bounds> obstacleScratch_;
