@@ -37,20 +37,26 @@ struct ChainCase {
 
 void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
 
-class WorldPose : public ::testing::TestWithParam<ChainCase> {};
-
-// Every entry must equal the full product's as a number (a zero may differ in sign only), at
-// every level, and points carried through must land on the full product's points.
-TEST_P(WorldPose, EqualsTheFullMatrixProductsAtEveryLevel) {
-    Scene scene;
+// The case's levels as objects, each the child of the one before; root first.
+std::vector<Transform*> MakeChain(Scene& scene, const ChainCase& c) {
     std::vector<Transform*> chain;
-    for (const Pose& pose : GetParam().levels) {
+    for (const Pose& pose : c.levels) {
         GameObject& o = scene.CreateObject("level", chain.empty() ? nullptr : chain.back());
         o.transform().SetLocalPosition(pose.position);
         o.transform().SetLocalEulerAngles(pose.eulerDegrees);
         o.transform().SetLocalScale(pose.scale);
         chain.push_back(&o.transform());
     }
+    return chain;
+}
+
+class WorldPose : public ::testing::TestWithParam<ChainCase> {};
+
+// Every entry must equal the full product's as a number (a zero may differ in sign only), at
+// every level, and points carried through must land on the full product's points.
+TEST_P(WorldPose, EqualsTheFullMatrixProductsAtEveryLevel) {
+    Scene scene;
+    const std::vector<Transform*> chain = MakeChain(scene, GetParam());
     const glm::vec3 point{0.7f, -1.3f, 2.9f};
     for (size_t level = 0; level < chain.size(); ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
@@ -85,14 +91,7 @@ TEST_P(WorldPose, EqualsTheFullMatrixProductsAtEveryLevel) {
 // rotation the transform keeps once its world pose is refreshed.
 TEST_P(WorldPose, RotationReadWhileStaleIsTheRefreshedOne) {
     Scene scene;
-    std::vector<Transform*> chain;
-    for (const Pose& pose : GetParam().levels) {
-        GameObject& o = scene.CreateObject("level", chain.empty() ? nullptr : chain.back());
-        o.transform().SetLocalPosition(pose.position);
-        o.transform().SetLocalEulerAngles(pose.eulerDegrees);
-        o.transform().SetLocalScale(pose.scale);
-        chain.push_back(&o.transform());
-    }
+    const std::vector<Transform*> chain = MakeChain(scene, GetParam());
     chain.front()->SetLocalEulerAngles({3, 141, -7});  // everything below goes stale
     std::vector<glm::quat> lazy;
     for (const Transform* t : chain) lazy.push_back(t->rotation());

@@ -302,6 +302,13 @@ TEST(SaveLoad, ADeskWithNothingStoredLeavesTheNextDesksMoneyToBeRestored) {
 // The in-memory store, noting which keys are made room for ahead of their first write.
 class ReservationsSeen final : public PassThroughPreferences {
 public:
+    // Made the scene's store; the scene owns it.
+    static ReservationsSeen& In(Scene& scene) {
+        auto owned = std::make_unique<ReservationsSeen>();
+        ReservationsSeen& prefs = *owned;
+        scene.SetPreferences(std::move(owned));
+        return prefs;
+    }
     std::vector<std::string> reserved;
     void ReserveKey(std::string_view key) override {
         reserved.emplace_back(key);
@@ -313,9 +320,7 @@ public:
 // under the number it is given, and still read as missing; a desk opened in play, too.
 TEST(SaveLoad, EveryDeskHasRoomForItsKeysUnderItsOwnNumberAndStoresNothingYet) {
     ShopRun run{7, false};
-    auto owned = std::make_unique<ReservationsSeen>();
-    ReservationsSeen& prefs = *owned;
-    run.scene.SetPreferences(std::move(owned));
+    ReservationsSeen& prefs = ReservationsSeen::In(run.scene);
     run.Seconds(0.5);
     const auto has = [&prefs](const std::string& key) {
         return std::find(prefs.reserved.begin(), prefs.reserved.end(), key) != prefs.reserved.end();
@@ -341,9 +346,7 @@ TEST(SaveLoad, EveryDeskHasRoomForItsKeysUnderItsOwnNumberAndStoresNothingYet) {
 // is made room for as the shelf is listened to, under its own number, and still reads as missing.
 TEST(SaveLoad, EveryShelfHasRoomForItsKeyUnderItsOwnNumberAndStoresNothingYet) {
     ShopRun run{7, false};
-    auto owned = std::make_unique<ReservationsSeen>();
-    ReservationsSeen& prefs = *owned;
-    run.scene.SetPreferences(std::move(owned));
+    ReservationsSeen& prefs = ReservationsSeen::In(run.scene);
     run.Seconds(0.5);
     ZonesHandler* zones = run.scene.FindObjectOfType<ZonesHandler>();
     ASSERT_NE(zones, nullptr);
