@@ -589,22 +589,19 @@ def shop_floor(shop, areas):
     return floor_objects
 
 
-def area_count(objects):
-    most = 0
+def dicts_in(value):
+    """Every JSON object in `value`, each before the objects it holds."""
+    if isinstance(value, dict):
+        yield value
+        for x in value.values():
+            yield from dicts_in(x)
+    elif isinstance(value, list):
+        for x in value:
+            yield from dicts_in(x)
 
-    def walk(v):
-        nonlocal most
-        if isinstance(v, dict):
-            for k, x in v.items():
-                if k in AREA_FIELDS and isinstance(x, int):
-                    most = max(most, x)
-                else:
-                    walk(x)
-        elif isinstance(v, list):
-            for x in v:
-                walk(x)
-    walk(objects)
-    return most
+
+def area_count(objects):
+    return max([0] + [x for d in dicts_in(objects) for k, x in d.items() if k in AREA_FIELDS and isinstance(x, int)])
 
 
 def free_heads():
@@ -612,20 +609,8 @@ def free_heads():
     each colour's first toy, and what a save then restores as unlocked."""
     with open(os.path.join(CONTENT, "constructor.json")) as f:
         constructor = json.load(f)
-    heads = []
-
-    def walk(v):
-        if isinstance(v, dict):
-            for c in v.get("components", []):
-                if c.get("type") == "ToyPartButton" and c.get("_partType") == "Head" and c.get("_cost", 0) == 0:
-                    heads.append(v["id"])
-            for x in v.values():
-                walk(x)
-        elif isinstance(v, list):
-            for x in v:
-                walk(x)
-    walk(constructor)
-    return heads
+    return [d["id"] for d in dicts_in(constructor) for c in d.get("components", [])
+            if c.get("type") == "ToyPartButton" and c.get("_partType") == "Head" and c.get("_cost", 0) == 0]
 
 
 def scaled(k, open_all, doors_open=False, conveyors_running=False):

@@ -13,6 +13,7 @@
 #include "customers/CustomerIndicators.h"
 #include "customers/CustomersHandler.h"
 #include "customers/GiftBoxesZone.h"
+#include "platform/Enum.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/Tween.h"
@@ -196,14 +197,9 @@ const ShopView::Crowd& ShopView::Look() const {
         if (!bubble) continue;
         const bool paying = Shows(bubble->_cashOut), gift = Shows(bubble->_giftZone);
         std::vector<glm::vec3>* wishing = nullptr;
-        if (Shows(bubble->_currentItemInShopList)) {
-            const std::string& sprite = bubble->_currentItemInShopList->sprite;
-            for (size_t kind = 0; kind < crowd_.wishing.size(); ++kind)
-                if (sprite == EnumInfo<PortableType>::names[kind]) {
-                    wishing = &crowd_.wishing[kind];
-                    break;
-                }
-        }
+        if (Shows(bubble->_currentItemInShopList))
+            if (const auto kind = EnumFromName<PortableType>(bubble->_currentItemInShopList->sprite))
+                wishing = &crowd_.wishing[static_cast<size_t>(*kind)];
         if (!paying && !gift && !wishing) continue;
         const glm::vec3 position = c->transform().position();
         if (paying) crowd_.paying.push_back(position);

@@ -231,7 +231,8 @@ void SaveLoadSystem::OnZoneRegistered(Zone* zone) {
     if (!zones) return;
     std::erase_if(_shelves, [](const ShelfListener& l) { return !l.zone; });
     auto listen = [this](ContainerZone* shelf) {
-        if (!shelf->IsAbleToCustomers() || !shelf->GetComponent<ShelfMarker>()) return;
+        const ShelfMarker* marker = shelf->IsAbleToCustomers() ? shelf->GetComponent<ShelfMarker>() : nullptr;
+        if (!marker) return;
         // Every listened shelf is alive after the sweep above, so ids compare without resolving.
         const bool listened = std::any_of(_shelves.begin(), _shelves.end(),
                                           [&](const ShelfListener& l) { return l.zone.Id() == shelf->Id(); });
@@ -239,7 +240,7 @@ void SaveLoadSystem::OnZoneRegistered(Zone* zone) {
         _shelves.push_back({shelf, shelf->AddItemsChangedListener([this](ContainerZone* z, int n) { SaveShelf(z, n); })});
         // Like a desk's, a shelf's key is made room for when it is first listened to, so that its
         // first count stored mid-play does not allocate.
-        if (const int id = ShelfIdOf(*shelf); id > 0) scene().preferences().ReserveKey(ShelfKey(id));
+        if (const int id = marker->ShelfId(); id > 0) scene().preferences().ReserveKey(ShelfKey(id));
     };
     if (!zone) {
         for (ContainerZone* shelf : zones->GetContainerZones(PortableType::Any, true)) listen(shelf);
@@ -367,10 +368,14 @@ void SaveLoadSystem::RestoreBoughtZones() {
         }
         unique.push_back(index);
     }
+    BuyThenStore(*zones, unique);
+}
+
+void SaveLoadSystem::BuyThenStore(ZonesHandler& zones, const std::vector<int>& indices) {
     // Written once the list is whole again: a flush of the first zones alone, followed by a
     // kill, would leave the file with fewer zones than the player bought.
     _restoringZones = true;
-    zones->RestoreBoughtZones(unique);
+    zones.RestoreBoughtZones(indices);
     _restoringZones = false;
     SaveMoney();
     SaveBoughtZones(true);
@@ -383,11 +388,7 @@ void SaveLoadSystem::BuyAsRestored(ZonesHandler& zones, const std::vector<int>& 
         zones.RestoreBoughtZones(indices);
         return;
     }
-    _restoringZones = true;
-    zones.RestoreBoughtZones(indices);
-    _restoringZones = false;
-    SaveMoney();
-    SaveBoughtZones(true);
+    BuyThenStore(zones, indices);
 }
 
 void SaveLoadSystem::RestorePaidIntoZones() {

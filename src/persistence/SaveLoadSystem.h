@@ -145,6 +145,8 @@ private:
 
     void RestoreMoney();
     void RestoreBoughtZones();
+    // Buys these zones as a restore does and stores the list and the money once, after the last.
+    void BuyThenStore(ZonesHandler& zones, const std::vector<int>& indices);
     void RestoreTutorial();
     void RestoreUnlockedParts();
     void RestoreCashDesks();

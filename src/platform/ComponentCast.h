@@ -21,27 +21,43 @@ struct CastMemo {
     std::size_t used = 0;
 };
 
+// Per thread, so that scenes stepped on different threads never share a table.
+template <class T>
+CastMemo<T>& CastMemoOf() {
+    thread_local CastMemo<T> memo;
+    return memo;
+}
+
+// Whether the object's class converts to T, without the cast once the class is known.
+template <class T, class From>
+bool ComponentIs(From* object) {
+    if constexpr (std::is_base_of_v<T, From>) {
+        return true;
+    } else {
+        CastMemo<T>& memo = CastMemoOf<T>();
+        constexpr std::size_t mask = CastMemo<T>::kSlots - 1;
+        const std::type_info* type = &typeid(*object);
+        std::size_t slot = (reinterpret_cast<std::uintptr_t>(type) >> 4) & mask;
+        while (const std::type_info* seen = memo.types[slot]) {
+            if (seen == type) return memo.converts[slot];
+            slot = (slot + 1) & mask;
+        }
+        const bool converts = dynamic_cast<T*>(object) != nullptr;
+        if (memo.used < CastMemo<T>::kSlots / 2) {
+            memo.types[slot] = type;
+            memo.converts[slot] = converts;
+            ++memo.used;
+        }
+        return converts;
+    }
+}
+
 template <class T, class From>
 T* ComponentCast(From* object) {
     if constexpr (std::is_base_of_v<T, From>) {
         return object;
     } else {
-        // Per thread, so that scenes stepped on different threads never share a table.
-        thread_local CastMemo<T> memo;
-        constexpr std::size_t mask = CastMemo<T>::kSlots - 1;
-        const std::type_info* type = &typeid(*object);
-        std::size_t slot = (reinterpret_cast<std::uintptr_t>(type) >> 4) & mask;
-        while (const std::type_info* seen = memo.types[slot]) {
-            if (seen == type) return memo.converts[slot] ? dynamic_cast<T*>(object) : nullptr;
-            slot = (slot + 1) & mask;
-        }
-        T* cast = dynamic_cast<T*>(object);
-        if (memo.used < CastMemo<T>::kSlots / 2) {
-            memo.types[slot] = type;
-            memo.converts[slot] = cast != nullptr;
-            ++memo.used;
-        }
-        return cast;
+        return ComponentIs<T>(object) ? dynamic_cast<T*>(object) : nullptr;
     }
 }
 

@@ -90,12 +90,14 @@ void Transform::RefreshWorld() const {
 
 glm::mat4 Transform::localToWorldMatrix() const { return world(); }
 
-glm::mat4 Transform::worldToLocalMatrix() const {
+glm::mat4 Transform::worldToLocalMatrix() const { return inverseWorld(); }
+
+const glm::mat4& Transform::inverseWorld() const {
+    // world() bumps worldVersion_ past 0 before the first comparison, so 0 means none kept yet.
     const glm::mat4& w = world();
-    if (!inverseKept_ || inverseVersion_ != worldVersion_) {
+    if (inverseVersion_ != worldVersion_) {
         inverseWorld_ = glm::inverse(w);
         inverseVersion_ = worldVersion_;
-        inverseKept_ = true;
     }
     return inverseWorld_;
 }
@@ -137,8 +139,7 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-    worldToLocalMatrix();
-    return ApplyToPoint(inverseWorld_, world);
+    return ApplyToPoint(inverseWorld(), world);
 }
 
 glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return rotation() * local; }

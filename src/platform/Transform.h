@@ -142,6 +142,8 @@ private:
         if (worldStale_) RefreshWorld();
         return world_;
     }
+    // The kept inverse of world(), worked out again only after the world pose changed.
+    const glm::mat4& inverseWorld() const;
 
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
@@ -161,7 +163,6 @@ private:
     mutable bool worldStale_ = true;
     // The inverse of world_ as of inverseVersion_: children placed in world space ask for it
     // every time they move, and the parent seldom moves.
-    mutable bool inverseKept_ = false;
     mutable uint32_t inverseVersion_ = 0;
     mutable glm::mat4 inverseWorld_{1.0f};
     bool watched_ = false;

@@ -36,11 +36,9 @@ void ConveyorsRunningAtStart::Update() {
     // The template is the constructor's preview: it is put back as it was, parts hidden, so the
     // first terminal opened later sets it up as usual.
     const PortableType shown = t->_currentType;
-    std::vector<ConveyorZone*> conveyors;
     for (PortableType kind : SaveLoadSystem::kChainKinds) {
-        conveyors.clear();
-        for (ConveyorZone* c : zones->GetConveyors(kind))
-            if (ZonesHandler::IsUsable(c)) conveyors.push_back(c);
+        std::vector<ConveyorZone*> conveyors = zones->GetConveyors(kind);
+        std::erase_if(conveyors, [](ConveyorZone* c) { return !ZonesHandler::IsUsable(c); });
         if (conveyors.empty()) continue;
         Transform* head = t->HeadToRestore(kind);
         if (!head) {

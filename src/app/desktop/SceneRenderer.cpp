@@ -555,20 +555,11 @@ void SceneRenderer::DrawBatches(const std::vector<Batch>& batches) {
 }
 
 SceneRenderer::Kind SceneRenderer::KindOf(Component& c) {
-    const std::type_info* type = &typeid(c);
-    constexpr size_t mask = std::tuple_size_v<decltype(kinds_)> - 1;
-    size_t slot = (reinterpret_cast<std::uintptr_t>(type) >> 4) & mask;
-    for (; kinds_[slot].type; slot = (slot + 1) & mask)
-        if (kinds_[slot].type == type) return kinds_[slot].kind;
-    const Kind kind = detail::ComponentCast<Renderer>(&c)         ? Kind::Renderer
-                      : detail::ComponentCast<ParticleSystem>(&c) ? Kind::Particles
-                      : detail::ComponentCast<Canvas>(&c)         ? Kind::Canvas
-                                                                  : Kind::None;
-    if (kindsUsed_ < kinds_.size() / 2) {
-        kinds_[slot] = {type, kind};
-        ++kindsUsed_;
-    }
-    return kind;
+    // The class's answers are remembered by the shared type test; no cast is made to find them.
+    return detail::ComponentIs<Renderer>(&c)         ? Kind::Renderer
+           : detail::ComponentIs<ParticleSystem>(&c) ? Kind::Particles
+           : detail::ComponentIs<Canvas>(&c)         ? Kind::Canvas
+                                                     : Kind::None;
 }
 
 void SceneRenderer::RebuildWalk(Scene& scene) {

@@ -13,7 +13,6 @@
 #include <glm/glm.hpp>
 #include <initializer_list>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "app/desktop/Frustum.h"
@@ -72,9 +71,9 @@ private:
 
     enum class Kind : uint8_t { None, Renderer, Particles, Canvas };
     struct Walked;
-    // What the walk does with a component of this concrete class, worked out once per class:
-    // a big shop has tens of thousands of components and a few dozen classes.
-    Kind KindOf(Component& c);
+    // What the walk does with a component of this concrete class, known once per class: a big
+    // shop has tens of thousands of components and a few dozen classes.
+    static Kind KindOf(Component& c);
     static const Animator* AnimatorAbove(const Transform& t);
     static bool HasCanvasAbove(const Transform& t);
     // Walks the scene's components again into walk_.
@@ -191,12 +190,6 @@ private:
         glm::vec3 position{0.0f};
         float shadowSize = 0.0f;
     };
-    struct KindSlot {
-        const std::type_info* type = nullptr;
-        Kind kind = Kind::None;
-    };
-    std::array<KindSlot, 512> kinds_{};  // open addressing by type; never more than half full
-    size_t kindsUsed_ = 0;
     std::vector<Walked> walk_;
     uint64_t walkVersion_ = 0;
 };

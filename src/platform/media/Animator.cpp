@@ -34,11 +34,7 @@ Animator::Param& Animator::FindOrAdd(std::string_view name, ParamKind kind) {
     return p;
 }
 
-void Animator::SetBool(std::string_view name, bool value) {
-    Param& p = FindOrAdd(name, ParamKind::Bool);
-    if (p.flag != value) ++version_;
-    p.flag = value;
-}
+void Animator::SetBool(std::string_view name, bool value) { SetBool(BoolParameter(name), value); }
 
 size_t Animator::BoolParameter(std::string_view name) {
     return static_cast<size_t>(&FindOrAdd(name, ParamKind::Bool) - params_.data());

@@ -174,8 +174,7 @@ void NavMesh::Bake() {
         b.reserve(std::min<size_t>(n, std::max<size_t>(1024, n / 4)));
     }
     cellPath_.reserve(n);
-    rememberedCount_ = 0;
-    rememberedCells_.clear();
+    ForgetSearches();
     rememberedCells_.reserve(std::min(n, kRememberedCells));
 
     for (const Bounds& o : obstacleScratch_) {
@@ -638,8 +637,7 @@ void NavMesh::FloodLandmarks(int budget) {
                                          return cost[static_cast<size_t>(s) * per + k] <= kLandmarkReach;
                                      }) - pendingSeeds_);
     // Searches from now on may settle equal-cost ties another way than the remembered ones did.
-    rememberedCount_ = 0;
-    rememberedCells_.clear();
+    ForgetSearches();
     flooding_ = pendingCount_ > 0 && landmarksReady_ < landmarkSlots_;
 }
 
@@ -647,8 +645,7 @@ bool NavMesh::FindCells(int start, int goal) {
     // A carve or a bake may have changed the cells every remembered search went through.
     if (rememberedVersion_ != version_) {
         rememberedVersion_ = version_;
-        rememberedCount_ = 0;
-        rememberedCells_.clear();
+        ForgetSearches();
     }
     for (size_t i = 0; i < rememberedCount_; ++i) {
         const Remembered& r = remembered_[i];
@@ -662,8 +659,7 @@ bool NavMesh::FindCells(int start, int goal) {
     const size_t room = rememberedCells_.capacity();
     if (cellPath_.size() > room) return reached;  // too long to keep: searched again next time
     if (rememberedCount_ == kRememberedSearches || rememberedCells_.size() + cellPath_.size() > room) {
-        rememberedCount_ = 0;
-        rememberedCells_.clear();
+        ForgetSearches();
     }
     remembered_[rememberedCount_++] = Remembered{start, goal, static_cast<uint32_t>(rememberedCells_.size()),
                                                  static_cast<uint32_t>(cellPath_.size()), reached};

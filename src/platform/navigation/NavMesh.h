@@ -158,6 +158,10 @@ private:
     bool Search(int start, int goal);
     // Search, or the same answer remembered from an earlier query on the same cells.
     bool FindCells(int start, int goal);
+    void ForgetSearches() {
+        rememberedCount_ = 0;
+        rememberedCells_.clear();
+    }
     // Drops the landmarks when the cells changed under them.
     void CheckLandmarks();
     // Runs the landmark flood under way for up to `budget` cells; starts the next one first.
