@@ -483,6 +483,62 @@ TEST_F(Navigation, AgentWalksAtItsSpeedAndFollowsSpeedChanges) {
     EXPECT_GT(agent->transform().position().x, held.x);
 }
 
+// Yaw in degrees of a world rotation's forward, as a compass of the floor (+Z is 0, +X is 90).
+float YawOf(const glm::quat& q) {
+    const glm::vec3 f = q * glm::vec3(0, 0, 1);
+    return glm::degrees(std::atan2(f.x, f.z));
+}
+float AngleBetween(float a, float b) { return std::abs(std::remainder(a - b, 360.0f)); }
+
+struct TurnCase {
+    const char* name;
+    float parentYaw;    // the agent's parent, turned about +Y
+    glm::vec3 euler;    // the agent's own rotation before it walks (degrees)
+    float walkYaw;      // the way it walks
+    float rate;         // angular speed, degrees/s
+    float expectedYaw;  // world yaw after one frame
+};
+
+// One frame of walking turns the agent toward its way by at most its angular speed allows, the
+// shorter way round, keeping only the yaw; frames later it faces its way.
+TEST_F(Navigation, AgentTurnsTowardItsWayAtItsAngularSpeedTheShorterWayRound) {
+    const float step = 720.0f / 60.0f;  // one frame at 720 degrees/s
+    const std::vector<TurnCase> cases = {
+        {"FacingItsWayItKeepsFacingIt", 0, {0, 0, 0}, 0, 720, 0},
+        {"ASmallTurnIsMadeInFull", 0, {0, 0, 0}, 5, 720, 5},
+        {"ATurnJustWithinTheLimitIsMadeInFull", 0, {0, 0, 0}, -11.5f, 720, -11.5f},
+        {"ATurnToTheLeftIsHeldToTheAngularSpeed", 0, {0, 0, 0}, 90, 720, step},
+        {"ATurnToTheRightIsHeldToTheAngularSpeed", 0, {0, 0, 0}, -90, 720, -step},
+        {"AHalfTurnBeyondTheSeamGoesTheShortWay", 0, {0, 170, 0}, -170, 720, 170 + step},
+        {"AHeldTurnWellPastAQuarterKeepsItsSide", 0, {0, 0, 0}, -160, 720, -step},
+        {"ASlowTurnerTurnsLittle", 0, {0, 0, 0}, 45, 60, 1},
+        {"AFastTurnerFacesBehindAtOnce", 0, {0, 0, 0}, 180, 100000, 180},
+        {"UnderATurnedParentTheWorldFacingTurns", 90, {0, 0, 0}, 95, 720, 95},
+        {"UnderATurnedParentTheLimitHoldsInTheWorld", 90, {0, 0, 0}, -60, 720, 90 - step},
+        {"APitchedAgentKeepsOnlyItsYaw", 0, {30, 20, 10}, 25, 720, 25},
+    };
+    for (const TurnCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        Floor({0, 0, 0}, {30, 2, 30});
+        GameObject& holder = scene().CreateObject("Holder");
+        holder.transform().SetLocalRotation(glm::angleAxis(glm::radians(c.parentYaw), glm::vec3(0, 1, 0)));
+        NavMeshAgent* agent = Agent({0, 0, 0});
+        agent->transform().SetParent(&holder.transform());
+        agent->transform().SetLocalRotation(QuatFromEuler(c.euler));
+        agent->_angularSpeed = c.rate;
+        const float w = glm::radians(c.walkYaw);
+        ASSERT_TRUE(agent->SetDestination({8.0f * std::sin(w), 0, 8.0f * std::cos(w)}));
+        scene().Step(kDt);
+        const glm::quat r = agent->transform().rotation();
+        EXPECT_LT(AngleBetween(YawOf(r), c.expectedYaw), 1e-3f) << "yaw " << YawOf(r);
+        EXPECT_NEAR(glm::length(r), 1.0f, 1e-5f);
+        EXPECT_GT((r * glm::vec3(0, 1, 0)).y, 0.99999f) << "stands upright";
+        Run(2.0f);
+        EXPECT_LT(AngleBetween(YawOf(agent->transform().rotation()), c.walkYaw), 1e-3f) << "faces its way in the end";
+    }
+}
+
 TEST_F(Navigation, DestinationChangeMidPathReplans) {
     Floor({0, 0, 0}, {20, 2, 20});
     NavMeshAgent* agent = Agent({-6, 0, 0});

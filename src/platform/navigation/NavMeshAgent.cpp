@@ -170,16 +170,83 @@ bool NavMeshAgent::Warp(const glm::vec3& position) {
 
 bool NavMeshAgent::isOnNavMesh() const { return isActiveAndEnabled() && Mesh()->IsWalkable(transform().position()); }
 
+namespace {
+
+// The turn about +Y whose forward (+Z) points along the planar (x, z), which need not be of unit
+// length: the half-angle quaternion built from the vector itself, with no angle worked out. Of
+// the two forms, the one that never subtracts nearly equal numbers is used, so a direction
+// straight behind (z near -length) keeps its precision.
+glm::quat YawToward(float x, float z, float length) {
+    float w, y;
+    if (z >= 0.0f) {
+        w = length + z;
+        y = x;
+    } else {
+        w = std::abs(x);
+        y = std::copysign(length - z, x);
+    }
+    const float inv = 1.0f / std::sqrt(w * w + y * y);
+    return glm::quat(w * inv, 0.0f, y * inv, 0.0f);
+}
+
+}  // namespace
+
+// Turns toward `direction` (planar, unit length) by at most the angular speed allows this frame,
+// keeping only the yaw. The angle between the facing and the wanted direction is compared by its
+// cosine, so a turn that reaches its direction needs no trigonometry at all; only a turn held
+// back by the angular speed rotates by that limit, whose sine and cosine are kept for the frame
+// time they were worked out for.
 void NavMeshAgent::Turn(const glm::vec3& direction, float dt) {
     const float rate = NonNegative(_angularSpeed);
     if (rate <= 0.0f) return;
-    const glm::vec3 f = transform().forward();
-    const float current = std::atan2(f.x, f.z);
-    const float wanted = std::atan2(direction.x, direction.z);
-    float delta = std::remainder(wanted - current, 2.0f * glm::pi<float>());
+    Transform& self = transform();
+    const Transform* parent = self.parent();
+    // As rotation() gives it, with the parent's rotation kept at hand for the way back to local.
+    const glm::quat parentRotation = parent ? parent->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    const glm::quat q = parent ? parentRotation * self.localRotation() : self.localRotation();
+    // The world forward's planar part (the third column of q's rotation matrix).
+    float fx = 2.0f * (q.x * q.z + q.w * q.y);
+    float fz = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
+    float length = std::sqrt(fx * fx + fz * fz);
+    if (!(length > 1e-6f)) {  // looking straight up or down: no yaw to start from
+        fx = 0.0f;
+        fz = 1.0f;
+        length = 1.0f;
+    }
     const float maxTurn = glm::radians(rate) * dt;
-    delta = std::clamp(delta, -maxTurn, maxTurn);
-    transform().SetRotation(glm::angleAxis(current + delta, glm::vec3(0, 1, 0)));
+    glm::quat facing;
+    const float cosLength = fx * direction.x + fz * direction.z;  // cos(angle) * length
+    if (maxTurn >= glm::pi<float>() || cosLength >= CosOfTurn(maxTurn) * length) {
+        facing = YawToward(direction.x, direction.z, 1.0f);
+    } else {
+        // Held back: the current yaw turned by the limit, the shorter way round.
+        const glm::quat from = YawToward(fx, fz, length);
+        const float sinLength = fz * direction.x - fx * direction.z;
+        const float s = sinLength < 0.0f ? -_turnSin : _turnSin;
+        facing = glm::quat(from.w * _turnCos - from.y * s, 0.0f, from.w * s + from.y * _turnCos, 0.0f);
+    }
+    if (!parent) {
+        self.SetLocalRotation(facing);
+        return;
+    }
+    // As SetRotation would put it; the inverse is kept while the parent does not turn.
+    if (!_haveParentInverse || parentRotation != _parentRotation) {
+        _parentRotation = parentRotation;
+        _parentInverse = glm::inverse(parentRotation);
+        _haveParentInverse = true;
+    }
+    self.SetLocalRotation(glm::normalize(_parentInverse * facing));
+}
+
+float NavMeshAgent::CosOfTurn(float maxTurn) {
+    if (maxTurn != _turnAngle) {
+        _turnAngle = maxTurn;
+        const float half = 0.5f * maxTurn;
+        _turnSin = std::sin(half);
+        _turnCos = std::cos(half);
+        _turnLimitCos = std::cos(maxTurn);
+    }
+    return _turnLimitCos;
 }
 
 void NavMeshAgent::Update() {
