@@ -630,6 +630,91 @@ TEST_F(Navigation, SameSceneAndQueriesGiveTheSamePaths) {
     EXPECT_GT(detours, 5u) << "the shelves should bend some of these paths";
 }
 
+// Lines of sight proven clear from the summed counts of blocked cells must give what the walk
+// over every cell gives: in paths (the string pulling asks hundreds of them) and in segments
+// that graze corners, run along walls or cross gaps one cell wide, on floors of several kinds,
+// and after a carve changes the cells.
+TEST_F(Navigation, SightShortcutAnswersAsTheCellWalkDoes) {
+    struct FloorCase {
+        const char* name;
+        std::vector<Bounds> boxes;
+        float cellSize;
+    };
+    std::vector<Bounds> maze;
+    for (int i = 0; i < 9; ++i) {
+        const float x = -13.0f + static_cast<float>(i) * 3.0f;
+        maze.push_back(i % 2 ? Box(x, -19, x + 0.3f, 15) : Box(x, -15, x + 0.3f, 19));  // walls with a door at an end
+    }
+    std::vector<Bounds> scattered;
+    Random place(5);
+    for (int i = 0; i < 60; ++i) {
+        const float x = place.Range(-14.f, 13.f), z = place.Range(-19.f, 18.f);
+        scattered.push_back(Box(x, z, x + place.Range(0.1f, 1.5f), z + place.Range(0.1f, 1.5f)));
+    }
+    const std::vector<FloorCase> floors = {
+        {"rows of shelves", Shelves(), 0.25f},
+        {"a maze of long walls", maze, 0.25f},
+        {"small boxes scattered about", scattered, 0.25f},
+        {"small boxes on coarse cells", scattered, 0.7f},
+    };
+    for (const FloorCase& floorCase : floors) {
+        SCOPED_TRACE(floorCase.name);
+        Fresh();
+        boxes = floorCase.boxes;
+        NavMesh& quick = Floor({0, 0, 0}, {30, 2, 40}, 0.3f, floorCase.cellSize);
+        Scene other;
+        GameObject& floor = other.CreateObject("Floor");
+        auto* surface = floor.AddComponent<NavMeshSurface>();
+        surface->_size = {30, 2, 40};
+        surface->_cellSize = floorCase.cellSize;
+        NavMesh& walked = other.System<NavMesh>();
+        walked.SetStaticObstacleSource([&](std::vector<Bounds>& out) { out = boxes; });
+        walked.SetSightShortcut(false);
+
+        // Segment ends: anywhere, and just off the boxes' corners (where a segment grazes one).
+        Random rng(77);
+        std::vector<glm::vec3> corners;
+        for (const Bounds& b : boxes)
+            for (float cx : {b.min.x - 0.3f, b.max.x + 0.3f})
+                for (float cz : {b.min.z - 0.3f, b.max.z + 0.3f}) corners.push_back({cx, 0, cz});
+        auto somewhere = [&] {
+            if (rng.Range(0, 2) == 0) return glm::vec3{rng.Range(-15.f, 15.f), 0, rng.Range(-20.f, 20.f)};
+            const glm::vec3 c = corners[static_cast<size_t>(rng.Range(0, static_cast<int>(corners.size())))];
+            return c + glm::vec3{rng.Range(-0.02f, 0.02f), 0, rng.Range(-0.02f, 0.02f)};
+        };
+        size_t clear = 0, blocked = 0, bent = 0;
+        std::vector<glm::vec3> a, b;
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < 1500; ++i) {
+                const glm::vec3 p = somewhere(), q = somewhere();
+                const bool seen = quick.SegmentClear(p, q);
+                ASSERT_EQ(seen, walked.SegmentClear(p, q)) << "segment " << i << " from (" << p.x << ", " << p.z << ") to ("
+                                                           << q.x << ", " << q.z << ")";
+                (seen ? clear : blocked) += 1;
+            }
+            for (int i = 0; i < 60; ++i) {
+                const glm::vec3 p = somewhere(), q = somewhere();
+                NavPathResult ra, rb;
+                ASSERT_EQ(quick.CalculatePath(p, q, a, &ra), walked.CalculatePath(p, q, b, &rb));
+                ASSERT_EQ(a, b) << "path " << i;
+                EXPECT_EQ(ra.complete, rb.complete);
+                bent += a.size() > 1;
+            }
+            // The second round runs over a floor a carve has changed since the first.
+            for (Scene* s : {&scene(), &other}) {
+                GameObject& block = s->CreateObject("Block");
+                block.transform().SetPosition({0.5f, 0, 0.5f});
+                auto* carve = block.AddComponent<NavMeshObstacle>();
+                carve->_size = {6, 1, 3};
+                carve->SetCarving(true);
+            }
+        }
+        EXPECT_GT(clear, 300u);
+        EXPECT_GT(blocked, 300u);
+        EXPECT_GT(bent, 20u) << "the boxes should bend some of the paths";
+    }
+}
+
 // A query asked again is answered from the searches the mesh remembers: the answers must be
 // the ones a fresh search gives, also once more legs were asked than it keeps, and a floor
 // that changes under a remembered leg must be searched again.

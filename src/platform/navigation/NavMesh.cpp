@@ -14,6 +14,8 @@ namespace {
 
 constexpr uint32_t kStraightCost = 10;
 constexpr uint32_t kDiagonalCost = 14;
+// Within this much of parameter, a line of sight passes through a corner.
+constexpr float kCornerEps = 1e-5f;
 
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Finite(const Bounds& b) { return Finite(b.min) && Finite(b.max); }
@@ -174,6 +176,8 @@ void NavMesh::Bake() {
         b.reserve(std::min<size_t>(n, std::max<size_t>(1024, n / 4)));
     }
     cellPath_.reserve(n);
+    blockedSum_.reserve(static_cast<size_t>(width_ + 1) * static_cast<size_t>(depth_ + 1));
+    blockedSumValid_ = false;
     ForgetSearches();
     rememberedCells_.reserve(std::min(n, kRememberedCells));
 
@@ -368,7 +372,69 @@ bool NavMesh::NearestWalkable(const glm::vec3& p, int maxRings, int& cellOut, gl
     return true;
 }
 
-bool NavMesh::LineOfSight(glm::vec2 a, glm::vec2 b) const {
+bool NavMesh::BoxFree(int x0, int z0, int x1, int z1) const {
+    if (x0 < 0 || z0 < 0 || x1 >= width_ || z1 >= depth_) return false;
+    const auto row = static_cast<size_t>(width_ + 1);
+    const uint32_t* sum = blockedSum_.data();
+    const size_t lo = static_cast<size_t>(z0) * row, hi = static_cast<size_t>(z1 + 1) * row;
+    const auto l = static_cast<size_t>(x0), r = static_cast<size_t>(x1 + 1);
+    // Unsigned wrap-around cancels out: the true count is never negative.
+    return sum[hi + r] - sum[hi + l] - sum[lo + r] + sum[lo + l] == 0;
+}
+
+bool NavMesh::SurelyClear(glm::vec2 a, glm::vec2 b) {
+    if (blockedSumVersion_ != version_ || !blockedSumValid_) {
+        const auto row = static_cast<size_t>(width_ + 1);
+        blockedSum_.resize(row * static_cast<size_t>(depth_ + 1));  // room made at bake
+        std::fill(blockedSum_.begin(), blockedSum_.begin() + static_cast<std::ptrdiff_t>(row), 0u);
+        for (int z = 0; z < depth_; ++z) {
+            const uint8_t* cells = blocked_.data() + static_cast<size_t>(z) * static_cast<size_t>(width_);
+            const uint32_t* above = blockedSum_.data() + static_cast<size_t>(z) * row;
+            uint32_t* out = blockedSum_.data() + static_cast<size_t>(z + 1) * row;
+            uint32_t run = 0;
+            out[0] = 0;
+            for (int x = 0; x < width_; ++x) {
+                run += cells[x];
+                out[x + 1] = above[x + 1] + run;
+            }
+        }
+        blockedSumVersion_ = version_;
+        blockedSumValid_ = true;
+    }
+    const float dx = std::abs(b.x - a.x), dz = std::abs(b.y - a.y);
+    const float span = std::max(dx, dz);
+    if (!(span < static_cast<float>(std::max(width_, depth_)))) return false;
+    // How far from the segment a cell the walk visits may lie: the walk settles a corner within
+    // kCornerEps of parameter (and float sums drift a little per step), which on a segment of
+    // this length is a distance in cells; a small constant covers the rest.
+    const float steps = std::floor(dx) + std::floor(dz) + 2.0f;
+    const float margin = 1e-3f + 1.5f * (dx + dz) * (1e-5f + 2.4e-7f * steps);
+    // Pieces still to show free, as a stack; a piece whose box holds a blocked cell is halved,
+    // down to a quarter cell, and at most a piece for every few cells the walk would take.
+    constexpr int kStack = 64;
+    glm::vec2 from[kStack], to[kStack];
+    int top = 0;
+    from[top] = a;
+    to[top++] = b;
+    int budget = 8 + static_cast<int>(steps) / 4;
+    while (top > 0) {
+        --top;
+        const glm::vec2 p = from[top], q = to[top];
+        const int x0 = CellOf(std::floor(std::min(p.x, q.x) - margin)), x1 = CellOf(std::floor(std::max(p.x, q.x) + margin));
+        const int z0 = CellOf(std::floor(std::min(p.y, q.y) - margin)), z1 = CellOf(std::floor(std::max(p.y, q.y) + margin));
+        if (BoxFree(x0, z0, x1, z1)) continue;
+        if (--budget < 0 || std::max(std::abs(q.x - p.x), std::abs(q.y - p.y)) <= 0.25f || top + 2 > kStack) return false;
+        const glm::vec2 mid = p + (q - p) * 0.5f;
+        from[top] = mid;
+        to[top++] = q;
+        from[top] = p;
+        to[top++] = mid;
+    }
+    return true;
+}
+
+bool NavMesh::LineOfSight(glm::vec2 a, glm::vec2 b) {
+    if (sightShortcut_ && SurelyClear(a, b)) return true;
     int x = CellOf(std::floor(a.x)), z = CellOf(std::floor(a.y));
     const int ex = CellOf(std::floor(b.x)), ez = CellOf(std::floor(b.y));
     if (!Walkable(x, z) || !Walkable(ex, ez)) return false;
@@ -380,7 +446,6 @@ bool NavMesh::LineOfSight(glm::vec2 a, glm::vec2 b) const {
     const float tdz = dz != 0.0f ? 1.0f / std::abs(dz) : inf;
     float tx = dx > 0.0f ? (static_cast<float>(x + 1) - a.x) * tdx : dx < 0.0f ? (a.x - static_cast<float>(x)) * tdx : inf;
     float tz = dz > 0.0f ? (static_cast<float>(z + 1) - a.y) * tdz : dz < 0.0f ? (a.y - static_cast<float>(z)) * tdz : inf;
-    constexpr float kCornerEps = 1e-5f;
     // Every cell visited below lies in the box between the two end cells, both on the grid, so
     // the walk reads the blocked flags by index without bounds checks.
     const uint8_t* blocked = blocked_.data();

@@ -17,7 +17,10 @@
 //
 // Paths: A* over 8-connected cells (no corner cutting, octile heuristic, integer costs, and
 // equal costs settled last-queued-first, so the same grid always gives the same path), then
-// string-pulled by line of sight; a goal in plain sight is one straight waypoint. A start off
+// string-pulled by line of sight; a goal in plain sight is one straight waypoint. A line of sight
+// walks the cells it crosses, unless the cells around it are seen to be free at once from
+// summed counts of blocked cells (boxes that cover the segment, halved where they hold a blocked
+// cell): the answer is the walk's, reached without walking most of the cells. A start off
 // the free cells begins at the nearest free point; a goal that cannot be reached gives the path
 // to the reachable cell nearest it. Queries reuse their buffers: once warm they do not touch
 // the heap. Searches are remembered by start and goal cell until the walkable cells change:
@@ -96,6 +99,9 @@ public:
     bool IsWalkable(const glm::vec3& pos);
     // True when the straight segment stays on walkable cells.
     bool SegmentClear(const glm::vec3& a, const glm::vec3& b);
+    // Lines of sight proven clear from the summed counts where they can be (on by default). Off,
+    // every one walks its cells: the answers are the same, for tests and measuring.
+    void SetSightShortcut(bool on) { sightShortcut_ = on; }
 
     // Carved footprints (NavMeshObstacle). The footprint is inflated by the agent radius here.
     int AddCarve(const Bounds& footprint);
@@ -153,7 +159,13 @@ private:
     }
     // Nearest walkable cell to `p` within `maxCells` rings; the point of that cell nearest to p.
     bool NearestWalkable(const glm::vec3& p, int maxCells, int& cellOut, glm::vec3& pointOut) const;
-    bool LineOfSight(glm::vec2 a, glm::vec2 b) const;
+    // Every cell the segment crosses is walkable (through a corner, both cells beside it too).
+    bool LineOfSight(glm::vec2 a, glm::vec2 b);
+    // True only when boxes of free cells cover every cell LineOfSight would visit; false when
+    // that could not be shown cheaply (the walk then decides).
+    bool SurelyClear(glm::vec2 a, glm::vec2 b);
+    // Blocked cells in the inclusive cell box (boxes reaching off the grid count as blocked).
+    bool BoxFree(int x0, int z0, int x1, int z1) const;
     // A* from cell `start` toward `goal`; fills cellPath_ (start..end). True when it reached goal.
     bool Search(int start, int goal);
     // Search, or the same answer remembered from an earlier query on the same cells.
@@ -243,6 +255,12 @@ private:
     size_t floodCleared_ = 0;   // cells whose cost the flood under way has marked unreached
     // True when a finished landmark stands within kLandmarkReach of `cell`, or one is waiting.
     bool NearLandmark(int cell) const;
+    // blockedSum_[z * (width_ + 1) + x]: blocked cells with a column below x and a row below z,
+    // worked out again on the first line of sight after the cells change.
+    std::vector<uint32_t> blockedSum_;
+    uint32_t blockedSumVersion_ = 0;
+    bool blockedSumValid_ = false;
+    bool sightShortcut_ = true;
     std::vector<Bounds> obstacleScratch_;
     std::vector<Bounds> bakedObstacles_;  // as gathered for the last bake, before filtering
 
