@@ -66,5 +66,71 @@ TEST(Instantiate, InactiveOriginalGivesInactiveCopy) {
     EXPECT_FALSE(copy->isAwake());
 }
 
+
+// A copy that leaves some children out: the skipped subtrees are not made at all, the rest keeps
+// its order, and references into what was left out read as null, as a copied-then-destroyed
+// child's would.
+bool IsSwitchedOffHolder(const GameObject& go) { return !go.activeSelf() && go.GetComponent<Holder>() != nullptr; }
+
+TEST(Instantiate, SkippedChildrenAreLeftOutWithTheirSubtreesAndReferencesIntoThemReadNull) {
+    Scene scene;
+    GameObject& outside = scene.CreateObject("outside");
+    GameObject& root = scene.CreateObject("Root", &scene.PrefabRoot());
+    GameObject& shown = scene.CreateObject("shown", &root.transform());
+    GameObject& hidden = scene.CreateObject("hidden", &root.transform());
+    GameObject& underHidden = scene.CreateObject("underHidden", &hidden.transform());
+    GameObject& plainOff = scene.CreateObject("plainOff", &root.transform());  // off, but no Holder
+    GameObject& last = scene.CreateObject("last", &root.transform());
+    auto* rootHolder = root.AddComponent<Holder>();
+    auto* shownHolder = shown.AddComponent<Holder>();
+    auto* hiddenHolder = hidden.AddComponent<Holder>();
+    underHidden.AddComponent<Holder>();
+    hidden.SetActive(false);
+    plainOff.SetActive(false);
+    rootHolder->_other = hiddenHolder;
+    rootHolder->_place = &underHidden.transform();
+    rootHolder->_target = &outside;
+    rootHolder->_places = {&shown.transform(), &hidden.transform(), &last.transform()};
+    shownHolder->_other = hiddenHolder;
+
+    const size_t madeBefore = scene.ObjectsMade();
+    GameObject& copy = scene.Instantiate(root, nullptr, IsSwitchedOffHolder);
+    // The root, "shown", "plainOff" and "last": nothing of the skipped subtree is made.
+    EXPECT_EQ(scene.ObjectsMade() - madeBefore, 4u);
+    EXPECT_EQ(copy.name, "Root(Clone)");
+    ASSERT_EQ(copy.transform().childCount(), 3u);
+    EXPECT_EQ(copy.transform().GetChild(0)->gameObject().name, "shown");
+    EXPECT_EQ(copy.transform().GetChild(1)->gameObject().name, "plainOff");
+    EXPECT_EQ(copy.transform().GetChild(2)->gameObject().name, "last");
+    auto* copied = copy.GetComponent<Holder>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->_other.Get(), nullptr);
+    EXPECT_EQ(copied->_place.Get(), nullptr);
+    EXPECT_EQ(copied->_target.Get(), &outside);
+    ASSERT_EQ(copied->_places.size(), 3u);
+    EXPECT_EQ(copied->_places[0].Get(), &copy.transform().GetChild(0)->gameObject().transform());
+    EXPECT_EQ(copied->_places[1].Get(), nullptr);
+    EXPECT_EQ(copied->_places[2].Get(), copy.transform().GetChild(2));
+    EXPECT_EQ(copy.transform().GetChild(0)->gameObject().GetComponent<Holder>()->_other.Get(), nullptr);
+    // The original keeps every child and reference.
+    EXPECT_EQ(root.transform().childCount(), 4u);
+    EXPECT_EQ(rootHolder->_other.Get(), hiddenHolder);
+    EXPECT_EQ(shownHolder->_other.Get(), hiddenHolder);
+}
+
+TEST(Instantiate, WithoutAnythingToSkipTheFilteredCopyIsTheWholeTree) {
+    Scene scene;
+    GameObject& root = scene.CreateObject("Root", &scene.PrefabRoot());
+    GameObject& a = scene.CreateObject("a", &root.transform());
+    scene.CreateObject("b", &a.transform());
+    auto* h = root.AddComponent<Holder>();
+    h->_place = &a.transform();
+    GameObject& copy = scene.Instantiate(root, nullptr, IsSwitchedOffHolder);
+    ASSERT_EQ(copy.transform().childCount(), 1u);
+    Transform* copiedA = copy.transform().GetChild(0);
+    EXPECT_EQ(copiedA->childCount(), 1u);
+    EXPECT_EQ(copy.GetComponent<Holder>()->_place.Get(), copiedA);
+}
+
 }  // namespace
 }  // namespace ts::test

@@ -32,20 +32,10 @@ void ForEachPart(const std::vector<Ref<ToyPart>>& parts, Fn&& fn) {
 }
 
 // The holders hold every character's parts, switched off but for the design on display. A built
-// toy keeps only the parts that show, so each toy a conveyor copies from it is a handful of
+// toy copies only the parts that show (the hidden ones are left out of the copy, not copied and
+// then destroyed), so building one and each toy a conveyor copies from it are a handful of
 // objects rather than the whole preview.
-void DropHiddenParts(Scene& scene, GameObject& holderCopy) {
-    std::vector<ToyPart*> parts;
-    holderCopy.GetComponentsInChildren<ToyPart>(parts, true);
-    for (ToyPart* part : parts) {
-        GameObject& go = part->gameObject();
-        if (go.activeSelf() || go.isDestroyed()) continue;
-        // Taken out of the copy at once: destroying waits for the end of the frame, and a toy
-        // copied from this one before then must not carry the part.
-        go.transform().SetParent(nullptr, false);
-        scene.Destroy(go);
-    }
-}
+bool IsHiddenPart(const GameObject& go) { return !go.activeSelf() && go.GetComponent<ToyPart>() != nullptr; }
 
 template <class Fn>
 void ForEachButton(const std::vector<Ref<ToyPartButton>>& buttons, Fn&& fn) {
@@ -263,8 +253,7 @@ Toy* ToyTemplate::BuildToy() {
     root.SetActive(true);
     GameObject* copies[3];
     for (int i = 0; i < 3; ++i) {
-        copies[i] = &s.Instantiate(*holders[i], &root.transform());
-        DropHiddenParts(s, *copies[i]);
+        copies[i] = &s.Instantiate(*holders[i], &root.transform(), IsHiddenPart);
     }
 
     Toy* toy = root.GetComponent<Toy>();

@@ -106,8 +106,15 @@ void Scene::CollectSubtree(GameObject& root, std::vector<GameObject*>& out, bool
     for (Transform* child : root.transform_.children()) CollectSubtree(child->gameObject(), out, activeOnly);
 }
 
+void Scene::MapToNull(GameObject& original, std::unordered_map<uint32_t, Object*>& map) {
+    map[original.Id().index] = nullptr;
+    map[original.transform_.Id().index] = nullptr;
+    for (auto& c : original.components_) map[c->Id().index] = nullptr;
+    for (Transform* child : original.transform_.children()) MapToNull(child->gameObject(), map);
+}
+
 GameObject& Scene::CloneTree(GameObject& original, Transform* parent, std::unordered_map<uint32_t, Object*>& map,
-                             std::vector<std::pair<Component*, Component*>>& pairs) {
+                             std::vector<std::pair<Component*, Component*>>& pairs, SkipInCopy skip) {
     GameObject& copy = CreateObject(original.name, nullptr);
     copy.layer = original.layer;
     copy.activeSelf_ = original.activeSelf_;
@@ -130,20 +137,34 @@ GameObject& Scene::CloneTree(GameObject& original, Transform* parent, std::unord
     std::vector<Transform*> children;
     children.reserve(original.transform_.childCount());
     for (Transform* child : original.transform_.children()) children.push_back(child);
-    for (Transform* child : children) CloneTree(child->gameObject(), &copy.transform_, map, pairs);
+    for (Transform* child : children) {
+        if (skip && skip(child->gameObject()))
+            MapToNull(child->gameObject(), map);
+        else
+            CloneTree(child->gameObject(), &copy.transform_, map, pairs, skip);
+    }
     return copy;
 }
 
 GameObject& Scene::Instantiate(GameObject& original, Transform* parent) {
-    return Instantiate(original, glm::vec3(NAN), glm::quat(), parent);
+    return InstantiateTree(original, glm::vec3(NAN), glm::quat(), parent, nullptr);
+}
+
+GameObject& Scene::Instantiate(GameObject& original, Transform* parent, SkipInCopy skip) {
+    return InstantiateTree(original, glm::vec3(NAN), glm::quat(), parent, skip);
 }
 
 GameObject& Scene::Instantiate(GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                                Transform* parent) {
+    return InstantiateTree(original, position, rotation, parent, nullptr);
+}
+
+GameObject& Scene::InstantiateTree(GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                                   Transform* parent, SkipInCopy skip) {
     SuspendActivation();
     std::unordered_map<uint32_t, Object*> map;
     std::vector<std::pair<Component*, Component*>> pairs;
-    GameObject& copy = CloneTree(original, parent, map, pairs);
+    GameObject& copy = CloneTree(original, parent, map, pairs, skip);
     copy.name = original.name + "(Clone)";
     const FieldRemap remap{&map};
     for (auto& [from, to] : pairs) {

@@ -57,6 +57,10 @@ public:
     GameObject& Instantiate(GameObject& original, Transform* parent = nullptr);
     GameObject& Instantiate(GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                             Transform* parent = nullptr);
+    // A deep copy that leaves out every descendant `skip` accepts, with its subtree. References
+    // into what was left out read as null in the copy, as if it had been copied and destroyed.
+    using SkipInCopy = bool (*)(const GameObject&);
+    GameObject& Instantiate(GameObject& original, Transform* parent, SkipInCopy skip);
     template <class T>
     T* Instantiate(T& originalComponent, Transform* parent = nullptr) {
         GameObject& copy = Instantiate(originalComponent.gameObject(), parent);
@@ -182,7 +186,10 @@ private:
     void DeactivateHierarchy(GameObject& root);
     void AwakeAndEnable(Component& c);
     GameObject& CloneTree(GameObject& original, Transform* parent, std::unordered_map<uint32_t, Object*>& map,
-                          std::vector<std::pair<Component*, Component*>>& pairs);
+                          std::vector<std::pair<Component*, Component*>>& pairs, SkipInCopy skip);
+    static void MapToNull(GameObject& original, std::unordered_map<uint32_t, Object*>& map);
+    GameObject& InstantiateTree(GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                                Transform* parent, SkipInCopy skip);
     void CollectSubtree(GameObject& root, std::vector<GameObject*>& out, bool activeOnly);
     static void MarkDestroyQueued(GameObject& root);
     std::vector<GameObject*>& ScratchList();
