@@ -715,6 +715,44 @@ TEST_F(Navigation, SightShortcutAnswersAsTheCellWalkDoes) {
     }
 }
 
+// The steps a search may take out of each cell are kept beside the cells and mended around a
+// carve: a floor whose carves were moved about and taken off must be searched as a floor baked
+// with the last footprint as a wall.
+TEST_F(Navigation, CarvesMovedAboutLeaveTheFloorAsIfBakedWithTheLastOne) {
+    boxes = Shelves();
+    NavMesh& carved = Floor({0, 0, 0}, {30, 2, 40});
+    const Bounds last = Box(-4.3f, -1.1f, 2.2f, 0.6f);
+    Scene other;
+    other.CreateObject("Floor").AddComponent<NavMeshSurface>()->_size = {30, 2, 40};
+    NavMesh& baked = other.System<NavMesh>();
+    std::vector<Bounds> withWall = boxes;
+    withWall.push_back(last);
+    baked.SetStaticObstacleSource([&](std::vector<Bounds>& out) { out = withWall; });
+
+    std::vector<glm::vec3> a, b;
+    ASSERT_TRUE(carved.CalculatePath({-14, 0, -19}, {14, 0, 19}, a));  // baked before the carves
+    const int moving = carved.AddCarve(Box(-12, -15, -9, -13));
+    const int gone = carved.AddCarve(Box(5, 5, 9, 6));
+    for (const Bounds& step : {Box(-11.5f, -14.6f, -8.5f, -12.6f), Box(-3, -2, 1, 1), Box(-4, -1.4f, 2, 0.4f), last}) {
+        ASSERT_TRUE(carved.CalculatePath({-14, 0, -19}, {14, 0, 19}, a));  // searches between the moves
+        carved.MoveCarve(moving, step);
+    }
+    carved.RemoveCarve(gone);
+
+    Random rng(31);
+    size_t bent = 0;
+    for (int i = 0; i < 200; ++i) {
+        const glm::vec3 p{rng.Range(-15.f, 15.f), 0, rng.Range(-20.f, 20.f)}, q{rng.Range(-15.f, 15.f), 0, rng.Range(-20.f, 20.f)};
+        NavPathResult ra, rb;
+        ASSERT_EQ(carved.CalculatePath(p, q, a, &ra), baked.CalculatePath(p, q, b, &rb));
+        ASSERT_EQ(a, b) << "path " << i << " from (" << p.x << ", " << p.z << ") to (" << q.x << ", " << q.z << ")";
+        EXPECT_EQ(ra.complete, rb.complete);
+        EXPECT_EQ(carved.lastExpanded(), baked.lastExpanded()) << "path " << i;
+        bent += a.size() > 1;
+    }
+    EXPECT_GT(bent, 50u);
+}
+
 // A query asked again is answered from the searches the mesh remembers: the answers must be
 // the ones a fresh search gives, also once more legs were asked than it keeps, and a floor
 // that changes under a remembered leg must be searched again.

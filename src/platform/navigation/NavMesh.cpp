@@ -14,6 +14,9 @@ namespace {
 
 constexpr uint32_t kStraightCost = 10;
 constexpr uint32_t kDiagonalCost = 14;
+// The steps a cell allows (NavMesh::moves_), in the order searches take them.
+constexpr unsigned kEast = 1, kWest = 2, kNorth = 4, kSouth = 8;
+constexpr unsigned kNorthEast = 16, kSouthEast = 32, kNorthWest = 64, kSouthWest = 128;
 // Within this much of parameter, a line of sight passes through a corner.
 constexpr float kCornerEps = 1e-5f;
 
@@ -176,6 +179,7 @@ void NavMesh::Bake() {
         b.reserve(std::min<size_t>(n, std::max<size_t>(1024, n / 4)));
     }
     cellPath_.reserve(n);
+    expandedCells_.reserve(n);
     blockedSum_.reserve(static_cast<size_t>(width_ + 1) * static_cast<size_t>(depth_ + 1));
     blockedSumValid_ = false;
     ForgetSearches();
@@ -205,12 +209,36 @@ void NavMesh::Bake() {
     for (int z = 0; z < depth_; ++z)
         for (int x = 0; x < width_; ++x)
             padFree_[static_cast<size_t>((z + 1) * (width_ + 2) + x + 1)] = !blocked_[static_cast<size_t>(z * width_ + x)];
+    moves_.assign(n, 0);
+    UpdateMoves(0, 0, width_ - 1, depth_ - 1);
     for (Carve& c : carves_) {
         c.applied = c.live;
         if (c.live) ApplyCarve(c.bounds, +1);
     }
     baked_ = true;
     ++version_;
+}
+
+void NavMesh::UpdateMoves(int x0, int z0, int x1, int z1) {
+    x0 = std::max(x0, 0);
+    z0 = std::max(z0, 0);
+    x1 = std::min(x1, width_ - 1);
+    z1 = std::min(z1, depth_ - 1);
+    const int stride = width_ + 2;
+    const uint8_t* free = padFree_.data();
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            const int pc = (z + 1) * stride + x + 1;
+            const bool east = free[pc + 1], west = free[pc - 1];
+            const bool north = free[pc + stride], south = free[pc - stride];
+            // A diagonal step needs both cells beside it free (no corner cutting).
+            unsigned m = (east ? kEast : 0) | (west ? kWest : 0) | (north ? kNorth : 0) | (south ? kSouth : 0);
+            if (east && north && free[pc + stride + 1]) m |= kNorthEast;
+            if (east && south && free[pc - stride + 1]) m |= kSouthEast;
+            if (west && north && free[pc + stride - 1]) m |= kNorthWest;
+            if (west && south && free[pc - stride - 1]) m |= kSouthWest;
+            moves_[static_cast<size_t>(z * width_ + x)] = static_cast<uint8_t>(m);
+        }
 }
 
 void NavMesh::CellRangeOf(const Bounds& b, int& x0, int& z0, int& x1, int& z1) const {
@@ -242,6 +270,7 @@ bool NavMesh::ApplyCarve(const Bounds& b, int delta) {
             blocked_[i] = now;
             padFree_[static_cast<size_t>((z + 1) * (width_ + 2) + x + 1)] = !now;
         }
+    if (changed) UpdateMoves(x0 - 1, z0 - 1, x1 + 1, z1 + 1);  // the steps into and past the cells
     return changed;
 }
 
@@ -513,79 +542,92 @@ bool NavMesh::Search(int start, int goal) {
         goalCost[i] = b;
         bound[i] = d;
     }
-    auto guess = [&](int n, int nx, int nz) {
-        uint32_t h = Octile(nx - gx, nz - gz);
-        const uint32_t* own = landmarkCost + static_cast<size_t>(n) * per;
-        for (int i = 0; i < landmarks; ++i) {
-            const uint32_t a = own[chosen[i]], b = goalCost[i];
-            h = std::max(h, a > b ? a - b : b - a);
-        }
-        return h;
-    };
-
     for (auto& b : buckets_) b.clear();
-    size_t openCount = 1;
-    size_t expanded = 0;
+    expandedCells_.clear();
     SearchCell* cells = search_.data();
-    cells[start] = SearchCell{0, -1, stamp, 0};
-    uint32_t f = guess(start, start % w, start / w);
-    buckets_[f % kBuckets].push_back(start);
-
-    // Nearest expanded cell to the goal (squared cell distance, then cost, then index): where an
-    // unreachable goal's path ends. An expanded cell's cost is final, so it is kept beside it.
-    int best = start;
-    uint32_t bestG = 0;
-    long long bestD = std::numeric_limits<long long>::max();
-    bool reached = false;
-
-    const int stride = w + 2;
-    const uint8_t* free = padFree_.data();
-    // Offers cell n (at nx, nz) the cost ng through `from`.
-    auto relax = [&](int n, int nx, int nz, uint32_t ng, int from) {
-        SearchCell& next = cells[n];
-        if (next.seen == stamp && (next.closed == stamp || ng >= next.g)) return;
-        next = SearchCell{ng, from, stamp, 0};
-        buckets_[(ng + guess(n, nx, nz)) % kBuckets].push_back(n);
-        ++openCount;
+    const uint8_t* moves = moves_.data();
+    // The search itself, with the number of landmarks fixed so that the guess's loop unrolls.
+    auto run = [&](auto landmarkCount) {
+        constexpr int L = decltype(landmarkCount)::value;
+        const uint32_t* column[L > 0 ? L : 1];
+        for (int i = 0; i < L; ++i) column[i] = landmarkCost + chosen[i];
+        auto guess = [&](int n, int nx, int nz) {
+            uint32_t h = Octile(nx - gx, nz - gz);
+            const size_t own = static_cast<size_t>(n) * per;
+            for (int i = 0; i < L; ++i) {
+                const uint32_t a = column[i][own], b = goalCost[i];
+                h = std::max(h, a > b ? a - b : b - a);
+            }
+            return h;
+        };
+        size_t openCount = 1;
+        cells[start] = SearchCell{0, -1, stamp, 0};
+        uint32_t f = guess(start, start % w, start / w);
+        buckets_[f % kBuckets].push_back(start);
+        // Offers cell n (at nx, nz) the cost ng through `from`. An expanded cell never takes a
+        // lower cost (the guess is consistent), so the test of its cost turns it away as well.
+        auto relax = [&](int n, int nx, int nz, uint32_t ng, int from) {
+            SearchCell& next = cells[n];
+            if (next.seen == stamp && ng >= next.g) return;
+            next = SearchCell{ng, from, stamp, 0};
+            buckets_[(ng + guess(n, nx, nz)) % kBuckets].push_back(n);
+            ++openCount;
+        };
+        while (openCount > 0) {
+            std::vector<int32_t>* bucket = &buckets_[f % kBuckets];
+            while (bucket->empty()) bucket = &buckets_[++f % kBuckets];
+            const int c = bucket->back();
+            bucket->pop_back();
+            --openCount;
+            SearchCell& cell = cells[c];
+            if (cell.closed == stamp) continue;  // queued again later with a lower cost
+            cell.closed = stamp;
+            expandedCells_.push_back(c);
+            if (c == goal) return true;
+            const int x = c % w, z = c / w;
+            const uint32_t g = cell.g;
+            // The eight neighbours, straight ones first (see moves_). The order is part of the
+            // result: equal costs are settled last-queued-first.
+            const unsigned m = moves[c];
+            const uint32_t straight = g + kStraightCost, diagonal = g + kDiagonalCost;
+            if (m & kEast) relax(c + 1, x + 1, z, straight, c);
+            if (m & kWest) relax(c - 1, x - 1, z, straight, c);
+            if (m & kNorth) relax(c + w, x, z + 1, straight, c);
+            if (m & kSouth) relax(c - w, x, z - 1, straight, c);
+            if (m & kNorthEast) relax(c + w + 1, x + 1, z + 1, diagonal, c);
+            if (m & kSouthEast) relax(c - w + 1, x + 1, z - 1, diagonal, c);
+            if (m & kNorthWest) relax(c + w - 1, x - 1, z + 1, diagonal, c);
+            if (m & kSouthWest) relax(c - w - 1, x - 1, z - 1, diagonal, c);
+        }
+        return false;
     };
-    while (openCount > 0) {
-        std::vector<int32_t>* bucket = &buckets_[f % kBuckets];
-        while (bucket->empty()) bucket = &buckets_[++f % kBuckets];
-        const int c = bucket->back();
-        bucket->pop_back();
-        --openCount;
-        SearchCell& cell = cells[c];
-        if (cell.closed == stamp) continue;  // queued again later with a lower cost
-        cell.closed = stamp;
-        ++expanded;
-        if (c == goal) {
-            reached = true;
-            best = c;
-            break;
+    bool reached = false;
+    switch (landmarks) {
+        case 0: reached = run(std::integral_constant<int, 0>{}); break;
+        case 1: reached = run(std::integral_constant<int, 1>{}); break;
+        case 2: reached = run(std::integral_constant<int, 2>{}); break;
+        default: reached = run(std::integral_constant<int, 3>{}); break;
+    }
+    static_assert(kLandmarksPerSearch == 3, "one case per count of landmarks");
+    const size_t expanded = expandedCells_.size();
+
+    // Where an unreachable goal's path ends: the expanded cell nearest to the goal (squared cell
+    // distance, then cost, then index). An expanded cell's cost is final.
+    int best = goal;
+    if (!reached) {
+        best = start;
+        uint32_t bestG = 0;
+        long long bestD = std::numeric_limits<long long>::max();
+        for (const int c : expandedCells_) {
+            const int x = c % w, z = c / w;
+            const uint32_t g = cells[c].g;
+            const long long d = static_cast<long long>(x - gx) * (x - gx) + static_cast<long long>(z - gz) * (z - gz);
+            if (d < bestD || (d == bestD && (g < bestG || (g == bestG && c < best)))) {
+                bestD = d;
+                best = c;
+                bestG = g;
+            }
         }
-        const int x = c % w, z = c / w;
-        const uint32_t g = cell.g;
-        const long long d = static_cast<long long>(x - gx) * (x - gx) + static_cast<long long>(z - gz) * (z - gz);
-        if (d < bestD || (d == bestD && (g < bestG || (g == bestG && c < best)))) {
-            bestD = d;
-            best = c;
-            bestG = g;
-        }
-        // The eight neighbours, straight ones first; a diagonal step needs both cells beside it
-        // free (no corner cutting). The order is part of the result: equal costs are settled
-        // last-queued-first.
-        const int pc = (z + 1) * stride + x + 1;
-        const bool east = free[pc + 1], west = free[pc - 1];
-        const bool north = free[pc + stride], south = free[pc - stride];
-        const uint32_t straight = g + kStraightCost, diagonal = g + kDiagonalCost;
-        if (east) relax(c + 1, x + 1, z, straight, c);
-        if (west) relax(c - 1, x - 1, z, straight, c);
-        if (north) relax(c + w, x, z + 1, straight, c);
-        if (south) relax(c - w, x, z - 1, straight, c);
-        if (east && north && free[pc + stride + 1]) relax(c + w + 1, x + 1, z + 1, diagonal, c);
-        if (east && south && free[pc - stride + 1]) relax(c - w + 1, x + 1, z - 1, diagonal, c);
-        if (west && north && free[pc + stride - 1]) relax(c + w - 1, x - 1, z + 1, diagonal, c);
-        if (west && south && free[pc - stride - 1]) relax(c - w - 1, x - 1, z - 1, diagonal, c);
     }
     expanded_ = expanded;
 
@@ -659,8 +701,7 @@ void NavMesh::FloodLandmarks(int budget) {
         floodCost_ = 0;
     }
     const int w = width_;
-    const int stride = w + 2;
-    const uint8_t* free = padFree_.data();
+    const uint8_t* moves = moves_.data();
     // Dial's buckets as in the search: open costs lie within kDiagonalCost of the lowest.
     auto relax = [&](int n, uint32_t ng) {
         uint32_t& c = cost[static_cast<size_t>(n) * per + k];
@@ -678,19 +719,16 @@ void NavMesh::FloodLandmarks(int budget) {
         const uint32_t g = cost[static_cast<size_t>(c) * per + k];
         if (g != floodCost_) continue;  // queued again later with a lower cost
         --budget;
-        const int x = c % w, z = c / w;
-        const int pc = (z + 1) * stride + x + 1;
-        const bool east = free[pc + 1], west = free[pc - 1];
-        const bool north = free[pc + stride], south = free[pc - stride];
+        const unsigned m = moves[c];
         const uint32_t straight = g + kStraightCost, diagonal = g + kDiagonalCost;
-        if (east) relax(c + 1, straight);
-        if (west) relax(c - 1, straight);
-        if (north) relax(c + w, straight);
-        if (south) relax(c - w, straight);
-        if (east && north && free[pc + stride + 1]) relax(c + w + 1, diagonal);
-        if (east && south && free[pc - stride + 1]) relax(c - w + 1, diagonal);
-        if (west && north && free[pc + stride - 1]) relax(c + w - 1, diagonal);
-        if (west && south && free[pc - stride - 1]) relax(c - w - 1, diagonal);
+        if (m & kEast) relax(c + 1, straight);
+        if (m & kWest) relax(c - 1, straight);
+        if (m & kNorth) relax(c + w, straight);
+        if (m & kSouth) relax(c - w, straight);
+        if (m & kNorthEast) relax(c + w + 1, diagonal);
+        if (m & kSouthEast) relax(c - w + 1, diagonal);
+        if (m & kNorthWest) relax(c + w - 1, diagonal);
+        if (m & kSouthWest) relax(c - w - 1, diagonal);
     }
     if (floodOpen_ > 0) return;
     floodCleared_ = 0;

@@ -214,6 +214,11 @@ private:
     // Walkable flags with a blocked border one cell wide, so the search tests neighbours
     // without bounds checks. Index (z + 1) * (width_ + 2) + x + 1.
     std::vector<uint8_t> padFree_;
+    // Per cell, the steps out of it a search may take (a bit each, see NavMesh.cpp), worked out
+    // from padFree_ at bake and around each carve.
+    std::vector<uint8_t> moves_;
+    void UpdateMoves(int x0, int z0, int x1, int z1);
+    std::vector<int32_t> expandedCells_;  // this search's, in order
     uint32_t stamp_ = 0;
     size_t expanded_ = 0;
     std::vector<int32_t> cellPath_;
