@@ -42,34 +42,48 @@ vec3 Lit(vec3 color, vec3 n) {
 }
 )";
 
-// Colour and texture offset are flat: passed on unchanged, never interpolated.
+// Colour and texture offset are flat: passed on unchanged, never interpolated. Each program
+// comes in two builds: with STRIPES for draws that hold a striped instance, and without for the
+// rest, which then carry and interpolate nothing for stripes. A software rasteriser sets up
+// every value a vertex passes on for every triangle, and most draws have no stripes at all;
+// the colour of an unstriped pixel is worked out the same way in both.
+const char* kStripes = "#define STRIPES 1\n";
+
 const char* kVertex = R"(
 out vec3 vNormal;
+#ifdef STRIPES
 out vec3 vWorld;
-flat out vec4 vColor;
 flat out vec4 vExtra;
+#endif
+flat out vec4 vColor;
 void main() {
     vec4 w = aModel * vec4(aPos, 1.0);
+#ifdef STRIPES
     vWorld = w.xyz;
+    vExtra = aExtra;
+#endif
     vNormal = normalize(aNormalMat * aNormal);
     vColor = aColor;
-    vExtra = aExtra;
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kFragment = R"(
 in vec3 vNormal;
+#ifdef STRIPES
 in vec3 vWorld;
-flat in vec4 vColor;
 flat in vec4 vExtra;
+#endif
+flat in vec4 vColor;
 out vec4 fragColor;
 void main() {
     vec3 c = Lit(vColor.rgb, normalize(vNormal));
+#ifdef STRIPES
     if (vExtra.z > 0.5) {
         float s = fract((vWorld.x + vWorld.z) * 1.5 + vExtra.x + vExtra.y);
         c *= s < 0.5 ? 0.8 : 1.0;
     }
+#endif
     fragColor = vec4(c, vColor.a);
 }
 )";
@@ -79,26 +93,34 @@ void main() {
 // The stripes' coordinate is linear in the world position, so it is interpolated as one value.
 // A software rasteriser spends most of its time per pixel; these pixels cost a fraction.
 const char* kFlatVertex = R"(
+#ifdef STRIPES
 out float vStripe;
-flat out vec4 vColor;
 flat out float vStriped;
+#endif
+flat out vec4 vColor;
 void main() {
     vec4 w = aModel * vec4(aPos, 1.0);
     vColor = vec4(Lit(aColor.rgb, normalize(aNormalMat * aNormal)), aColor.a);
+#ifdef STRIPES
     vStripe = (w.x + w.z) * 1.5 + aExtra.x + aExtra.y;
     vStriped = aExtra.z;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kFlatFragment = R"(
+#ifdef STRIPES
 in float vStripe;
-flat in vec4 vColor;
 flat in float vStriped;
+#endif
+flat in vec4 vColor;
 out vec4 fragColor;
 void main() {
     vec3 c = vColor.rgb;
+#ifdef STRIPES
     if (vStriped > 0.5) c *= fract(vStripe) < 0.5 ? 0.8 : 1.0;
+#endif
     fragColor = vec4(c, vColor.a);
 }
 )";
@@ -107,7 +129,7 @@ constexpr GLuint kModelLocation = 2, kNormalLocation = 6, kColorLocation = 9, kE
 
 // The parts are compiled as one source, after the GLSL version line of this platform.
 GLuint Compile(GLenum kind, std::initializer_list<const char*> parts, std::string& error) {
-    std::array<const char*, 4> sources{TS_GLSL_VERSION};
+    std::array<const char*, 5> sources{TS_GLSL_VERSION};
     size_t n = 1;
     for (const char* part : parts) sources.at(n++) = part;
     const GLuint s = glCreateShader(kind);
@@ -195,14 +217,16 @@ void DrawFrame(SceneRenderer& world, UiRenderer& ui, Scene& scene, int width, in
 }
 
 bool SceneRenderer::Init(std::string& error) {
-    program_ = CompileProgram({kInstanceInputs, kVertex}, {kLight, kFragment}, error);
-    if (!program_) return false;
-    uViewProj_ = glGetUniformLocation(program_, "uViewProj");
-    uLight_ = glGetUniformLocation(program_, "uLightDir");
-    flatProgram_ = CompileProgram({kInstanceInputs, kLight, kFlatVertex}, {kFlatFragment}, error);
-    if (!flatProgram_) return false;
-    uFlatViewProj_ = glGetUniformLocation(flatProgram_, "uViewProj");
-    uFlatLight_ = glGetUniformLocation(flatProgram_, "uLightDir");
+    for (int i = 0; i < kPrograms; ++i) {
+        const bool flat = (i & kFlatBit) != 0;
+        const char* stripes = (i & kStripesBit) != 0 ? kStripes : "";
+        WorldProgram& p = programs_[static_cast<size_t>(i)];
+        p.id = flat ? CompileProgram({stripes, kInstanceInputs, kLight, kFlatVertex}, {stripes, kFlatFragment}, error)
+                    : CompileProgram({stripes, kInstanceInputs, kVertex}, {stripes, kLight, kFragment}, error);
+        if (!p.id) return false;
+        p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+        p.light = glGetUniformLocation(p.id, "uLightDir");
+    }
     const std::array<MeshData, MeshCount> shapes{MakeCube(),         MakeSphere(),      MakeCapsule(),     MakeCylinder(),
                                                  MakePlane(),        MakeQuad(),        MakeDisc(),        MakeSphere(6, 12),
                                                  MakeSphere(4, 8),   MakeCapsule(3, 12), MakeCapsule(2, 8)};
@@ -235,8 +259,8 @@ bool SceneRenderer::Init(std::string& error) {
 SceneRenderer::~SceneRenderer() {
     for (auto& m : meshes_) Release(m);
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
-    if (program_) glDeleteProgram(program_);
-    if (flatProgram_) glDeleteProgram(flatProgram_);
+    for (const WorldProgram& p : programs_)
+        if (p.id) glDeleteProgram(p.id);
 }
 
 SceneRenderer::MeshId SceneRenderer::MeshFor(const std::string& name) const {
@@ -527,9 +551,10 @@ void SceneRenderer::DrawBatches(const std::vector<Batch>& batches) {
             continue;
         }
         const bool flat = b.mesh == Cube || b.mesh == Plane || b.mesh == Quad || b.mesh == Disc;
-        if (flat != usingFlat_) {
-            glUseProgram(flat ? flatProgram_ : program_);
-            usingFlat_ = flat;
+        const int program = (flat ? kFlatBit : 0) | (b.stripes ? kStripesBit : 0);
+        if (program != usingProgram_) {
+            glUseProgram(programs_[static_cast<size_t>(program)].id);
+            usingProgram_ = program;
         }
         const GpuMesh& g = meshes_[b.mesh];
         glBindVertexArray(g.vao);
@@ -680,6 +705,10 @@ void SceneRenderer::Render(int hiddenTop, int hiddenBottom) {
     Pack(shadowItems_, false, blendedBatches_);
     Pack(translucent_, false, blendedBatches_);
     Pack(particles_, true, particleBatches_);
+    for (auto* batches : {&opaqueBatches_, &blendedBatches_, &particleBatches_})
+        for (Batch& b : *batches)
+            b.stripes = std::any_of(upload_.begin() + b.first, upload_.begin() + b.first + b.count,
+                                    [](const Instance& in) { return in.extra[2] > 0.5f; });
 
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -703,13 +732,12 @@ void SceneRenderer::Render(int hiddenTop, int hiddenBottom) {
     glFrontFace(GL_CW);  // the view mirrors X (see Camera::ViewMatrix)
     glDisable(GL_BLEND);
     const glm::vec3 light = glm::normalize(glm::vec3(-0.35f, -1.0f, 0.45f));
-    glUseProgram(flatProgram_);
-    glUniformMatrix4fv(uFlatViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj_));
-    glUniform3fv(uFlatLight_, 1, glm::value_ptr(light));
-    glUseProgram(program_);
-    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj_));
-    glUniform3fv(uLight_, 1, glm::value_ptr(light));
-    usingFlat_ = false;
+    for (const WorldProgram& p : programs_) {
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
+        glUniform3fv(p.light, 1, glm::value_ptr(light));
+    }
+    usingProgram_ = kPrograms - 1;
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     UploadGrowing(GL_ARRAY_BUFFER, instanceBytes_, upload_.data(), static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)));
 

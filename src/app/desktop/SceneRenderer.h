@@ -98,6 +98,7 @@ private:
         // when rowHi > rowLo, not at all when `hidden`; `again` on its parts after the first.
         GLint rowLo = 0, rowHi = 0;
         bool hidden = false, again = false;
+        bool stripes = false;  // some instance of it is striped
     };
     static Instance MakeInstance(const glm::mat4& model, const glm::vec4& color, bool stripes, const glm::vec2& offset);
     // Whether the camera can see the mesh; when it can, `mesh` becomes the level of detail its
@@ -124,9 +125,14 @@ private:
     void SplitCoveredBoxes(std::vector<Batch>& batches);
     void RestoreScissor() const;
 
-    GLuint program_ = 0, flatProgram_ = 0;  // lit per pixel; lit per vertex for flat faces
-    GLint uViewProj_ = -1, uLight_ = -1, uFlatViewProj_ = -1, uFlatLight_ = -1;
-    bool usingFlat_ = false;
+    // Lit per pixel, or per vertex for flat faces; each with stripes or without (see the shaders).
+    struct WorldProgram {
+        GLuint id = 0;
+        GLint viewProj = -1, light = -1;
+    };
+    static constexpr int kFlatBit = 1, kStripesBit = 2, kPrograms = 4;
+    std::array<WorldProgram, kPrograms> programs_{};
+    int usingProgram_ = 0;  // the index of the program in use
     std::array<GpuMesh, MeshCount> meshes_{};
     std::array<float, MeshCount> radius_{};  // holds the mesh around its origin, for culling
     GLuint instanceBuffer_ = 0;
