@@ -107,6 +107,18 @@ glm::vec3 ConveyorZone::SlotPosition(int index) const {
     return a + (spawn->position() - a) * (static_cast<float>(index) / static_cast<float>(_maxToysOnLine));
 }
 
+glm::vec3 ConveyorZone::QueueSlot(int index) const {
+    const Transform* spawn = _spawnPoint.Get();
+    const Transform* assembly = _assemblyPoint.Get();
+    if (!spawn || !assembly || _maxToysOnLine <= 0) return SlotPosition(index);
+    if (const int frame = time().frameCount; frame != _ends.frame) {
+        _ends.frame = frame;
+        _ends.assembly = assembly->position();
+        _ends.toSpawn = spawn->position() - _ends.assembly;
+    }
+    return _ends.assembly + _ends.toSpawn * (static_cast<float>(index) / static_cast<float>(_maxToysOnLine));
+}
+
 float ConveyorZone::BeltLength() const {
     const Transform* spawn = _spawnPoint.Get();
     const Transform* assembly = _assemblyPoint.Get();
@@ -185,7 +197,7 @@ Routine ConveyorZone::BeltMove(Ref<Toy> toy, float speed) {
         const int i = IndexOf(t);
         if (i < 0) co_return;  // taken off the line by someone else
         if (i == 0) break;
-        const glm::vec3 slot = SlotPosition(i);
+        const glm::vec3 slot = QueueSlot(i);
         Transform& tt = t->transform();
         if (Differs(tt.position(), slot) && !queueMove.IsActive()) {
             const float share =

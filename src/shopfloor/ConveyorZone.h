@@ -87,6 +87,9 @@ private:
     Routine Assembly(Ref<Toy> toy, float assemblyDelay);
     Routine BeltScrolling(Ref<MeshRenderer> belt, float speed);
 
+    // SlotPosition from the belt's ends as this frame's first look found them: each toy queued
+    // on the belt asks for its slot every frame, and the ends move only with the whole line.
+    glm::vec3 QueueSlot(int index) const;
     int IndexOf(const Toy* toy) const;
     void RemoveFromLine(const Toy* toy);
     // Toys destroyed by someone else leave the line instead of blocking it.
@@ -101,6 +104,12 @@ private:
     Ref<TerminalPopup> _terminalPopup;
     bool _canProduce = true;
     bool _isBeltMoving = true;
+    struct BeltEnds {
+        int frame = -1;
+        glm::vec3 assembly{0.0f};
+        glm::vec3 toSpawn{0.0f};  // from the assembly point to the spawn point
+    };
+    mutable BeltEnds _ends;
 };
 
 }  // namespace ts

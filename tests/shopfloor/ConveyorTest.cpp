@@ -255,6 +255,27 @@ TEST_F(ConveyorTest, ToysQueueInTheirSlotsBehindTheFrontToy) {
     }
 }
 
+TEST_F(ConveyorTest, QueuedToysFollowTheirSlotsWhenTheWholeLineMovesAfterTheyHaveSettled) {
+    LineSetup s;
+    s.outputCapacity = 0;  // nothing leaves the belt
+    s.productionDelay = 0.5f;
+    Build(s);
+    conveyor->StartProduction(Design(PortableType::RedToy, 10));
+    Seconds(8.0f);
+    ASSERT_EQ(conveyor->ToysOnLine().size(), 3u);
+    const glm::vec3 settled = conveyor->ToysOnLine()[2]->transform().position();
+    // The line is carried 4 m sideways, as a module placed again would be; the toys are not
+    // children of the line, so only their queue moves them.
+    conveyor->transform().parent()->SetPosition({4.0f, 0.0f, 0.0f});
+    Seconds(8.0f);
+    for (int i = 1; i < 3; ++i) {
+        const glm::vec3 slot = conveyor->SlotPosition(i);
+        EXPECT_EQ(slot.x, 4.0f) << "index " << i;
+        EXPECT_EQ(conveyor->ToysOnLine()[static_cast<size_t>(i)]->transform().position(), slot) << "index " << i;
+    }
+    EXPECT_NE(conveyor->ToysOnLine()[2]->transform().position(), settled);
+}
+
 // ---- pacing and blocking ----
 
 TEST_F(ConveyorTest, SpawningPausesWithMaxToysOnTheBeltUntilTheFrontToyIsDelivered) {
