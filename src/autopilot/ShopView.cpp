@@ -53,6 +53,14 @@ float FlatDistance(const glm::vec3& a, const glm::vec3& b) {
     return std::sqrt(d.x * d.x + d.y * d.y);
 }
 
+// FlatDistance(a, b) < radius, the same answer without a square root for most of a crowd: a
+// distance is never shorter than either of its sides, in floats too (the square root of a
+// rounded square is the side itself, and adding the other square cannot make it smaller).
+bool FlatWithin(const glm::vec3& a, const glm::vec3& b, float radius) {
+    if (std::abs(a.x - b.x) >= radius || std::abs(a.z - b.z) >= radius) return false;
+    return FlatDistance(a, b) < radius;
+}
+
 glm::vec3 PointOf(const Ref<Transform>& point, const Zone& zone) {
     const Transform* t = point.Get();
     return t ? t->position() : zone.transform().position();
@@ -215,7 +223,7 @@ int ShopView::CustomersAtDesk(const ContainerZone& desk) const {
     const glm::vec3 point = PointOf(desk._pickupPoint, desk);
     int n = 0;
     for (const glm::vec3& c : Look().paying)
-        if (FlatDistance(c, point) < kAtPointDistance) ++n;
+        if (FlatWithin(c, point, kAtPointDistance)) ++n;
     return n;
 }
 
@@ -224,7 +232,7 @@ int ShopView::CustomersAtGiftCounter(const GiftBoxesZone& counter, float radius)
     const glm::vec3 point = pickup ? pickup->position() : counter.transform().position();
     int n = 0;
     for (const glm::vec3& c : Look().gift)
-        if (FlatDistance(c, point) < radius) ++n;
+        if (FlatWithin(c, point, radius)) ++n;
     return n;
 }
 
@@ -243,7 +251,7 @@ int ShopView::CustomersWaitingAtShelf(const ContainerZone& shelf) const {
     const glm::vec3 point = PointOf(shelf._pickupPoint, shelf);
     int n = 0;
     for (const glm::vec3& c : crowd.wishing[kind])
-        if (FlatDistance(c, point) < kAtPointDistance) ++n;
+        if (FlatWithin(c, point, kAtPointDistance)) ++n;
     return n;
 }
 
