@@ -506,6 +506,7 @@ TEST_F(Navigation, AgentTurnsTowardItsWayAtItsAngularSpeedTheShorterWayRound) {
     const std::vector<TurnCase> cases = {
         {"FacingItsWayItKeepsFacingIt", 0, {0, 0, 0}, 0, 720, 0},
         {"ASmallTurnIsMadeInFull", 0, {0, 0, 0}, 5, 720, 5},
+        {"ATurnOfAFewHundredthsOfAMilliradianIsNotMade", 0, {0, 0, 0}, 0.003f, 720, 0},
         {"ATurnJustWithinTheLimitIsMadeInFull", 0, {0, 0, 0}, -11.5f, 720, -11.5f},
         {"ATurnToTheLeftIsHeldToTheAngularSpeed", 0, {0, 0, 0}, 90, 720, step},
         {"ATurnToTheRightIsHeldToTheAngularSpeed", 0, {0, 0, 0}, -90, 720, -step},
@@ -535,7 +536,7 @@ TEST_F(Navigation, AgentTurnsTowardItsWayAtItsAngularSpeedTheShorterWayRound) {
         EXPECT_NEAR(glm::length(r), 1.0f, 1e-5f);
         EXPECT_GT((r * glm::vec3(0, 1, 0)).y, 0.99999f) << "stands upright";
         Run(2.0f);
-        EXPECT_LT(AngleBetween(YawOf(agent->transform().rotation()), c.walkYaw), 1e-3f) << "faces its way in the end";
+        EXPECT_LT(AngleBetween(YawOf(agent->transform().rotation()), c.walkYaw), 0.01f) << "faces its way in the end";
     }
 }
 

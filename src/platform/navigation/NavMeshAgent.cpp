@@ -20,6 +20,9 @@ constexpr float kArriveEpsilon = 1e-4f;
 // A destination this close to the current one keeps the current path (callers re-send the same
 // point every frame).
 constexpr float kSameDestination = 1e-3f;
+// An agent facing within this angle (radians) of its way turns no further: a ten-thousandth of a
+// radian moves the edge of a body a fortieth of a millimetre.
+constexpr float kFacingTolerance = 1e-4f;
 
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 float NonNegative(float v) { return v >= 0.0f && std::isfinite(v) ? v : 0.0f; }
@@ -117,8 +120,12 @@ bool NavMeshAgent::PathStillClear() {
 
 float NavMeshAgent::remainingDistance() const {
     if (!_hasPath || _path.empty()) return 0.0f;
+    return RemainingFrom(transform().position());
+}
+
+float NavMeshAgent::RemainingFrom(const glm::vec3& position) const {
     // Summed in the same order as the legs lie ahead.
-    float total = PlanarDistance(transform().position(), _path[_next]);
+    float total = PlanarDistance(position, _path[_next]);
     for (size_t i = _next + 1; i < _path.size(); ++i) total += _legs[i];
     return total;
 }
@@ -213,15 +220,19 @@ void NavMeshAgent::Turn(const glm::vec3& direction, float dt) {
         fz = 1.0f;
         length = 1.0f;
     }
+    const float cosLength = fx * direction.x + fz * direction.z;  // cos(angle) * length
+    const float sinLength = fz * direction.x - fx * direction.z;  // sin(angle) * length
+    // Already facing its way: a walk along a straight leg wobbles its direction by float
+    // rounding from frame to frame, and following that wobble would only rewrite the rotation
+    // (and every sign above the agent) each frame for nothing anyone could see.
+    if (cosLength > 0.0f && std::abs(sinLength) <= kFacingTolerance * length) return;
     const float maxTurn = glm::radians(rate) * dt;
     glm::quat facing;
-    const float cosLength = fx * direction.x + fz * direction.z;  // cos(angle) * length
     if (maxTurn >= glm::pi<float>() || cosLength >= CosOfTurn(maxTurn) * length) {
         facing = YawToward(direction.x, direction.z, 1.0f);
     } else {
         // Held back: the current yaw turned by the limit, the shorter way round.
         const glm::quat from = YawToward(fx, fz, length);
-        const float sinLength = fz * direction.x - fx * direction.z;
         const float s = sinLength < 0.0f ? -_turnSin : _turnSin;
         facing = glm::quat(from.w * _turnCos - from.y * s, 0.0f, from.w * s + from.y * _turnCos, 0.0f);
     }
@@ -269,7 +280,8 @@ void NavMeshAgent::Update() {
     if (!(dt > 0.0f) || _path.empty()) return;
 
     const float stopAt = NonNegative(_stoppingDistance);
-    const float remaining = remainingDistance();
+    glm::vec3 pos = transform().position();
+    const float remaining = RemainingFrom(pos);
     const float ahead = remaining - stopAt;
     if (ahead <= kArriveEpsilon) {
         _currentSpeed = 0.0f;
@@ -288,7 +300,6 @@ void NavMeshAgent::Update() {
     // Walk along the path, never past the stopping point.
     float step = std::min(_currentSpeed * dt, ahead);
     const float moved = step;
-    glm::vec3 pos = transform().position();
     glm::vec3 dir{0.0f};
     while (step > 0.0f) {
         const glm::vec3 wp{_path[_next].x, pos.y, _path[_next].z};

@@ -76,6 +76,8 @@ private:
     std::string OnceKey(const char* what) const;
     bool Plan();
     bool PathStillClear();
+    // remainingDistance() from `position`, the agent's own, already at hand (a path is held).
+    float RemainingFrom(const glm::vec3& position) const;
     void Turn(const glm::vec3& direction, float dt);
     // cos(maxTurn), with the half-angle sine and cosine of the turn kept beside it.
     float CosOfTurn(float maxTurn);
