@@ -106,6 +106,48 @@ TEST_P(WorldPose, RotationReadWhileStaleIsTheRefreshedOne) {
     }
 }
 
+// The world rotation as the chain's local rotations compose it, from the root down.
+glm::quat ComposedRotation(const Transform& t) {
+    return t.parent() ? ComposedRotation(*t.parent()) * t.localRotation() : t.localRotation();
+}
+
+// Rotations read and kept stay right through moves (which keep them), and a turn, a scale or a
+// new parent at any level reaches every kept rotation below it, whichever levels were read.
+TEST_P(WorldPose, KeptRotationsFollowEveryTurnAboveAndOutliveMoves) {
+    Scene scene;
+    const std::vector<Transform*> chain = MakeChain(scene, GetParam());
+    GameObject& other = scene.CreateObject("other");
+    other.transform().SetLocalEulerAngles({0, -33, 12});
+    auto expectComposed = [&](const char* after) {
+        for (size_t level = 0; level < chain.size(); ++level) {
+            SCOPED_TRACE(std::string(after) + ", level " + std::to_string(level));
+            const glm::quat got = chain[level]->rotation();
+            const glm::quat want = ComposedRotation(*chain[level]);
+            EXPECT_EQ(got.w, want.w);
+            EXPECT_EQ(got.x, want.x);
+            EXPECT_EQ(got.y, want.y);
+            EXPECT_EQ(got.z, want.z);
+        }
+    };
+    // Only the deepest level read: the levels above were never asked for their own.
+    chain.back()->rotation();
+    chain.front()->SetLocalEulerAngles({0, 77, 0});
+    expectComposed("the root turned after only the deepest level was read");
+    for (size_t level = 0; level < chain.size(); ++level) {
+        chain[level]->SetLocalPosition(chain[level]->localPosition() + glm::vec3(0.5f, 0, -0.25f));
+        expectComposed("a move");
+        chain[level]->SetLocalEulerAngles({5.0f * static_cast<float>(level), 20, -3});
+        expectComposed("a turn");
+        chain[level]->SetLocalPosition(chain[level]->localPosition() + glm::vec3(-1, 0, 1));
+        chain[level]->SetLocalRotation(glm::angleAxis(0.3f, glm::normalize(glm::vec3(1, 2, 3))));
+        expectComposed("a move, then a turn");
+        chain[level]->SetLocalScale({1, 2, 1});
+        expectComposed("a scale");
+    }
+    chain.front()->SetParent(&other.transform(), false);
+    expectComposed("the root under a turned parent");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Chains, WorldPose,
     ::testing::Values(

@@ -45,9 +45,15 @@ glm::vec3 Transform::localEulerAngles() const { return EulerFromQuat(localRotati
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
 
 void Transform::MarkWorldStaleSlow() {
+    if (watched_ && !worldStale_) gameObject_->scene().NoteWatchedMove();
+    worldStale_ = rotationStale_ = true;
+    for (Transform* c = firstChild_; c; c = c->nextSibling_) c->MarkWorldStale();
+}
+
+void Transform::MarkMovedSlow() {
     worldStale_ = true;
     if (watched_) gameObject_->scene().NoteWatchedMove();
-    for (Transform* c = firstChild_; c; c = c->nextSibling_) c->MarkWorldStale();
+    for (Transform* c = firstChild_; c; c = c->nextSibling_) c->MarkMoved();
 }
 
 // Rotation-scale-translation matrices keep their last row (0, 0, 0, 1), so the products below
@@ -85,7 +91,7 @@ void Transform::RefreshWorld() const {
         worldScale_ = localScale_;
     }
     ++worldVersion_;
-    worldStale_ = false;
+    worldStale_ = rotationStale_ = false;
 }
 
 glm::mat4 Transform::localToWorldMatrix() const { return world(); }
@@ -112,12 +118,19 @@ void Transform::SetPosition(const glm::vec3& world) {
 }
 
 glm::quat Transform::rotation() const {
-    if (!parent_) return localRotation_;
-    // A stale transform's rotation is the product a refresh would keep, worked out without its
+    if (!parent_) {
+        rotationStale_ = false;  // read: a later turn must mark the rotations kept below
+        return localRotation_;
+    }
+    // A watched transform refreshes, so that its next move is still reported.
+    if (worldStale_ && watched_) RefreshWorld();
+    // A stale rotation is the product a refresh would keep, worked out and kept without the
     // matrix: an agent turning and a sign on it read rotations every frame and no positions
-    // below them. A watched transform refreshes, so that its next move is still reported.
-    if (worldStale_ && !watched_) return parent_->rotation() * localRotation_;
-    world();
+    // below them.
+    if (rotationStale_) {
+        worldRotation_ = parent_->rotation() * localRotation_;
+        rotationStale_ = false;
+    }
     return worldRotation_;
 }
 

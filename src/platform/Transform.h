@@ -2,7 +2,10 @@
 // Position, rotation and scale relative to the parent, and the hierarchy. World values are
 // cached: a change of the local pose or the parent marks the transform and everything below it
 // stale, and the next read recomputes from the nearest fresh ancestor. A stale transform's
-// descendants are all stale, so marking stops at the first one already marked. Children are
+// descendants are all stale, so marking stops at the first one already marked. A move changes
+// no world rotation, so world rotations have a stale mark of their own that only turns, scales
+// and reparenting set: an object walking under a turned parent, and everything on it, keep
+// their world rotations through the walk. Children are
 // threaded through their own sibling links, so parenting and unparenting never allocate.
 #include <cstddef>
 #include <cstdint>
@@ -64,7 +67,7 @@ public:
     const glm::vec3& localScale() const { return localScale_; }
     void SetLocalPosition(const glm::vec3& p) {
         localPosition_ = p;
-        MarkWorldStale();
+        MarkMoved();
     }
     void SetLocalRotation(const glm::quat& r) {
         localRotation_ = r;
@@ -132,10 +135,16 @@ private:
         parent_ = firstChild_ = lastChild_ = prevSibling_ = nextSibling_ = nullptr;
         childCount_ = 0;
     }
+    // The whole world pose below here may have changed (a turn, a scale, a new parent).
     void MarkWorldStale() {
-        if (!worldStale_) MarkWorldStaleSlow();
+        if (!rotationStale_) MarkWorldStaleSlow();
     }
     void MarkWorldStaleSlow();
+    // Only positions below here may have changed: world rotations stay good.
+    void MarkMoved() {
+        if (!worldStale_) MarkMovedSlow();
+    }
+    void MarkMovedSlow();
     // Brings the cached world values up to date (and every stale ancestor's on the way).
     void RefreshWorld() const;
     const glm::mat4& world() const {
@@ -155,12 +164,15 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
-    // World pose, valid while !worldStale_.
+    // World pose, valid while !worldStale_ (the rotation while !rotationStale_).
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScale_{1.0f};
     mutable uint32_t worldVersion_ = 0;  // bumped by every recompute
     mutable bool worldStale_ = true;
+    // worldRotation_ is stale too. Implies worldStale_; a transform whose rotation is fresh has
+    // fresh rotations above it.
+    mutable bool rotationStale_ = true;
     // The inverse of world_ as of inverseVersion_: children placed in world space ask for it
     // every time they move, and the parent seldom moves.
     mutable uint32_t inverseVersion_ = 0;
