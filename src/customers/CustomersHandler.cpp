@@ -45,23 +45,22 @@ void CustomersHandler::StartSpawning() {
 
 Routine CustomersHandler::SpawnLoop() {
     while (true) {
+        // The shelves are counted once a turn, for both questions below.
+        const ZonesHandler* zones = _zonesHandler.Get();
+        const ZonesHandler::CustomerZoneCount shelves =
+            zones ? zones->CountCustomerZones(_fullShelfRatio) : ZonesHandler::CustomerZoneCount{};
         // 1. Draw the wait before the next customer.
-        const auto [lo, hi] = SpawnDelayBounds();
+        const auto [lo, hi] = SpawnDelayBounds(shelves.filled);
         // 2. Spawn one if the shop has room for it.
-        if (MaySpawn()) SpawnCustomer(false, 0);
+        if (MaySpawn(shelves.zones)) SpawnCustomer(false, 0);
         // 3. Wait.
         co_await WaitForSecondsRealtime(Random::Global().Range(lo, hi));
     }
 }
 
-std::pair<float, float> CustomersHandler::SpawnDelayBounds() const {
-    int full = 0;
-    if (const ZonesHandler* zones = _zonesHandler.Get()) {
-        zones->GetZonesFilledAtLeast(_fullShelfRatio, PortableType::Any, true, _zonesScratch);
-        full = static_cast<int>(_zonesScratch.size());
-    }
+std::pair<float, float> CustomersHandler::SpawnDelayBounds(int filled) const {
     const float floor = _minSpawnDelay;
-    const float bonus = static_cast<float>(full) * _bonusPerFullShelf;
+    const float bonus = static_cast<float>(filled) * _bonusPerFullShelf;
     float lo = _spawnDelayMin - bonus;
     float hi = _spawnDelayMax - bonus;
     // max() with the floor first keeps a NaN bound at the floor.
@@ -74,11 +73,10 @@ std::pair<float, float> CustomersHandler::SpawnDelayBounds() const {
     return {lo, hi};
 }
 
-bool CustomersHandler::MaySpawn() {
+bool CustomersHandler::MaySpawn(int shelves) {
     const ZonesHandler* zones = _zonesHandler.Get();
     if (!zones || !zones->HasConveyor(PortableType::BlueToy)) return false;
-    zones->GetContainerZones(PortableType::Any, true, _zonesScratch);
-    const long allowance = static_cast<long>(std::max(0, _currentMaxCustomers)) * static_cast<long>(_zonesScratch.size());
+    const long allowance = static_cast<long>(std::max(0, _currentMaxCustomers)) * static_cast<long>(shelves);
     return CustomerCount() < allowance;
 }
 

@@ -77,10 +77,11 @@ public:
     const std::vector<Ref<Customer>>& Customers() const { return _customers; }
 
 private:
-    // The pause bounds for the current stock: (min, max) real seconds.
-    std::pair<float, float> SpawnDelayBounds() const;
+    // The pause bounds for `filled` well-stocked shelves: (min, max) real seconds.
+    std::pair<float, float> SpawnDelayBounds(int filled) const;
     Routine SpawnLoop();
-    bool MaySpawn();
+    // Whether the allowance for `shelves` customer shelves has room for one more.
+    bool MaySpawn(int shelves);
     void PruneCustomers();
     // Fills _activePoints with the active spawn points, in list order.
     void CollectActivePoints() const;
@@ -90,7 +91,6 @@ private:
     // a flat list is quicker than a map and never allocates once every shelf has an entry.
     std::vector<std::pair<Ref<ContainerZone>, Ref<Customer>>> _shelfCustomers;
     RoutineHandle _spawnRoutine;
-    mutable std::vector<ContainerZone*> _zonesScratch;
     mutable std::vector<Transform*> _activePoints;
 };
 

@@ -154,6 +154,17 @@ int ZonesHandler::CountContainerZones(PortableType type, bool isAbleToCustomers)
     return n;
 }
 
+ZonesHandler::CustomerZoneCount ZonesHandler::CountCustomerZones(float percent) const {
+    CustomerZoneCount n;
+    for (const Ref<Zone>& r : _zones) {
+        const ContainerZone* z = AsContainerZone(r.Get());
+        if (!z || !z->IsAbleToCustomers()) continue;
+        ++n.zones;
+        if (z->GetFillRatio() >= percent) ++n.filled;
+    }
+    return n;
+}
+
 void ZonesHandler::GetZonesFilledAtLeast(float percent, PortableType type, bool isAbleToCustomers,
                                          std::vector<ContainerZone*>& out) const {
     GetContainerZones(type, isAbleToCustomers, out);

@@ -62,6 +62,14 @@ public:
     std::vector<ContainerZone*> GetContainerZones(PortableType type, bool isAbleToCustomers) const;
     std::vector<ContainerZone*> GetZonesFilledAtLeast(float percent, PortableType type, bool isAbleToCustomers) const;
     ContainerZone* GetRandomContainerZone(PortableType type, bool isAbleToCustomers) const;
+    // The customer zones of every kind, as GetContainerZones(Any, true) lists them, and how many
+    // of them are filled to `percent` at least, as GetZonesFilledAtLeast(percent, Any, true)
+    // lists them: one pass for a caller that asks both, without a list.
+    struct CustomerZoneCount {
+        int zones = 0;
+        int filled = 0;
+    };
+    CustomerZoneCount CountCustomerZones(float percent) const;
     ContainerZone* GetNearestZone(const Transform& from, PortableType type, bool isAbleToCustomers) const;
     ContainerZone* GetNearestZoneWithItems(const Transform& from, PortableType type, bool isAbleToCustomers) const;
     ContainerZone* GetNearestTakeZone(const Transform& from, PortableType type, int areaNumber) const;

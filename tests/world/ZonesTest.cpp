@@ -2,6 +2,8 @@
 // timing helpers, and the zone registry's numbering and queries.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "TestSupport.h"
 
 #include <algorithm>
@@ -528,6 +530,41 @@ TEST_F(Registry, QueriesOnASmallShop) {
         {"HasConveyor(Money)", handler->HasConveyor(Money), false},
     };
     for (const Flag& f : flags) EXPECT_EQ(f.got, f.expected) << f.query;
+}
+
+TEST_F(Registry, CustomerZoneCountsAreWhatTheListsOfCustomerZonesAndOfFilledOnesHold) {
+    AddAll({
+        {"redShelfFar", Z::Container, Red, true, false, true, 1, {-9, 0, 0}, 4, 1},
+        {"redShelfNear", Z::Container, Red, true, false, true, 1, {-3, 0, 0}, 4, 0},
+        {"blueShelf", Z::Container, Blue, true, false, true, 1, {-2, 0, 0}, 2, 2},
+        {"redTray", Z::Container, Red, false, true, false, 1, {-5, 0, 0}, 4, 3},
+        {"noRoomShelf", Z::Container, Red, true, false, true, 1, {-4, 0, 0}, 0, 0},
+        {"desk", Z::Container, Money, true, true, false, 2, {6, 0, 0}, 10, 5},
+        {"derivedShelf", Z::DerivedContainer, Red, true, true, true, 1, {-1, 0, 0}, 4, 4},
+        {"redLine", Z::Conveyor, Red, false, false, false, 1, {-20, 0, 0}},
+    });
+    struct Case {
+        const char* name;
+        float percent;
+        int filled;
+    };
+    // Customer zones: the three shelves, the shelf without room and the desk; not the tray, the
+    // subclass or the line.
+    const Case cases[] = {
+        {"every zone is filled to nothing at least, the one without room too", 0.0f, 5},
+        {"a quarter: the far red shelf, the blue shelf and the half-full desk", 0.25f, 3},
+        {"a half: the full blue shelf and the desk", 0.5f, 2},
+        {"full only: the blue shelf", 1.0f, 1},
+        {"above full: none", 1.5f, 0},
+        {"NaN: none", std::nanf(""), 0},
+    };
+    for (const Case& c : cases) {
+        const ZonesHandler::CustomerZoneCount n = handler->CountCustomerZones(c.percent);
+        EXPECT_EQ(n.zones, static_cast<int>(handler->GetContainerZones(Any, true).size())) << c.name;
+        EXPECT_EQ(n.zones, 5) << c.name;
+        EXPECT_EQ(n.filled, static_cast<int>(handler->GetZonesFilledAtLeast(c.percent, Any, true).size())) << c.name;
+        EXPECT_EQ(n.filled, c.filled) << c.name;
+    }
 }
 
 TEST_F(Registry, EqualDistanceGoesToTheEarlierRegisteredZone) {
