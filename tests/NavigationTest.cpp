@@ -506,7 +506,6 @@ TEST_F(Navigation, AgentTurnsTowardItsWayAtItsAngularSpeedTheShorterWayRound) {
     const std::vector<TurnCase> cases = {
         {"FacingItsWayItKeepsFacingIt", 0, {0, 0, 0}, 0, 720, 0},
         {"ASmallTurnIsMadeInFull", 0, {0, 0, 0}, 5, 720, 5},
-        {"ATurnOfAFewHundredthsOfAMilliradianIsNotMade", 0, {0, 0, 0}, 0.003f, 720, 0},
         {"ATurnJustWithinTheLimitIsMadeInFull", 0, {0, 0, 0}, -11.5f, 720, -11.5f},
         {"ATurnToTheLeftIsHeldToTheAngularSpeed", 0, {0, 0, 0}, 90, 720, step},
         {"ATurnToTheRightIsHeldToTheAngularSpeed", 0, {0, 0, 0}, -90, 720, -step},
@@ -537,6 +536,70 @@ TEST_F(Navigation, AgentTurnsTowardItsWayAtItsAngularSpeedTheShorterWayRound) {
         EXPECT_GT((r * glm::vec3(0, 1, 0)).y, 0.99999f) << "stands upright";
         Run(2.0f);
         EXPECT_LT(AngleBetween(YawOf(agent->transform().rotation()), c.walkYaw), 0.01f) << "faces its way in the end";
+    }
+}
+
+// Along a straight leg the direction to the waypoint wobbles by float rounding from frame to
+// frame; the agent facing its way keeps its rotation to the bit, so nothing above it is turned.
+TEST_F(Navigation, AgentWalkingAStraightLegKeepsItsRotationToTheBit) {
+    Floor({0, 0, 0}, {30, 2, 30});
+    GameObject& holder = scene().CreateObject("Holder");
+    holder.transform().SetLocalRotation(glm::angleAxis(glm::radians(-63.0f), glm::vec3(0, 1, 0)));
+    NavMeshAgent* agent = Agent({-3.1f, 0, -2.7f});
+    agent->transform().SetParent(&holder.transform());
+    const glm::vec3 goal{9.3f, 0, 7.9f};
+    ASSERT_TRUE(agent->SetDestination(goal));
+    Run(0.5f);  // turned toward the goal
+    const glm::quat settled = agent->transform().localRotation();
+    int frames = 0;
+    while (agent->remainingDistance() > 1.0f && frames < 600) {
+        scene().Step(kDt);
+        ++frames;
+        const glm::quat now = agent->transform().localRotation();
+        ASSERT_TRUE(now.w == settled.w && now.x == settled.x && now.y == settled.y && now.z == settled.z)
+            << "rotation rewritten on frame " << frames;
+    }
+    EXPECT_GT(frames, 100) << "walked most of the leg";
+    const glm::vec3 way = glm::normalize(goal - agent->transform().position());
+    EXPECT_GT(glm::dot(agent->transform().forward(), way), 0.99999f) << "and faces it";
+}
+
+// On a way of several legs the agent holds its speed until the brake bites, never goes faster
+// than the brake allows for what is left of the whole way, and stops at its stopping distance.
+TEST_F(Navigation, AgentOnAWayOfSeveralLegsBrakesInTimeForItsEnd) {
+    struct BrakeCase {
+        const char* name;
+        float speed, acceleration, stoppingDistance;
+    };
+    const std::vector<BrakeCase> cases = {
+        {"AnEverydayWalkerStoppingShort", 3.5f, 8.0f, 0.5f},
+        {"AFastWalkerThatBrakesHard", 9.0f, 30.0f, 0.0f},
+        {"ASlowStarterThatBrakesLate", 2.0f, 1.5f, 1.2f},
+    };
+    for (const BrakeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        boxes = {Box(-6, -0.25f, 4, 0.25f), Box(-4, 3.75f, 6, 4.25f)};  // a slalom: several legs
+        Floor({0, 0, 0}, {20, 2, 20});
+        NavMeshAgent* agent = Agent({0, 0, -6});
+        agent->SetSpeed(c.speed);
+        agent->_acceleration = c.acceleration;
+        agent->SetStoppingDistance(c.stoppingDistance);
+        ASSERT_TRUE(agent->SetDestination({0, 0, 7}));
+        ASSERT_GE(agent->path().size(), 3u);
+        float fastest = 0.0f;
+        for (int i = 0; i < 60 * 30 && glm::length(agent->velocity()) + agent->remainingDistance() > 0.0f; ++i) {
+            const float aheadBefore = agent->remainingDistance() - c.stoppingDistance;
+            scene().Step(kDt);
+            const float v = glm::length(agent->velocity());
+            fastest = std::max(fastest, v);
+            EXPECT_LE(v, c.speed + 1e-3f) << "frame " << i;
+            EXPECT_LE(v, std::sqrt(2.0f * c.acceleration * std::max(0.0f, aheadBefore)) + 1e-3f) << "frame " << i;
+            if (v == 0.0f && i > 0) break;
+        }
+        EXPECT_NEAR(fastest, c.speed, 1e-3f) << "reached its speed on the way";
+        EXPECT_EQ(agent->velocity(), glm::vec3(0.0f));
+        EXPECT_NEAR(agent->remainingDistance(), c.stoppingDistance, 1e-3f);
     }
 }
 
