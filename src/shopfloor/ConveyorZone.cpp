@@ -184,8 +184,18 @@ Routine ConveyorZone::Production(Ref<Toy> toy, float delay) {
 Routine ConveyorZone::BeltMove(Ref<Toy> toy, float speed) {
     // 1. Join the line on the belt.
     _toysOnLine.push_back(toy);
+    ++_lineChanges;
     // The in-move flag: a queue tween is still running.
     Tween queueMove;
+    // What a toy found resting in its slot saw there. While its place in the line, the line's
+    // length, the belt's ends and the toy itself stay as they were, the slot and the toy's
+    // position do too, and another look would again find nothing to do.
+    struct Rest {
+        bool resting = false;
+        uint32_t line = 0;
+        int maxToys = 0;
+        uint32_t spawn = 0, assembly = 0, self = 0;
+    } rest;
 
     // 2. Move up the queue until the toy reaches the assembly point.
     while (true) {
@@ -194,15 +204,30 @@ Routine ConveyorZone::BeltMove(Ref<Toy> toy, float speed) {
             PruneLine();
             co_return;
         }
+        Transform& tt = t->transform();
+        const Transform* spawn = _spawnPoint.Get();
+        const Transform* assembly = _assemblyPoint.Get();
+        if (rest.resting && rest.line == _lineChanges && rest.maxToys == _maxToysOnLine && spawn && assembly &&
+            rest.spawn == spawn->worldVersion() && rest.assembly == assembly->worldVersion() &&
+            rest.self == tt.worldVersion()) {
+            co_await NextFrame();
+            continue;
+        }
+        rest.resting = false;
         const int i = IndexOf(t);
         if (i < 0) co_return;  // taken off the line by someone else
         if (i == 0) break;
         const glm::vec3 slot = QueueSlot(i);
-        Transform& tt = t->transform();
-        if (Differs(tt.position(), slot) && !queueMove.IsActive()) {
-            const float share =
-                _maxToysOnLine > i ? static_cast<float>(_maxToysOnLine - i) / static_cast<float>(_maxToysOnLine) : 0.0f;
-            queueMove = scene().tweens().Move(tt, slot, TimeToAssembly(tt, speed) * share).SetEase(Ease::Linear);
+        if (Differs(tt.position(), slot)) {
+            if (!queueMove.IsActive()) {
+                const float share = _maxToysOnLine > i
+                                        ? static_cast<float>(_maxToysOnLine - i) / static_cast<float>(_maxToysOnLine)
+                                        : 0.0f;
+                queueMove = scene().tweens().Move(tt, slot, TimeToAssembly(tt, speed) * share).SetEase(Ease::Linear);
+            }
+        } else if (spawn && assembly) {
+            rest = Rest{true, _lineChanges, _maxToysOnLine, spawn->worldVersion(), assembly->worldVersion(),
+                        tt.worldVersion()};
         }
         co_await NextFrame();
     }
@@ -277,11 +302,13 @@ int ConveyorZone::IndexOf(const Toy* toy) const {
 
 void ConveyorZone::RemoveFromLine(const Toy* toy) {
     const int i = IndexOf(toy);
-    if (i >= 0) _toysOnLine.erase(_toysOnLine.begin() + i);
+    if (i < 0) return;
+    _toysOnLine.erase(_toysOnLine.begin() + i);
+    ++_lineChanges;
 }
 
 void ConveyorZone::PruneLine() {
-    std::erase_if(_toysOnLine, [](const Ref<Toy>& t) { return !t; });
+    if (std::erase_if(_toysOnLine, [](const Ref<Toy>& t) { return !t; }) > 0) ++_lineChanges;
 }
 
 float ConveyorZone::TimeToAssembly(const Transform& toy, float speed) const {

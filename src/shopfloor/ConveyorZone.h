@@ -110,6 +110,8 @@ private:
         glm::vec3 toSpawn{0.0f};  // from the assembly point to the spawn point
     };
     mutable BeltEnds _ends;
+    // Bumped whenever _toysOnLine changes: a queued toy's index stays while this does.
+    uint32_t _lineChanges = 0;
 };
 
 }  // namespace ts

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,43 @@ TEST_F(ConveyorTest, QueuedToysFollowTheirSlotsWhenTheWholeLineMovesAfterTheyHav
     }
     EXPECT_NE(conveyor->ToysOnLine()[2]->transform().position(), settled);
 }
+
+// A toy resting in its slot wakes for whatever would move its slot or itself.
+struct RestCase {
+    const char* name;
+    void (*change)(ConveyorZone& line, Toy& last);
+};
+void PrintTo(const RestCase& c, std::ostream* os) { *os << c.name; }
+
+class ConveyorRest : public ConveyorTest, public ::testing::WithParamInterface<RestCase> {};
+
+TEST_P(ConveyorRest, ARestingToyGoesBackToItsSlotWhenSomethingMovesItOrTheSlot) {
+    LineSetup s;
+    s.outputCapacity = 0;  // nothing leaves the belt
+    s.productionDelay = 0.5f;
+    s.maxToysOnLine = 3;
+    Build(s);
+    conveyor->StartProduction(Design(PortableType::RedToy, 10));
+    Seconds(8.0f);
+    ASSERT_EQ(conveyor->ToysOnLine().size(), 3u);
+    Toy& last = *conveyor->ToysOnLine()[2];
+    ASSERT_EQ(last.transform().position(), conveyor->SlotPosition(2));
+    GetParam().change(*conveyor, last);
+    Seconds(8.0f);
+    EXPECT_EQ(last.transform().position(), conveyor->SlotPosition(2));
+    EXPECT_NE(conveyor->SlotPosition(2), glm::vec3(0.0f, 0.0f, 0.0f));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConveyorRest,
+    ::testing::Values(
+        RestCase{"PushedOffItsSlot", [](ConveyorZone&, Toy& last) { last.transform().SetPosition({1.0f, 0.0f, 3.0f}); }},
+        RestCase{"TheLineIsMadeShorter", [](ConveyorZone& line, Toy&) { line._maxToysOnLine = 2; }},
+        RestCase{"TheSpawnPointMovesAlone",
+                 [](ConveyorZone& line, Toy&) { line._spawnPoint->SetPosition({0.0f, 0.0f, 16.0f}); }},
+        RestCase{"TheAssemblyPointMovesAlone",
+                 [](ConveyorZone& line, Toy&) { line._assemblyPoint->SetPosition({2.0f, 0.0f, 0.0f}); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- pacing and blocking ----
 
