@@ -773,6 +773,10 @@ TEST_F(Navigation, SightShortcutAnswersAsTheCellWalkDoes) {
                 carve->SetCarving(true);
             }
         }
+        // Ends off the floor, near its edge and far beyond it.
+        for (const auto& [p, q] : std::vector<std::pair<glm::vec3, glm::vec3>>{
+                 {{-15.2f, 0, 0}, {-10, 0, 1}}, {{14.9f, 0, 19.9f}, {15.3f, 0, 20.2f}}, {{0, 0, 0}, {1e30f, 0, -1e30f}}, {{-3e9f, 0, 2}, {4, 0, 2}}})
+            EXPECT_EQ(quick.SegmentClear(p, q), walked.SegmentClear(p, q));
         EXPECT_GT(clear, 300u);
         EXPECT_GT(blocked, 300u);
         EXPECT_GT(bent, 20u) << "the boxes should bend some of the paths";

@@ -430,13 +430,21 @@ bool NavMesh::SurelyClear(glm::vec2 a, glm::vec2 b) {
         blockedSumVersion_ = version_;
         blockedSumValid_ = true;
     }
+    // Ends off the grid are left to the walk; on it, every coordinate below is a few cells from
+    // the grid at most, so a float turns into its cell by a cast without std::floor's cost.
+    const auto w = static_cast<float>(width_), d = static_cast<float>(depth_);
+    if (!(a.x > -1.0f && a.y > -1.0f && b.x > -1.0f && b.y > -1.0f && a.x < w + 1.0f && b.x < w + 1.0f &&
+          a.y < d + 1.0f && b.y < d + 1.0f))
+        return false;
+    auto cellOf = [](float v) {
+        const int i = static_cast<int>(v);
+        return i - (static_cast<float>(i) > v ? 1 : 0);
+    };
     const float dx = std::abs(b.x - a.x), dz = std::abs(b.y - a.y);
-    const float span = std::max(dx, dz);
-    if (!(span < static_cast<float>(std::max(width_, depth_)))) return false;
     // How far from the segment a cell the walk visits may lie: the walk settles a corner within
     // kCornerEps of parameter (and float sums drift a little per step), which on a segment of
     // this length is a distance in cells; a small constant covers the rest.
-    const float steps = std::floor(dx) + std::floor(dz) + 2.0f;
+    const auto steps = static_cast<float>(static_cast<int>(dx) + static_cast<int>(dz) + 2);
     const float margin = 1e-3f + 1.5f * (dx + dz) * (1e-5f + 2.4e-7f * steps);
     // Pieces still to show free, as a stack; a piece whose box holds a blocked cell is halved,
     // down to a quarter cell, and at most a piece for every few cells the walk would take.
@@ -449,8 +457,8 @@ bool NavMesh::SurelyClear(glm::vec2 a, glm::vec2 b) {
     while (top > 0) {
         --top;
         const glm::vec2 p = from[top], q = to[top];
-        const int x0 = CellOf(std::floor(std::min(p.x, q.x) - margin)), x1 = CellOf(std::floor(std::max(p.x, q.x) + margin));
-        const int z0 = CellOf(std::floor(std::min(p.y, q.y) - margin)), z1 = CellOf(std::floor(std::max(p.y, q.y) + margin));
+        const int x0 = cellOf(std::min(p.x, q.x) - margin), x1 = cellOf(std::max(p.x, q.x) + margin);
+        const int z0 = cellOf(std::min(p.y, q.y) - margin), z1 = cellOf(std::max(p.y, q.y) + margin);
         if (BoxFree(x0, z0, x1, z1)) continue;
         if (--budget < 0 || std::max(std::abs(q.x - p.x), std::abs(q.y - p.y)) <= 0.25f || top + 2 > kStack) return false;
         const glm::vec2 mid = p + (q - p) * 0.5f;
