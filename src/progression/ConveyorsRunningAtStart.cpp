@@ -19,6 +19,17 @@ namespace ts {
 
 TS_REGISTER_COMPONENT(ConveyorsRunningAtStart)
 
+namespace {
+
+// An inactive copy of a built design, under the design's own name.
+Toy* CopyOfDesign(Scene& scene, Toy& design) {
+    GameObject& copy = scene.Instantiate(design.gameObject());
+    copy.name = design.gameObject().name;
+    return copy.GetComponent<Toy>();
+}
+
+}  // namespace
+
 void ConveyorsRunningAtStart::Fields(FieldSink& f) { f("_ownedParts", _ownedParts); }
 
 void ConveyorsRunningAtStart::Update() {
@@ -49,12 +60,17 @@ void ConveyorsRunningAtStart::Update() {
         }
         t->_currentType = kind;
         t->OnPartSnapped(*head, true, true);
-        // One toy per line, as the restore builds them: a line owns the design it copies.
-        for (ConveyorZone* c : conveyors)
-            if (Toy* toy = t->BuildToy()) {
-                c->StartProduction(toy);
-                ++_started;
-            }
+        // One toy per line, as the restore builds them: a line owns the design it copies. The
+        // first is built from the preview, the others are copies of it, a handful of objects
+        // each instead of another pass through every part of the preview.
+        Toy* built = nullptr;
+        for (ConveyorZone* c : conveyors) {
+            Toy* toy = built ? CopyOfDesign(s, *built) : t->BuildToy();
+            if (!toy) continue;
+            if (!built) built = toy;
+            c->StartProduction(toy);
+            ++_started;
+        }
     }
     t->HideAllParts();
     t->_currentType = shown;

@@ -3,10 +3,12 @@
 // shops carry one, so every copy's lines produce and their carriers stock the shelves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "../autopilot/ShopRun.h"
+#include "constructor/ToyPart.h"
 #include "constructor/ToyPartButton.h"
 #include "constructor/ToyTemplate.h"
 #include "progression/ConveyorsRunningAtStart.h"
@@ -105,6 +107,47 @@ TEST(BusyScaledShop, EveryCopysLinesProduceFromTheFirstFrameAndItsCarriersStockI
     EXPECT_GE(stockedInSecondCopy, 3);
     for (ConveyorZone* c : lines) EXPECT_FALSE(c->ToysOnLine().empty()) << c->gameObject().Path();
     EXPECT_TRUE(run.warnings.empty()) << run.warnings.front();
+}
+
+TEST(BusyScaledShop, EveryLineOwnsItsDesignAndTheDesignsOfAColourCarryTheSameParts) {
+    ShopRun run(7, false, ShopRun::kStep, std::string(TOYSHOP_SCALED_SHOPS_DIR) + "/x2-busy/scene.json");
+    run.Frame();
+    const ConveyorsRunningAtStart* starter = run.scene.FindObjectOfType<ConveyorsRunningAtStart>(true);
+    ASSERT_NE(starter, nullptr);
+    // The designs: switched-off toys standing alone, one for each line started.
+    std::vector<Toy*> designs;
+    for (Toy* toy : run.scene.FindObjectsOfType<Toy>(true))
+        if (!toy->gameObject().activeSelf() && !toy->transform().parent()) designs.push_back(toy);
+    ASSERT_EQ(static_cast<int>(designs.size()), starter->StartedConveyors());
+    ASSERT_GE(designs.size(), 2u);
+    auto partsOf = [](Toy& toy) {
+        std::vector<std::string> out;
+        std::vector<ToyPart*> parts;
+        toy.gameObject().GetComponentsInChildren<ToyPart>(parts, true);
+        for (ToyPart* p : parts) out.push_back(p->transform().parent()->gameObject().name + "/" + p->gameObject().name);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    int sharedColour = 0;
+    for (size_t i = 0; i < designs.size(); ++i) {
+        Toy& design = *designs[i];
+        ASSERT_TRUE(design._head && design._body && design._legs) << i;
+        // Its holders are its own, not another design's.
+        EXPECT_EQ(design._head->transform().parent(), &design.transform()) << i;
+        EXPECT_FALSE(partsOf(design).empty()) << i;
+        for (size_t j = 0; j < i; ++j) {
+            Toy& other = *designs[j];
+            EXPECT_NE(design._head.Get(), other._head.Get()) << i << " and " << j;
+            if (other.GetPortableType() != design.GetPortableType()) continue;
+            ++sharedColour;
+            EXPECT_EQ(design.gameObject().name, other.gameObject().name) << i << " and " << j;
+            EXPECT_EQ(design.GetPrice(), other.GetPrice()) << i << " and " << j;
+            EXPECT_EQ(design.transform().localScale(), other.transform().localScale()) << i << " and " << j;
+            EXPECT_EQ(partsOf(design), partsOf(other)) << i << " and " << j;
+        }
+    }
+    // The shop has more than one line of some colour, or the comparison proved nothing.
+    EXPECT_GT(sharedColour, 0);
 }
 #endif
 
