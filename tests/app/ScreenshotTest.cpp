@@ -64,14 +64,17 @@ struct Shot {
     int width = 0, height = 0;
     std::vector<unsigned char> rgb;
     long drawCalls = -1, drawn = -1, culled = -1;
+    long stripsCopied = -1;  // strips of the rows under panels copied back from earlier frames
 };
 
-// Draws the picture (twice, so the report counts a frame) with TOYSHOP_PLAIN_DRAWS set to `plain`.
+// Draws the picture with TOYSHOP_PLAIN_DRAWS set to `plain`, three times: the report counts a
+// frame, and rows under panels that stay the same are kept the second frame and copied back the
+// third.
 Shot TakeShot(const std::filesystem::path& dir, const std::string& name, const std::string& args, bool plain) {
     const std::filesystem::path png = dir / (name + ".png"), log = dir / (name + ".txt");
     const std::string cmd = std::string("TOYSHOP_PLAIN_DRAWS=") + (plain ? "1" : "0") + " xvfb-run -a -s '-screen 0 540x960x24' " +
                             TOYSHOP_GAME_BINARY + " --screenshot " + png.string() + " " + args +
-                            " --render-frames 2 --no-save > " + log.string() + " 2>&1";
+                            " --render-frames 3 --no-save > " + log.string() + " 2>&1";
     Shot shot;
     const int rc = std::system(cmd.c_str());
     EXPECT_EQ(rc, 0) << "the game failed to draw; its output is in " << log;
@@ -93,6 +96,8 @@ Shot TakeShot(const std::filesystem::path& dir, const std::string& name, const s
         shot.culled = std::stol(m[3]);
     }
     EXPECT_GE(shot.drawCalls, 0) << "no draw counts in the render report: " << out;
+    if (std::regex_search(out, m, std::regex(R"((\d+) strips under the interface's panels copied back)"))) shot.stripsCopied = std::stol(m[1]);
+    EXPECT_GE(shot.stripsCopied, 0) << "no count of copied strips in the render report: " << out;
     return shot;
 }
 
@@ -100,6 +105,7 @@ struct SamePictureCase {
     const char* name;
     const char* args;
     bool slow = false;  // minutes of play or the ten-times shop: too long under the sanitizer
+    bool stillPanel = false;  // a panel covers rows whose pixels stay the same from frame to frame
 };
 
 using ts::test::kSanitizedBuild;
@@ -141,6 +147,12 @@ TEST_P(CulledAndInstancedDrawing, GivesThePictureOfPlainDraws) {
     EXPECT_EQ(plain.drawCalls, plain.drawn);
     EXPECT_LT(fast.drawCalls * 4, plain.drawCalls) << "instancing should need far fewer calls than one per mesh";
     EXPECT_EQ(fast.drawn + fast.culled, plain.drawn) << "every mesh is either drawn or culled";
+    // Plain draws draw every row each frame; under a still panel the fast path copies rows back
+    // (and the pixels above show it copies the right ones).
+    EXPECT_EQ(plain.stripsCopied, 0);
+    if (GetParam().stillPanel) {
+        EXPECT_GT(fast.stripsCopied, 0) << "the rows under a still panel should be copied back, not drawn again";
+    }
     if (!HasFailure()) fs::remove_all(dir);
 }
 
@@ -149,8 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SamePictureCase{"ShopUnderWayWithTheBot", "--bot --seed 7 --seconds 40"},
                       SamePictureCase{"ShopTenMinutesIntoABotGame", "--bot --seed 7 --seconds 600", true},
                       SamePictureCase{"TenShopsFullyBoughtWithTheBot", "--scene {shops}/x10-open/scene.json --bot --seed 7 --seconds 120", true},
-                      SamePictureCase{"ShopkeeperAtTheBlueTerminal", "--bot --seed 3 --seconds 15 --terminal blue --owned-parts 2"},
-                      SamePictureCase{"ShopUnderTheLoadingCover", "--seconds 0.05"},
+                      SamePictureCase{"ShopkeeperAtTheBlueTerminal", "--bot --seed 3 --seconds 15 --terminal blue --owned-parts 2", false, true},
+                      SamePictureCase{"ShopUnderTheLoadingCover", "--seconds 0.05", false, true},
                       SamePictureCase{"UpgradesWindowOverTheShop", "--bot --seed 7 --seconds 30 --open upgrades"}),
     [](const ::testing::TestParamInfo<SamePictureCase>& info) { return std::string(info.param.name); });
 

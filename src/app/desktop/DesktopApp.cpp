@@ -375,7 +375,8 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
         out << "toyshop: render " << renders << " frames at " << width << "x" << height << " on " << rendererName
             << ": median " << median << " ms, p99 " << p99 << " ms; last frame " << drawn.drawCalls << " draw calls for "
             << drawn.drawn << " meshes (" << drawn.culled << " out of view)"
-            << (frame.scene.plainDraws() ? ", plain draws" : "") << "\n";
+            << (frame.scene.plainDraws() ? ", plain draws" : "")
+            << "; " << frame.ui.painter().keptStrips() << " strips under the interface's panels copied back\n";
     }
     return 0;
 }

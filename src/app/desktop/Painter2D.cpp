@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -52,6 +53,25 @@ flat in vec4 vColor;
 out vec4 fragColor;
 void main() {
     fragColor = vColor;
+}
+)";
+// The covered rows kept from an earlier frame, copied back pixel for pixel: a rectangle over
+// exactly those rows, each pixel reading its own texel.
+const char* kBandVertex = R"(
+uniform vec4 uBandRect;  // left, bottom, right, top in clip space
+void main() {
+    int i = gl_VertexID;
+    bool right = i == 1 || i == 2 || i == 4, top = i == 2 || i == 4 || i == 5;
+    gl_Position = vec4(right ? uBandRect.z : uBandRect.x, top ? uBandRect.w : uBandRect.y, 0.0, 1.0);
+}
+)";
+const char* kBandFragment = R"(
+uniform highp sampler2D uBandTexture;
+uniform highp int uBandLow;  // the GL row the texture's first row came from
+out vec4 fragColor;
+void main() {
+    highp ivec2 p = ivec2(gl_FragCoord.xy);
+    fragColor = texelFetch(uBandTexture, ivec2(p.x, p.y - uBandLow), 0);
 }
 )";
 constexpr float kPi = 3.14159265358979f;
@@ -109,6 +129,22 @@ bool Painter2D::Init(const std::string& fontFile, std::string& error) {
     solidProgram_ = CompileProgram({kVertex}, {kSolidFragment}, error);
     if (!solidProgram_) return false;
     uSolidScreen_ = glGetUniformLocation(solidProgram_, "uScreen");
+    bandProgram_ = CompileProgram({kBandVertex}, {kBandFragment}, error);
+    if (!bandProgram_) return false;
+    uBandRect_ = glGetUniformLocation(bandProgram_, "uBandRect");
+    uBandLow_ = glGetUniformLocation(bandProgram_, "uBandLow");
+    uBandTexture_ = glGetUniformLocation(bandProgram_, "uBandTexture");
+    glUseProgram(bandProgram_);
+    glUniform1i(uBandTexture_, 1);
+    glUseProgram(0);
+    glGenTextures(1, &bandTexture_);
+    glBindTexture(GL_TEXTURE_2D, bandTexture_);
+    // Read with texelFetch, but a texture is only complete with a filter that needs no mipmaps.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
@@ -137,6 +173,8 @@ Painter2D::~Painter2D() {
     if (atlas_) glDeleteTextures(1, &atlas_);
     if (program_) glDeleteProgram(program_);
     if (solidProgram_) glDeleteProgram(solidProgram_);
+    if (bandProgram_) glDeleteProgram(bandProgram_);
+    if (bandTexture_) glDeleteTextures(1, &bandTexture_);
 }
 
 void Painter2D::Begin(int width, int height) {
@@ -302,15 +340,158 @@ float Painter2D::Text(std::string_view text, glm::vec2 origin, float pixelHeight
     return x - origin.x;
 }
 
+void Painter2D::PlanStrips() {
+    stripsReused_ = stripsToKeep_ = 0;
+    dropped_.assign(indices_.size() / 3, 0);
+    int top = 0, bottom = 0;
+    GLint sampleBuffers = 0, framebuffer = 0;
+    bool eligible = !plain_ && CoveredRows(top, bottom);
+    if (eligible) {
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+        eligible = sampleBuffers == 0;
+    }
+    const BandPlace place = eligible ? BandPlace{top, bottom, width_, height_, framebuffer} : BandPlace{};
+    const size_t strips = static_cast<size_t>((place.bottom - place.top + kStripRows - 1) / kStripRows);
+    if (!(place == band_)) {
+        // Rows elsewhere, or another picture: nothing kept is of use.
+        band_ = place;
+        for (auto* keys : {&stripKeys_, &lastStripKeys_}) {
+            keys->resize(strips);
+            for (auto& k : *keys) k.clear();
+        }
+        stripKept_.assign(strips, 0);
+        // An empty key never matches a strip that has triangles: the first frame keys them all.
+        for (auto& k : lastStripKeys_) k.push_back(std::nanf(""));
+    }
+    if (strips == 0) return;
+    for (auto& k : stripKeys_) k.clear();
+    const float lo = static_cast<float>(place.top), hi = static_cast<float>(place.bottom);
+    const int last = static_cast<int>(strips) - 1;
+    // Strips [first, end] a triangle reaches, kept per triangle for the drop below.
+    std::vector<glm::ivec2>& reach = reach_;
+    reach.assign(indices_.size() / 3, glm::ivec2(1, 0));
+    glm::vec4 box(-1.0f);
+    size_t segment = 0;
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        for (; segment < segments_.size() && segments_[segment].firstRun <= i; ++segment) box = segments_[segment].box;
+        const Run& r = runs_[i];
+        for (GLint k = r.first; k + 2 < r.first + r.count; k += 3) {
+            const size_t t = static_cast<size_t>(k) / 3;
+            const Vertex* v[3] = {&vertices_[indices_[static_cast<size_t>(k)]], &vertices_[indices_[static_cast<size_t>(k) + 1]],
+                                  &vertices_[indices_[static_cast<size_t>(k) + 2]]};
+            const float minY = std::min({v[0]->y, v[1]->y, v[2]->y}), maxY = std::max({v[0]->y, v[1]->y, v[2]->y});
+            int first = 0, end = last;
+            // A pixel belongs to a triangle when its centre, half a pixel into its row, does: a
+            // pixel to spare on each side. A corner that is not a number reaches every strip.
+            if (std::isfinite(minY) && std::isfinite(maxY)) {
+                if (maxY < lo - 1.0f || minY > hi + 1.0f) continue;
+                first = std::clamp(static_cast<int>(std::floor((minY - 1.0f - lo) / kStripRows)), 0, last);
+                end = std::clamp(static_cast<int>(std::floor((maxY + 1.0f - lo) / kStripRows)), 0, last);
+                if (minY >= lo && maxY <= hi) reach[t] = {first, end};  // wholly in the band: may be left out
+            }
+            for (int sIndex = first; sIndex <= end; ++sIndex) {
+                std::vector<float>& key = stripKeys_[static_cast<size_t>(sIndex)];
+                for (const Vertex* p : v) key.insert(key.end(), {p->x, p->y, p->u, p->v, p->r, p->g, p->b, p->a});
+                key.insert(key.end(), {box.x, box.y, box.z, box.w});
+            }
+        }
+    }
+    stripReused_.assign(strips, 0);
+    stripToKeep_.assign(strips, 0);
+    for (size_t sIndex = 0; sIndex < strips; ++sIndex) {
+        const std::vector<float>& now = stripKeys_[sIndex];
+        const std::vector<float>& before = lastStripKeys_[sIndex];
+        const bool same = now.size() == before.size() && std::memcmp(now.data(), before.data(), now.size() * sizeof(float)) == 0;
+        if (!same) stripKept_[sIndex] = 0;
+        else if (stripKept_[sIndex]) stripReused_[sIndex] = 1, ++stripsReused_;
+        else stripToKeep_[sIndex] = 1, ++stripsToKeep_;
+    }
+    std::swap(stripKeys_, lastStripKeys_);
+    if (stripsReused_ == 0) return;
+    for (size_t t = 0; t < reach.size(); ++t) {
+        bool all = reach[t].x <= reach[t].y;
+        for (int sIndex = reach[t].x; all && sIndex <= reach[t].y; ++sIndex) all = stripReused_[static_cast<size_t>(sIndex)] != 0;
+        dropped_[t] = all ? 1 : 0;
+    }
+}
+
+void Painter2D::CopyStrips(const std::vector<unsigned char>& which, bool intoPicture) {
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, bandTexture_);
+    const int rows = band_.bottom - band_.top;
+    if (!intoPicture && (bandTextureWidth_ != width_ || bandTextureHeight_ != rows)) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, rows, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        bandTextureWidth_ = width_;
+        bandTextureHeight_ = rows;
+    }
+    if (intoPicture) {
+        glUseProgram(bandProgram_);
+        glUniform1i(uBandLow_, height_ - band_.bottom);
+        glBindVertexArray(vao_);
+    } else {
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+    // Runs of marked strips, each as one rectangle of rows; GL counts rows from the bottom.
+    const float h = static_cast<float>(height_);
+    for (size_t s = 0; s < which.size();) {
+        if (!which[s]) {
+            ++s;
+            continue;
+        }
+        size_t e = s;
+        while (e < which.size() && which[e]) ++e;
+        const int screenTop = band_.top + static_cast<int>(s) * kStripRows;
+        const int screenBottom = std::min(band_.bottom, band_.top + static_cast<int>(e) * kStripRows);
+        const int low = height_ - screenBottom, high = height_ - screenTop;
+        if (intoPicture) {
+            glUniform4f(uBandRect_, -1.0f, static_cast<float>(low) / h * 2.0f - 1.0f, 1.0f, static_cast<float>(high) / h * 2.0f - 1.0f);
+            glDrawArrays(GL_TRIANGLES, 0, 6);
+        } else {
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, low - (height_ - band_.bottom), 0, low, width_, high - low);
+        }
+        s = e;
+    }
+    // A picture whose pixels cannot be copied into the texture (one without alpha, say) keeps nothing.
+    if (!intoPicture && glGetError() == GL_NO_ERROR)
+        for (size_t s = 0; s < which.size(); ++s)
+            if (which[s]) stripKept_[s] = 1;
+    glActiveTexture(GL_TEXTURE0);
+}
+
 void Painter2D::End() {
     if (vertices_.empty()) {
         indices_.clear();
         segments_.clear();
         clipped_ = false;
+        stripsReused_ = stripsToKeep_ = 0;
+        band_ = {};
+        stripKeys_.clear();
+        lastStripKeys_.clear();
+        stripKept_.clear();
         return;
     }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    PlanStrips();
+    const bool dropping = stripsReused_ > 0;
+    if (dropping) {
+        // What reaches only strips copied back is left out, and the rest drawn as before: the
+        // copies then go over what it drew in them.
+        keptIndices_.clear();
+        for (Run& r : runs_) {
+            const auto first = static_cast<GLint>(keptIndices_.size());
+            for (GLint k = r.first; k + 2 < r.first + r.count; k += 3)
+                if (!dropped_[static_cast<size_t>(k) / 3])
+                    keptIndices_.insert(keptIndices_.end(), indices_.begin() + k, indices_.begin() + k + 3);
+            r.first = first;
+            r.count = static_cast<GLsizei>(keptIndices_.size()) - first;
+        }
+    }
+    const std::vector<GLuint>& indices = dropping ? keptIndices_ : indices_;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (const GLuint p : {solidProgram_, program_}) {
@@ -328,7 +509,7 @@ void Painter2D::End() {
         UploadGrowing(GL_ARRAY_BUFFER, vboBytes_, expanded_.data(), static_cast<GLsizeiptr>(expanded_.size() * sizeof(Vertex)));
     } else {
         UploadGrowing(GL_ARRAY_BUFFER, vboBytes_, vertices_.data(), static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)));
-        UploadGrowing(GL_ELEMENT_ARRAY_BUFFER, eboBytes_, indices_.data(), static_cast<GLsizeiptr>(indices_.size() * sizeof(GLuint)));
+        UploadGrowing(GL_ELEMENT_ARRAY_BUFFER, eboBytes_, indices.data(), static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)));
     }
     // Big solid stretches on their own; everything between them, small solid bits included, in
     // one atlas draw. Order is kept, so blending gives what a single draw would.
@@ -378,6 +559,8 @@ void Painter2D::End() {
     }
     flush();
     glDisable(GL_SCISSOR_TEST);
+    if (stripsToKeep_ > 0) CopyStrips(stripToKeep_, false);
+    if (stripsReused_ > 0) CopyStrips(stripReused_, true);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     vertices_.clear();

@@ -44,6 +44,9 @@ public:
     // Begin, unclipped, cover from edge to edge: nothing drawn before them shows there. False
     // when there is none.
     bool CoveredRows(int& top, int& bottom) const;
+    // How many strips of the covered rows the last End copied back from earlier frames instead
+    // of drawing them (see PlanStrips).
+    int keptStrips() const { return stripsReused_; }
 
 private:
     struct Vertex {
@@ -63,6 +66,17 @@ private:
     // covering `area` pixels.
     void Note(RunKind kind, GLsizei indexCount, GLuint firstVertex, float area);
     void DrawPlain();
+    // In the covered rows (CoveredRows) the picture is the interface's alone: the world under
+    // them is hidden. The rows are cut into strips of kStripRows; when every triangle reaching
+    // a strip, with its clip, is what it was the frame before, so are the strip's pixels. Such
+    // strips are copied back from a frame kept earlier, and the triangles that reach only them
+    // are not drawn: a menu left open over the shop redraws only what moves on it. A strip is
+    // kept the second frame in a row it comes out the same (one that changes every frame is
+    // never copied), and on single-sampled targets only. PlanStrips keys the strips, decides
+    // each one's lot and notes in dropped_ the triangles left out.
+    void PlanStrips();
+    // Copies the strips marked `which` from the texture into the picture, or the other way.
+    void CopyStrips(const std::vector<unsigned char>& which, bool intoPicture);
 
     GLuint program_ = 0, solidProgram_ = 0, vao_ = 0, vbo_ = 0, ebo_ = 0, atlas_ = 0;
     GLint uScreen_ = -1, uSolidScreen_ = -1;
@@ -90,6 +104,25 @@ private:
     // Opaque unclipped rectangles big enough to hide much of the screen (min x, min y, max x,
     // max y); smaller ones are left out, which only ever makes the covered band smaller.
     std::vector<glm::vec4> opaque_;
+    static constexpr int kStripRows = 32;
+    // Each strip's key: every triangle reaching it, its three vertices and its clip box, in order.
+    std::vector<std::vector<float>> stripKeys_, lastStripKeys_;
+    std::vector<unsigned char> stripKept_;    // the texture holds the strip as its last key drew it
+    std::vector<unsigned char> stripReused_;  // copied back this frame
+    std::vector<unsigned char> stripToKeep_;  // drawn this frame, then copied into the texture
+    std::vector<unsigned char> dropped_;      // by triangle of indices_
+    std::vector<GLuint> keptIndices_;
+    std::vector<glm::ivec2> reach_;  // by triangle: the strips it reaches when wholly in the band
+    struct BandPlace {
+        int top = 0, bottom = 0, width = 0, height = 0;
+        GLint framebuffer = -1;
+        bool operator==(const BandPlace&) const = default;
+    };
+    BandPlace band_;  // where the strips lie; top == bottom for none
+    int stripsReused_ = 0, stripsToKeep_ = 0;
+    GLuint bandTexture_ = 0, bandProgram_ = 0;
+    GLint uBandRect_ = -1, uBandLow_ = -1, uBandTexture_ = -1;
+    int bandTextureWidth_ = 0, bandTextureHeight_ = 0;
     // Below this many pixels a solid stretch stays in the atlas draw around it: another draw
     // call would cost more than the lookups it saves.
     static constexpr float kSolidRunPixels = 8192.0f;
