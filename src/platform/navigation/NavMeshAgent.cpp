@@ -17,9 +17,6 @@ namespace ts {
 namespace {
 
 constexpr float kArriveEpsilon = 1e-4f;
-// Paths up to this many waypoints may skip the exact distance left while far from their end (the
-// bound's margin covers the rounding of summing that many legs).
-constexpr size_t kMaxBoundLegs = 4096;
 // A destination this close to the current one keeps the current path (callers re-send the same
 // point every frame).
 constexpr float kSameDestination = 1e-3f;
@@ -59,7 +56,6 @@ NavMesh* NavMeshAgent::Mesh() const {
 void NavMeshAgent::OnEnable() {
     _path.reserve(32);
     _legs.reserve(32);
-    _legsAfter.reserve(32);
 }
 
 void NavMeshAgent::OnDisable() { ResetPath(); }
@@ -88,7 +84,6 @@ bool NavMeshAgent::Plan() {
     _next = 0;
     _velocity = glm::vec3(0.0f);
     _legs.clear();
-    _legsAfter.clear();
     if (!ok) {
         _path.clear();
         _hasPath = _complete = false;
@@ -108,12 +103,6 @@ bool NavMeshAgent::Plan() {
         transform().SetPosition({r.start.x, pos.y, r.start.z});
     }
     for (size_t i = 0; i < _path.size(); ++i) _legs.push_back(i == 0 ? 0.0f : PlanarDistance(_path[i - 1], _path[i]));
-    _legsAfter.resize(_path.size());
-    double after = 0.0;  // a bound only: summed in double, from the end
-    for (size_t i = _path.size(); i-- > 0;) {
-        _legsAfter[i] = static_cast<float>(after);
-        after += _legs[i];
-    }
     _hasPath = true;
     _complete = r.complete;
     return true;
@@ -134,11 +123,9 @@ float NavMeshAgent::remainingDistance() const {
     return RemainingFrom(transform().position());
 }
 
-float NavMeshAgent::RemainingFrom(const glm::vec3& position) const { return SumAhead(PlanarDistance(position, _path[_next])); }
-
-float NavMeshAgent::SumAhead(float toNext) const {
+float NavMeshAgent::RemainingFrom(const glm::vec3& position) const {
     // Summed in the same order as the legs lie ahead.
-    float total = toNext;
+    float total = PlanarDistance(position, _path[_next]);
     for (size_t i = _next + 1; i < _path.size(); ++i) total += _legs[i];
     return total;
 }
@@ -170,7 +157,6 @@ void NavMeshAgent::SetStopped(bool stopped) {
 void NavMeshAgent::ResetPath() {
     _path.clear();
     _legs.clear();
-    _legsAfter.clear();
     _next = 0;
     _hasPath = _complete = false;
     _velocity = glm::vec3(0.0f);
@@ -274,22 +260,6 @@ float NavMeshAgent::CosOfTurn(float maxTurn) {
     return _turnLimitCos;
 }
 
-// The walk below reads the distance left only to brake, to cut the last step short and to see
-// it arrive. Well before the end none of them bites, whatever the exact distance, so a lower
-// bound from the legs' kept sums answers (the walk then reads it as unbounded); the exact sum,
-// leg by leg, is left for the end of the way. The margins (a thousandth of the distance for the
-// bound, a centimetre and half again the brake's distance) are far above float rounding.
-bool NavMeshAgent::FarFromTheEnd(float toNext, float stopAt, float dt) const {
-    if (_legsAfter.size() != _path.size() || _path.size() > kMaxBoundLegs) return false;
-    const float ahead = (toNext + _legsAfter[_next]) * 0.999f - stopAt;
-    const float wanted = NonNegative(_speed);
-    const float accel = NonNegative(_acceleration);
-    // The speed this frame reaches unbraked, as the walk works it out.
-    const float speed = accel > 0.0f && _currentSpeed < wanted ? std::min(wanted, _currentSpeed + accel * dt) : wanted;
-    if (!(ahead > 2.0f * (speed * dt + kArriveEpsilon) + 0.01f)) return false;
-    return !(_autoBraking && accel > 0.0f) || 2.0f * accel * ahead >= 1.5f * wanted * wanted;
-}
-
 void NavMeshAgent::Update() {
     _velocity = glm::vec3(0.0f);
     if (!_hasPath) return;
@@ -311,8 +281,7 @@ void NavMeshAgent::Update() {
 
     const float stopAt = NonNegative(_stoppingDistance);
     glm::vec3 pos = transform().position();
-    const float toNext = PlanarDistance(pos, _path[_next]);
-    const float remaining = FarFromTheEnd(toNext, stopAt, dt) ? std::numeric_limits<float>::infinity() : SumAhead(toNext);
+    const float remaining = RemainingFrom(pos);
     const float ahead = remaining - stopAt;
     if (ahead <= kArriveEpsilon) {
         _currentSpeed = 0.0f;

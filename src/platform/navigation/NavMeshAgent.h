@@ -78,10 +78,6 @@ private:
     bool PathStillClear();
     // remainingDistance() from `position`, the agent's own, already at hand (a path is held).
     float RemainingFrom(const glm::vec3& position) const;
-    // The legs ahead summed in order, after the distance to the next waypoint.
-    float SumAhead(float toNext) const;
-    // True when the walk this frame cannot depend on the exact distance left.
-    bool FarFromTheEnd(float toNext, float stopAt, float dt) const;
     void Turn(const glm::vec3& direction, float dt);
     // cos(maxTurn), with the half-angle sine and cosine of the turn kept beside it.
     float CosOfTurn(float maxTurn);
@@ -91,8 +87,6 @@ private:
     // _legs[i]: the planar length from waypoint i - 1 to waypoint i (0 for the first), worked out
     // once per plan for remainingDistance(), which every walking agent asks for every frame.
     std::vector<float> _legs;
-    // _legsAfter[i]: the legs beyond waypoint i, summed (a bound for walking, not for reporting).
-    std::vector<float> _legsAfter;
     size_t _next = 0;              // index of the waypoint being walked to
     glm::vec3 _velocity{0};
     float _currentSpeed = 0.0f;
