@@ -169,7 +169,7 @@ void NavMesh::Bake() {
     static_.assign(n, 0);
     carved_.assign(n, 0);
     blocked_.assign(n, 0);
-    search_.assign(n, SearchCell{0, -1, 0, 0});
+    search_.assign(n, SearchCell{0, -1, 0});
     stamp_ = 0;
     // Kept with room enough that searches during play stay off the heap. A bucket holds one f
     // at a time, and on a long, narrow floor that front can span a good share of the grid (a
@@ -515,7 +515,10 @@ bool NavMesh::LineOfSight(glm::vec2 a, glm::vec2 b) {
 bool NavMesh::Search(int start, int goal) {
     static_assert(2 * kDiagonalCost < NavMesh::kBuckets, "open f values must fit the bucket ring");
     if (++stamp_ == 0) {
-        for (SearchCell& c : search_) c.seen = c.closed = 0;
+        for (SearchCell& c : search_) {
+            c.costMark = 0;
+            c.closed = 0;
+        }
         stamp_ = 1;
     }
     const uint32_t stamp = stamp_;
@@ -569,15 +572,16 @@ bool NavMesh::Search(int start, int goal) {
             return h;
         };
         size_t openCount = 1;
-        cells[start] = SearchCell{0, -1, stamp, 0};
+        const uint64_t mark = static_cast<uint64_t>(stamp) << 32;
+        cells[start] = SearchCell{mark, -1, 0};
         uint32_t f = guess(start, start % w, start / w);
         buckets_[f % kBuckets].push_back(start);
         // Offers cell n (at nx, nz) the cost ng through `from`. An expanded cell never takes a
         // lower cost (the guess is consistent), so the test of its cost turns it away as well.
         auto relax = [&](int n, int nx, int nz, uint32_t ng, int from) {
             SearchCell& next = cells[n];
-            if (next.seen == stamp && ng >= next.g) return;
-            next = SearchCell{ng, from, stamp, 0};
+            if (next.costMark - mark <= ng) return;
+            next = SearchCell{mark | ng, from, 0};
             buckets_[(ng + guess(n, nx, nz)) % kBuckets].push_back(n);
             ++openCount;
         };
@@ -593,7 +597,7 @@ bool NavMesh::Search(int start, int goal) {
             expandedCells_.push_back(c);
             if (c == goal) return true;
             const int x = c % w, z = c / w;
-            const uint32_t g = cell.g;
+            const uint32_t g = cell.g();
             // The eight neighbours, straight ones first (see moves_). The order is part of the
             // result: equal costs are settled last-queued-first.
             const unsigned m = moves[c];
@@ -628,7 +632,7 @@ bool NavMesh::Search(int start, int goal) {
         long long bestD = std::numeric_limits<long long>::max();
         for (const int c : expandedCells_) {
             const int x = c % w, z = c / w;
-            const uint32_t g = cells[c].g;
+            const uint32_t g = cells[c].g();
             const long long d = static_cast<long long>(x - gx) * (x - gx) + static_cast<long long>(z - gz) * (z - gz);
             if (d < bestD || (d == bestD && (g < bestG || (g == bestG && c < best)))) {
                 bestD = d;

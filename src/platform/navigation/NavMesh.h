@@ -200,10 +200,12 @@ private:
 
     // Search scratch, sized at bake and reused by every query.
     struct SearchCell {
-        uint32_t g;
+        // (stamp << 32) | cost: the cost is this query's when the high half is stamp_, so that a
+        // neighbour is turned away by one compare (a cost from an earlier query reads as huge).
+        uint64_t costMark;
         int32_t parent;
-        uint32_t seen;    // == stamp_: g and parent are this query's
         uint32_t closed;  // == stamp_: expanded this query
+        uint32_t g() const { return static_cast<uint32_t>(costMark); }
     };
     std::vector<SearchCell> search_;
     // The open list as buckets by f. With integer step costs of at most kDiagonalCost and a
