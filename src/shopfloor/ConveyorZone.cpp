@@ -189,13 +189,21 @@ Routine ConveyorZone::BeltMove(Ref<Toy> toy, float speed) {
     Tween queueMove;
     // What a toy found resting in its slot saw there. While its place in the line, the line's
     // length, the belt's ends and the toy itself stay as they were, the slot and the toy's
-    // position do too, and another look would again find nothing to do.
+    // position do too, and another look would again find nothing to do: the scheduler checks
+    // that each frame without waking the toy.
     struct Rest {
-        bool resting = false;
         uint32_t line = 0;
         int maxToys = 0;
         uint32_t spawn = 0, assembly = 0, self = 0;
     } rest;
+    auto stillResting = [&] {
+        const Toy* t = toy.Get();
+        const Transform* spawn = _spawnPoint.Get();
+        const Transform* assembly = _assemblyPoint.Get();
+        return t && spawn && assembly && rest.line == _lineChanges && rest.maxToys == _maxToysOnLine &&
+               rest.spawn == spawn->worldVersion() && rest.assembly == assembly->worldVersion() &&
+               rest.self == t->transform().worldVersion();
+    };
 
     // 2. Move up the queue until the toy reaches the assembly point.
     while (true) {
@@ -204,20 +212,11 @@ Routine ConveyorZone::BeltMove(Ref<Toy> toy, float speed) {
             PruneLine();
             co_return;
         }
-        Transform& tt = t->transform();
-        const Transform* spawn = _spawnPoint.Get();
-        const Transform* assembly = _assemblyPoint.Get();
-        if (rest.resting && rest.line == _lineChanges && rest.maxToys == _maxToysOnLine && spawn && assembly &&
-            rest.spawn == spawn->worldVersion() && rest.assembly == assembly->worldVersion() &&
-            rest.self == tt.worldVersion()) {
-            co_await NextFrame();
-            continue;
-        }
-        rest.resting = false;
         const int i = IndexOf(t);
         if (i < 0) co_return;  // taken off the line by someone else
         if (i == 0) break;
         const glm::vec3 slot = QueueSlot(i);
+        Transform& tt = t->transform();
         if (Differs(tt.position(), slot)) {
             if (!queueMove.IsActive()) {
                 const float share = _maxToysOnLine > i
@@ -225,9 +224,10 @@ Routine ConveyorZone::BeltMove(Ref<Toy> toy, float speed) {
                                         : 0.0f;
                 queueMove = scene().tweens().Move(tt, slot, TimeToAssembly(tt, speed) * share).SetEase(Ease::Linear);
             }
-        } else if (spawn && assembly) {
-            rest = Rest{true, _lineChanges, _maxToysOnLine, spawn->worldVersion(), assembly->worldVersion(),
-                        tt.worldVersion()};
+        } else if (const Transform* spawn = _spawnPoint.Get(), *assembly = _assemblyPoint.Get(); spawn && assembly) {
+            rest = Rest{_lineChanges, _maxToysOnLine, spawn->worldVersion(), assembly->worldVersion(), tt.worldVersion()};
+            co_await WaitWhile(stillResting);
+            continue;
         }
         co_await NextFrame();
     }
