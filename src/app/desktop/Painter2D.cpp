@@ -231,8 +231,10 @@ void Painter2D::Rect(glm::vec2 min, glm::vec2 max, glm::vec4 color) {
     Quad(min, max, whiteUv_, whiteUv_, color);
     // Drawn at full alpha, it replaces what lies under it (the blend keeps none of it).
     const float screen = static_cast<float>(width_) * static_cast<float>(height_);
-    if (!clipped_ && color.a >= 1.0f && opaque_.size() < kMostCoverRects && (max.x - min.x) * (max.y - min.y) >= 0.01f * screen)
+    if (!clipped_ && color.a >= 1.0f && opaque_.size() < kMostCoverRects && (max.x - min.x) * (max.y - min.y) >= 0.01f * screen) {
+        if (opaque_.empty()) coverStart_ = indices_.size() - 6;  // the quad's first index
         opaque_.push_back({min, max});
+    }
 }
 
 bool Painter2D::CoveredRows(int& top, int& bottom) const {
@@ -340,8 +342,14 @@ float Painter2D::Text(std::string_view text, glm::vec2 origin, float pixelHeight
     return x - origin.x;
 }
 
+namespace {
+constexpr int kKeyFloats = 28;
+}  // namespace
+
 void Painter2D::PlanStrips() {
+    static_assert(sizeof(Vertex) == 8 * sizeof(float) && sizeof(glm::vec4) == 4 * sizeof(float));
     stripsReused_ = stripsToKeep_ = 0;
+    hiddenDropped_ = 0;
     dropped_.assign(indices_.size() / 3, 0);
     int top = 0, bottom = 0;
     GLint sampleBuffers = 0, framebuffer = 0;
@@ -381,6 +389,10 @@ void Painter2D::PlanStrips() {
             const Vertex* v[3] = {&vertices_[indices_[static_cast<size_t>(k)]], &vertices_[indices_[static_cast<size_t>(k) + 1]],
                                   &vertices_[indices_[static_cast<size_t>(k) + 2]]};
             const float minY = std::min({v[0]->y, v[1]->y, v[2]->y}), maxY = std::max({v[0]->y, v[1]->y, v[2]->y});
+            // Drawn before every rectangle that covers the band, it shows nowhere in it: each
+            // of the band's pixels is painted over by one of them. It is keyed nowhere, and
+            // left out when it lies wholly in the band.
+            const bool hidden = static_cast<size_t>(k) < coverStart_;
             int first = 0, end = last;
             // A pixel belongs to a triangle when its centre, half a pixel into its row, does: a
             // pixel to spare on each side. A corner that is not a number reaches every strip.
@@ -388,12 +400,23 @@ void Painter2D::PlanStrips() {
                 if (maxY < lo - 1.0f || minY > hi + 1.0f) continue;
                 first = std::clamp(static_cast<int>(std::floor((minY - 1.0f - lo) / kStripRows)), 0, last);
                 end = std::clamp(static_cast<int>(std::floor((maxY + 1.0f - lo) / kStripRows)), 0, last);
-                if (minY >= lo && maxY <= hi) reach[t] = {first, end};  // wholly in the band: may be left out
+                if (minY >= lo && maxY <= hi) {
+                    if (hidden) {
+                        dropped_[t] = 1;
+                        ++hiddenDropped_;
+                        continue;
+                    }
+                    reach[t] = {first, end};  // wholly in the band: may be left out
+                }
             }
+            if (hidden) continue;
+            // The triangle's entry: its three vertices' floats, then its clip box.
+            float entry[kKeyFloats];
+            for (int q = 0; q < 3; ++q) std::memcpy(entry + q * 8, v[q], sizeof(Vertex));
+            std::memcpy(entry + 24, &box, sizeof box);
             for (int sIndex = first; sIndex <= end; ++sIndex) {
                 std::vector<float>& key = stripKeys_[static_cast<size_t>(sIndex)];
-                for (const Vertex* p : v) key.insert(key.end(), {p->x, p->y, p->u, p->v, p->r, p->g, p->b, p->a});
-                key.insert(key.end(), {box.x, box.y, box.z, box.w});
+                key.insert(key.end(), entry, entry + kKeyFloats);
             }
         }
     }
@@ -412,7 +435,7 @@ void Painter2D::PlanStrips() {
     for (size_t t = 0; t < reach.size(); ++t) {
         bool all = reach[t].x <= reach[t].y;
         for (int sIndex = reach[t].x; all && sIndex <= reach[t].y; ++sIndex) all = stripReused_[static_cast<size_t>(sIndex)] != 0;
-        dropped_[t] = all ? 1 : 0;
+        if (all) dropped_[t] = 1;
     }
 }
 
@@ -477,7 +500,7 @@ void Painter2D::End() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     PlanStrips();
-    const bool dropping = stripsReused_ > 0;
+    const bool dropping = stripsReused_ > 0 || hiddenDropped_ > 0;
     if (dropping) {
         // What reaches only strips copied back is left out, and the rest drawn as before: the
         // copies then go over what it drew in them.

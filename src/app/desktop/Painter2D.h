@@ -120,6 +120,8 @@ private:
     };
     BandPlace band_;  // where the strips lie; top == bottom for none
     int stripsReused_ = 0, stripsToKeep_ = 0;
+    size_t hiddenDropped_ = 0;  // triangles left out because the band's cover hides them
+    size_t coverStart_ = 0;     // the first index of the first rectangle in opaque_
     GLuint bandTexture_ = 0, bandProgram_ = 0;
     GLint uBandRect_ = -1, uBandLow_ = -1, uBandTexture_ = -1;
     int bandTextureWidth_ = 0, bandTextureHeight_ = 0;
