@@ -148,6 +148,59 @@ TEST_P(WorldPose, KeptRotationsFollowEveryTurnAboveAndOutliveMoves) {
     expectComposed("the root under a turned parent");
 }
 
+// Where the full products place a transform: its parent's matrix times its local position.
+glm::vec3 FullPlaced(const Transform& t) {
+    return t.parent() ? glm::vec3(FullWorld(*t.parent()) * glm::vec4(t.localPosition(), 1.0f)) : t.localPosition();
+}
+
+// Positions read and kept are dropped by any move, turn, scale or new parent above them or of
+// their own, however many changes come between two reads and whichever levels were read.
+TEST_P(WorldPose, KeptPositionsFollowEveryChangeAboveOrOfTheirOwn) {
+    Scene scene;
+    const std::vector<Transform*> chain = MakeChain(scene, GetParam());
+    GameObject& other = scene.CreateObject("other");
+    other.transform().SetLocalPosition({4, -1, 2});
+    other.transform().SetLocalEulerAngles({0, -33, 12});
+    auto expectPlaced = [&](const std::string& after) {
+        for (size_t level = 0; level < chain.size(); ++level) {
+            SCOPED_TRACE(after + ", level " + std::to_string(level));
+            const glm::vec3 got = chain[level]->position();
+            const glm::vec3 want = FullPlaced(*chain[level]);
+            EXPECT_EQ(got.x, want.x);
+            EXPECT_EQ(got.y, want.y);
+            EXPECT_EQ(got.z, want.z);
+        }
+    };
+    chain.back()->position();  // only the deepest level read
+    chain.front()->SetLocalPosition({1, 2, 3});
+    expectPlaced("the root moved after only the deepest level was read");
+    for (size_t level = 0; level < chain.size(); ++level) {
+        const std::string at = "level " + std::to_string(level);
+        Transform& t = *chain[level];
+        t.SetLocalPosition(t.localPosition() + glm::vec3(0.5f, 0, -0.25f));
+        t.SetLocalPosition(t.localPosition() + glm::vec3(-2, 1, 0));  // a second move before any read
+        expectPlaced(at + " moved twice");
+        chain.back()->position();
+        t.SetLocalPosition(t.localPosition() + glm::vec3(0.125f, 0, 0));
+        chain.back()->SetLocalPosition(chain.back()->localPosition() + glm::vec3(0, 0, 0.75f));
+        expectPlaced(at + " and the deepest level moved");
+        t.SetLocalEulerAngles({5.0f * static_cast<float>(level), 20, -3});
+        expectPlaced(at + " turned");
+        t.SetLocalPosition(t.localPosition() + glm::vec3(-1, 0, 1));
+        t.SetLocalRotation(glm::angleAxis(0.3f, glm::normalize(glm::vec3(1, 2, 3))));
+        expectPlaced(at + " moved, then turned");
+        t.SetLocalScale({1, 2, 0.5f});
+        expectPlaced(at + " scaled");
+        t.worldVersion();  // refreshed in between
+        t.SetPosition({7, -3, 2});
+        expectPlaced(at + " placed in the world");
+    }
+    chain.front()->SetParent(&other.transform(), true);
+    expectPlaced("the root under another parent");
+    other.transform().SetLocalPosition({-6, 0, 1});
+    expectPlaced("that parent moved");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Chains, WorldPose,
     ::testing::Values(

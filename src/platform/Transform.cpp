@@ -46,12 +46,12 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation
 
 void Transform::MarkWorldStaleSlow() {
     if (watched_ && !worldStale_) gameObject_->scene().NoteWatchedMove();
-    worldStale_ = rotationStale_ = true;
+    worldStale_ = rotationStale_ = positionStale_ = true;
     for (Transform* c = firstChild_; c; c = c->nextSibling_) c->MarkWorldStale();
 }
 
 void Transform::MarkMovedSlow() {
-    worldStale_ = true;
+    worldStale_ = positionStale_ = true;
     if (watched_) gameObject_->scene().NoteWatchedMove();
     for (Transform* c = firstChild_; c; c = c->nextSibling_) c->MarkMoved();
 }
@@ -110,7 +110,11 @@ const glm::mat4& Transform::inverseWorld() const {
 
 glm::vec3 Transform::position() const {
     if (!parent_) return localPosition_;
-    return ApplyToPoint(parent_->world(), localPosition_);
+    if (positionStale_) {
+        worldPosition_ = ApplyToPoint(parent_->world(), localPosition_);
+        positionStale_ = false;
+    }
+    return worldPosition_;
 }
 
 void Transform::SetPosition(const glm::vec3& world) {

@@ -138,11 +138,13 @@ private:
     // The whole world pose below here may have changed (a turn, a scale, a new parent).
     void MarkWorldStale() {
         if (!rotationStale_) MarkWorldStaleSlow();
+        else positionStale_ = true;
     }
     void MarkWorldStaleSlow();
     // Only positions below here may have changed: world rotations stay good.
     void MarkMoved() {
         if (!worldStale_) MarkMovedSlow();
+        else positionStale_ = true;
     }
     void MarkMovedSlow();
     // Brings the cached world values up to date (and every stale ancestor's on the way).
@@ -173,6 +175,13 @@ private:
     // worldRotation_ is stale too. Implies worldStale_; a transform whose rotation is fresh has
     // fresh rotations above it.
     mutable bool rotationStale_ = true;
+    // position() as last worked out, valid while !positionStale_. Kept apart from the matrix: a
+    // walker's position is read a few times between two moves, a shelf's or a belt's far more
+    // often, and none of them needs the matrix. A stale transform's descendants keep no
+    // position (reading one refreshes every ancestor), so a mark that stops early at a stale
+    // transform has only that transform's own position to drop.
+    mutable bool positionStale_ = true;
+    mutable glm::vec3 worldPosition_{0.0f};
     // The inverse of world_ as of inverseVersion_: children placed in world space ask for it
     // every time they move, and the parent seldom moves.
     mutable uint32_t inverseVersion_ = 0;
