@@ -117,6 +117,17 @@ protected:
         for (int i = 0; i < n; ++i) scene.Step(kDt);
     }
     void Seconds(float s) { Frames(static_cast<int>(std::lround(s / kDt))); }
+    // A line whose toys cannot leave the belt, run until its three places are taken and the
+    // toys behind the front one have settled in their slots.
+    void FillBlockedLine() {
+        LineSetup s;
+        s.outputCapacity = 0;
+        s.productionDelay = 0.5f;
+        s.maxToysOnLine = 3;
+        Build(s);
+        conveyor->StartProduction(Design(PortableType::RedToy, 10));
+        Seconds(8.0f);
+    }
     // Live toys in the scene (designs are inactive and not counted).
     int LiveToys() const { return static_cast<int>(scene.FindObjectsOfType<Toy>().size()); }
     Toy* Front() const { return conveyor->ToysOnLine().empty() ? nullptr : conveyor->ToysOnLine()[0].Get(); }
@@ -243,12 +254,7 @@ TEST_F(ConveyorTest, FrontToyTravelsTheBeltInLineSpeedSecondsThenIsAssembledAndD
 }
 
 TEST_F(ConveyorTest, ToysQueueInTheirSlotsBehindTheFrontToy) {
-    LineSetup s;
-    s.outputCapacity = 0;  // nothing leaves the belt
-    s.productionDelay = 0.5f;
-    Build(s);
-    conveyor->StartProduction(Design(PortableType::RedToy, 10));
-    Seconds(8.0f);
+    FillBlockedLine();
     ASSERT_EQ(conveyor->ToysOnLine().size(), 3u);
     for (int i = 0; i < 3; ++i) {
         const glm::vec3 expected = i == 0 ? glm::vec3(0.0f) : conveyor->SlotPosition(i);
@@ -257,12 +263,7 @@ TEST_F(ConveyorTest, ToysQueueInTheirSlotsBehindTheFrontToy) {
 }
 
 TEST_F(ConveyorTest, QueuedToysFollowTheirSlotsWhenTheWholeLineMovesAfterTheyHaveSettled) {
-    LineSetup s;
-    s.outputCapacity = 0;  // nothing leaves the belt
-    s.productionDelay = 0.5f;
-    Build(s);
-    conveyor->StartProduction(Design(PortableType::RedToy, 10));
-    Seconds(8.0f);
+    FillBlockedLine();
     ASSERT_EQ(conveyor->ToysOnLine().size(), 3u);
     const glm::vec3 settled = conveyor->ToysOnLine()[2]->transform().position();
     // The line is carried 4 m sideways, as a module placed again would be; the toys are not
@@ -287,13 +288,7 @@ void PrintTo(const RestCase& c, std::ostream* os) { *os << c.name; }
 class ConveyorRest : public ConveyorTest, public ::testing::WithParamInterface<RestCase> {};
 
 TEST_P(ConveyorRest, ARestingToyGoesBackToItsSlotWhenSomethingMovesItOrTheSlot) {
-    LineSetup s;
-    s.outputCapacity = 0;  // nothing leaves the belt
-    s.productionDelay = 0.5f;
-    s.maxToysOnLine = 3;
-    Build(s);
-    conveyor->StartProduction(Design(PortableType::RedToy, 10));
-    Seconds(8.0f);
+    FillBlockedLine();
     ASSERT_EQ(conveyor->ToysOnLine().size(), 3u);
     Toy& last = *conveyor->ToysOnLine()[2];
     ASSERT_EQ(last.transform().position(), conveyor->SlotPosition(2));
