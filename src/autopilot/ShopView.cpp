@@ -1,5 +1,6 @@
 #include "autopilot/ShopView.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -59,6 +60,12 @@ float FlatDistance(const glm::vec3& a, const glm::vec3& b) {
 bool FlatWithin(const glm::vec3& a, const glm::vec3& b, float radius) {
     if (std::abs(a.x - b.x) >= radius || std::abs(a.z - b.z) >= radius) return false;
     return FlatDistance(a, b) < radius;
+}
+
+// How many of the crowd's places lie within `radius` of `point` on the floor.
+int CountWithin(const std::vector<glm::vec3>& places, const glm::vec3& point, float radius) {
+    return static_cast<int>(
+        std::count_if(places.begin(), places.end(), [&](const glm::vec3& c) { return FlatWithin(c, point, radius); }));
 }
 
 glm::vec3 PointOf(const Ref<Transform>& point, const Zone& zone) {
@@ -221,19 +228,13 @@ int ShopView::CustomersWantingToPay() const { return static_cast<int>(Look().pay
 
 int ShopView::CustomersAtDesk(const ContainerZone& desk) const {
     const glm::vec3 point = PointOf(desk._pickupPoint, desk);
-    int n = 0;
-    for (const glm::vec3& c : Look().paying)
-        if (FlatWithin(c, point, kAtPointDistance)) ++n;
-    return n;
+    return CountWithin(Look().paying, point, kAtPointDistance);
 }
 
 int ShopView::CustomersAtGiftCounter(const GiftBoxesZone& counter, float radius) const {
     const Transform* pickup = counter.PickUpPoint();
     const glm::vec3 point = pickup ? pickup->position() : counter.transform().position();
-    int n = 0;
-    for (const glm::vec3& c : Look().gift)
-        if (FlatWithin(c, point, radius)) ++n;
-    return n;
+    return CountWithin(Look().gift, point, radius);
 }
 
 bool ShopView::IsPacking(const GiftBoxesZone& counter) const {
@@ -249,10 +250,7 @@ int ShopView::CustomersWaitingAtShelf(const ContainerZone& shelf) const {
     const Crowd& crowd = Look();
     if (kind >= crowd.wishing.size()) return 0;
     const glm::vec3 point = PointOf(shelf._pickupPoint, shelf);
-    int n = 0;
-    for (const glm::vec3& c : crowd.wishing[kind])
-        if (FlatWithin(c, point, kAtPointDistance)) ++n;
-    return n;
+    return CountWithin(crowd.wishing[kind], point, kAtPointDistance);
 }
 
 TerminalPopup* ShopView::terminal() const { return terminal_.Get(); }

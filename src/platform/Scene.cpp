@@ -146,10 +146,6 @@ GameObject& Scene::CloneTree(GameObject& original, Transform* parent, std::unord
     return copy;
 }
 
-GameObject& Scene::Instantiate(GameObject& original, Transform* parent) {
-    return InstantiateTree(original, glm::vec3(NAN), glm::quat(), parent, nullptr);
-}
-
 GameObject& Scene::Instantiate(GameObject& original, Transform* parent, SkipInCopy skip) {
     return InstantiateTree(original, glm::vec3(NAN), glm::quat(), parent, skip);
 }

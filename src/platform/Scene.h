@@ -54,13 +54,12 @@ public:
     GameObject& CreateObject(std::string name, Transform* parent = nullptr);
     // Deep copy. References inside the copied tree point to the copies, references out of it
     // stay. The root's name gets "(Clone)". Keeps the original's local pose under `parent`.
-    GameObject& Instantiate(GameObject& original, Transform* parent = nullptr);
+    // A `skip` leaves out every descendant it accepts, with its subtree; references into what
+    // was left out read as null in the copy, as if it had been copied and destroyed.
+    using SkipInCopy = bool (*)(const GameObject&);
+    GameObject& Instantiate(GameObject& original, Transform* parent = nullptr, SkipInCopy skip = nullptr);
     GameObject& Instantiate(GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                             Transform* parent = nullptr);
-    // A deep copy that leaves out every descendant `skip` accepts, with its subtree. References
-    // into what was left out read as null in the copy, as if it had been copied and destroyed.
-    using SkipInCopy = bool (*)(const GameObject&);
-    GameObject& Instantiate(GameObject& original, Transform* parent, SkipInCopy skip);
     template <class T>
     T* Instantiate(T& originalComponent, Transform* parent = nullptr) {
         GameObject& copy = Instantiate(originalComponent.gameObject(), parent);

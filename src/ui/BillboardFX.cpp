@@ -29,8 +29,7 @@ void BillboardFX::LateUpdate() {
     const glm::quat parentRotation = parent ? parent->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     if (_turned && parent == _turnedUnder && parentRotation == _parentRotation && self.localRotation() == _turnedTo)
         return;
-    // As SetRotation would put it, with the parent's rotation already at hand.
-    self.SetLocalRotation(parent ? glm::normalize(glm::inverse(parentRotation) * _facing) : _facing);
+    self.SetRotation(_facing);
     _turnedUnder = parent;
     _parentRotation = parentRotation;
     _turnedTo = self.localRotation();

@@ -535,7 +535,7 @@ void SceneRenderer::SplitCoveredBoxes(std::vector<Batch>& batches) {
 }
 
 void SceneRenderer::RestoreScissor() const {
-    if (!worldScissored_) {
+    if (worldHi_ - worldLo_ == height_) {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
@@ -591,14 +591,10 @@ void SceneRenderer::RebuildWalk(Scene& scene) {
     walk_.clear();
     scene.ForEachComponent<Component>([&](Component& c) {
         // Each kind derives from Component alone, so a known kind is a plain downcast away.
-        switch (KindOf(c)) {
-            case Kind::Renderer: walk_.push_back({&c, Kind::Renderer}); break;
-            case Kind::Particles: walk_.push_back({&c, Kind::Particles}); break;
-            case Kind::Canvas:
-                if (!HasCanvasAbove(c.transform())) walk_.push_back({&c, Kind::Canvas});
-                break;
-            case Kind::None: break;
-        }
+        // A canvas inside another is drawn by the outer one.
+        const Kind kind = KindOf(c);
+        if (kind == Kind::None || (kind == Kind::Canvas && HasCanvasAbove(c.transform()))) return;
+        walk_.push_back({&c, kind});
     });
     walkVersion_ = scene.StructureVersion();
 }
@@ -610,7 +606,9 @@ void SceneRenderer::Gather(Scene& scene, int width, int height) {
     Camera* camera = Camera::Main(scene);
     glm::vec4 clear(0.62f, 0.80f, 0.95f, 1.0f);
     glm::mat4 projection;
-    eye_ = camera ? camera->transform().position() : glm::vec3(0, 18, -14);
+    // Without a camera the shop is seen from behind its entrance, high up.
+    const glm::vec3 fallbackEye(0, 18, -14);
+    eye_ = camera ? camera->transform().position() : fallbackEye;
     if (camera) {
         projection = camera->ProjectionMatrix(aspect);
         viewProj_ = projection * camera->ViewMatrix();
@@ -618,7 +616,7 @@ void SceneRenderer::Gather(Scene& scene, int width, int height) {
     } else {
         projection = glm::perspective(glm::radians(50.0f), aspect, 0.1f, 200.0f);
         viewProj_ = projection * glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f)) *
-                    glm::lookAt(glm::vec3(0, 18, -14), glm::vec3(0, 0, 2), glm::vec3(0, 1, 0));
+                    glm::lookAt(fallbackEye, glm::vec3(0, 0, 2), glm::vec3(0, 1, 0));
     }
     pixelsPerUnit_ = std::abs(projection[1][1]) * static_cast<float>(height) * 0.5f;
     clear_ = clear;
@@ -688,13 +686,10 @@ void SceneRenderer::Render(int hiddenTop, int hiddenBottom) {
     // The GL rows the world is drawn in: the hidden rows at an edge of the screen are cut off.
     worldLo_ = 0;
     worldHi_ = height;
-    worldScissored_ = hides && (hiddenTop == 0 || hiddenBottom == height);
-    if (worldScissored_) {
-        if (hiddenTop == 0)
-            worldHi_ = height - hiddenBottom;
-        else
-            worldLo_ = height - hiddenTop;
-    }
+    if (hides && hiddenTop == 0)
+        worldHi_ = height - hiddenBottom;
+    else if (hides && hiddenBottom == height)
+        worldLo_ = height - hiddenTop;
     if (plain_) {
         Pack(opaque_, true, opaqueBatches_);
     } else {

@@ -148,7 +148,6 @@ private:
     glm::vec3 eye_{0.0f};  // the camera's position in the world
     // The GL rows the world pass draws in (all but the hidden rows at an edge of the screen).
     GLint worldLo_ = 0, worldHi_ = 0;
-    bool worldScissored_ = false;
     struct Slab {
         size_t item;  // into opaque_
         float top;

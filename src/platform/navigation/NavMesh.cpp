@@ -196,20 +196,19 @@ void NavMesh::Bake() {
     blocked_ = static_;
     // Landmark room, kept from bake to bake while the grid keeps its size: a flood started in a
     // steady frame does not touch the heap for it.
-    const size_t cellCount = static_cast<size_t>(width_) * static_cast<size_t>(depth_);
-    if (charge_.size() != cellCount) {
+    if (charge_.size() != n) {
         // Larger grids keep fewer landmarks rather than ever more memory.
-        landmarkSlots_ = static_cast<int>(std::min<size_t>(kMaxLandmarks, kMaxLandmarkCosts / std::max<size_t>(cellCount, 1)));
-        landmarkCostSize_ = cellCount * static_cast<size_t>(landmarkSlots_);
+        landmarkSlots_ = static_cast<int>(std::min<size_t>(kMaxLandmarks, kMaxLandmarkCosts / std::max<size_t>(n, 1)));
+        landmarkCostSize_ = n * static_cast<size_t>(landmarkSlots_);
         landmarkCost_.reset(new uint32_t[landmarkCostSize_]);
-        charge_.assign(cellCount, 0);
-        chargeVersion_.assign(cellCount, 0);
+        charge_.assign(n, 0);
+        chargeVersion_.assign(n, 0);
     }
     padFree_.assign(static_cast<size_t>(width_ + 2) * static_cast<size_t>(depth_ + 2), 0);
     for (int z = 0; z < depth_; ++z)
         for (int x = 0; x < width_; ++x)
             padFree_[static_cast<size_t>((z + 1) * (width_ + 2) + x + 1)] = !blocked_[static_cast<size_t>(z * width_ + x)];
-    moves_.assign(n, 0);
+    moves_.resize(n);  // every byte is written just below
     UpdateMoves(0, 0, width_ - 1, depth_ - 1);
     for (Carve& c : carves_) {
         c.applied = c.live;

@@ -234,19 +234,7 @@ void NavMeshAgent::Turn(const glm::vec3& direction, float dt) {
         const float s = sinLength < 0.0f ? -_turnSin : _turnSin;
         facing = glm::quat(from.w * _turnCos - from.y * s, 0.0f, from.w * s + from.y * _turnCos, 0.0f);
     }
-    const Transform* parent = self.parent();
-    if (!parent) {
-        self.SetLocalRotation(facing);
-        return;
-    }
-    // As SetRotation would put it; the inverse is kept while the parent does not turn.
-    const glm::quat parentRotation = parent->rotation();
-    if (!_haveParentInverse || parentRotation != _parentRotation) {
-        _parentRotation = parentRotation;
-        _parentInverse = glm::inverse(parentRotation);
-        _haveParentInverse = true;
-    }
-    self.SetLocalRotation(glm::normalize(_parentInverse * facing));
+    self.SetRotation(facing);
 }
 
 float NavMeshAgent::CosOfTurn(float maxTurn) {

@@ -99,13 +99,9 @@ private:
     // The scene's NavMesh, found on first use: a system lives as long as its scene, and the
     // lookup by type (a hash of the type's name) is too dear for every agent's every frame.
     mutable NavMesh* _mesh = nullptr;
-    // The turn limit of the last frame time (the frame time seldom changes), and the inverse of
-    // the parent's rotation as of the last turn (a parent seldom turns).
+    // The turn limit of the last frame time (the frame time seldom changes).
     float _turnAngle = -1.0f;
     float _turnSin = 0.0f, _turnCos = 1.0f, _turnLimitCos = 1.0f;
-    glm::quat _parentRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::quat _parentInverse{1.0f, 0.0f, 0.0f, 0.0f};
-    bool _haveParentInverse = false;
 };
 
 }  // namespace ts
